@@ -1,0 +1,24 @@
+# Benchmarks: bench/engine_*.cpp link the engine, bench/game_*.cpp link the game library.
+file(GLOB DAIRY_ENGINE_BENCH CONFIGURE_DEPENDS bench/engine_*.cpp)
+file(GLOB DAIRY_GAME_BENCH CONFIGURE_DEPENDS bench/game_*.cpp)
+
+foreach(src IN LISTS DAIRY_ENGINE_BENCH DAIRY_GAME_BENCH)
+    get_filename_component(stem ${src} NAME_WE)
+    set(name bench_${stem})
+    add_executable(${name} ${src})
+    if(src IN_LIST DAIRY_ENGINE_BENCH)
+        target_link_libraries(${name} PRIVATE engine)
+    elseif(TARGET game)
+        target_link_libraries(${name} PRIVATE game PkgConfig::JANSSON)
+    endif()
+    target_link_libraries(${name} PRIVATE benchmark::benchmark Threads::Threads
+                                          ${JAVA_JVM_LIBRARY})
+    set_target_properties(${name} PROPERTIES BUILD_RPATH "${DAIRY_JVM_DIR}")
+    target_compile_definitions(${name} PRIVATE
+        DAIRY_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        DAIRY_ASSETS="${CMAKE_SOURCE_DIR}/assets"
+        DAIRY_JAVA_CLASSES="${DAIRY_JAVA_CLASSES}")
+    if(TARGET java_side)
+        add_dependencies(${name} java_side)
+    endif()
+endforeach()

@@ -1,0 +1,68 @@
+# One GoogleTest program per folder of tests/, each run by CTest as one test.
+# Engine areas link the static engine; game areas link the shared game library (which carries
+# the engine), never both, so each process has one copy of the engine's singletons.
+set(DAIRY_ENGINE_TEST_AREAS core scene actions director input content storage audio jni render)
+set(DAIRY_GAME_TEST_AREAS app bridge scenes overlays host assets)
+# Areas whose programs start a JVM of their own.
+set(DAIRY_JVM_TEST_AREAS jni bridge app host scenes overlays)
+
+file(GLOB_RECURSE DAIRY_SUPPORT_ENGINE CONFIGURE_DEPENDS tests/support/engine/*.cpp)
+file(GLOB_RECURSE DAIRY_SUPPORT_GAME CONFIGURE_DEPENDS tests/support/game/*.cpp)
+
+set(DAIRY_TEST_ENV
+    "DAIRY_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    "DAIRY_ASSETS=${CMAKE_SOURCE_DIR}/assets"
+    "DAIRY_JAVA_CLASSES=${DAIRY_JAVA_CLASSES}")
+if(DAIRY_SANITIZE)
+    # The JVM installs its own SIGSEGV handler and touches guard pages on purpose.
+    list(APPEND DAIRY_TEST_ENV
+         "ASAN_OPTIONS=detect_leaks=1:handle_segv=0:allow_user_segv_handler=1:detect_stack_use_after_return=0"
+         "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0"
+         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+endif()
+
+function(dairy_add_test_area area kind)
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS tests/${area}/*.cpp)
+    if(NOT srcs)
+        return()
+    endif()
+    set(name test_${area})
+    if(kind STREQUAL "engine")
+        add_executable(${name} ${srcs} ${DAIRY_SUPPORT_ENGINE})
+        target_link_libraries(${name} PRIVATE engine)
+    else()
+        if(NOT TARGET game)
+            return()
+        endif()
+        add_executable(${name} ${srcs} ${DAIRY_SUPPORT_ENGINE} ${DAIRY_SUPPORT_GAME})
+        target_link_libraries(${name} PRIVATE game PkgConfig::JANSSON)
+    endif()
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock Threads::Threads ${CMAKE_DL_LIBS})
+    target_compile_definitions(${name} PRIVATE
+        DAIRY_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+        DAIRY_ASSETS="${CMAKE_SOURCE_DIR}/assets"
+        DAIRY_JAVA_CLASSES="${DAIRY_JAVA_CLASSES}"
+        DAIRY_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    if(area IN_LIST DAIRY_JVM_TEST_AREAS)
+        target_link_libraries(${name} PRIVATE ${JAVA_JVM_LIBRARY})
+        set_target_properties(${name} PROPERTIES BUILD_RPATH "${DAIRY_JVM_DIR}")
+        target_compile_definitions(${name} PRIVATE DAIRY_WITH_JVM=1)
+        if(TARGET java_side)
+            add_dependencies(${name} java_side)
+        endif()
+    endif()
+    if(TARGET dairy)
+        add_dependencies(${name} dairy)
+        target_compile_definitions(${name} PRIVATE DAIRY_HOST="$<TARGET_FILE:dairy>")
+    endif()
+    add_test(NAME ${area} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${area} PROPERTIES ENVIRONMENT "${DAIRY_TEST_ENV}" TIMEOUT 900)
+endfunction()
+
+foreach(area IN LISTS DAIRY_ENGINE_TEST_AREAS)
+    dairy_add_test_area(${area} engine)
+endforeach()
+foreach(area IN LISTS DAIRY_GAME_TEST_AREAS)
+    dairy_add_test_area(${area} game)
+endforeach()

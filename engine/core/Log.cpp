@@ -1,0 +1,57 @@
+#include "engine/core/Log.h"
+
+#include "engine/core/Trace.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+namespace engine {
+
+namespace {
+std::mutex& sinkMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+Log::Sink& sink() {
+    static Log::Sink instance;
+    return instance;
+}
+} // namespace
+
+void Log::setSink(Sink newSink) {
+    std::lock_guard lock(sinkMutex());
+    sink() = std::move(newSink);
+}
+
+void Log::write(const std::string& line) {
+    {
+        std::lock_guard lock(sinkMutex());
+        if (sink()) {
+            sink()(line);
+        }
+    }
+    if (Trace::enabled()) {
+        Trace::emit("log", {{"text", line}});
+    }
+}
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    va_list copy;
+    va_copy(copy, args);
+    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    std::string line;
+    if (length > 0) {
+        std::vector<char> buffer(static_cast<size_t>(length) + 1);
+        std::vsnprintf(buffer.data(), buffer.size(), format, args);
+        line.assign(buffer.data(), static_cast<size_t>(length));
+    }
+    va_end(args);
+    Log::write(line);
+}
+
+} // namespace engine

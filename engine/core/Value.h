@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+class Value;
+using ValueVector = std::vector<Value>;
+using ValueMap = std::map<std::string, Value>;
+
+// A dynamically typed value: the engine's parameter objects (dictionary, array, string) and the
+// fields of trace events. Null stands for "no object".
+class Value {
+public:
+    enum class Type { Null, Bool, Int, Double, String, Vector, Map };
+
+    Value() = default;
+    Value(bool v) : m_data(v) {}                 // NOLINT(google-explicit-constructor)
+    Value(int v) : m_data(int64_t{v}) {}         // NOLINT
+    Value(unsigned v) : m_data(int64_t{v}) {}    // NOLINT
+    Value(int64_t v) : m_data(v) {}              // NOLINT
+    Value(uint64_t v) : m_data(int64_t(v)) {}    // NOLINT
+    Value(double v) : m_data(v) {}               // NOLINT
+    Value(float v) : m_data(double{v}) {}        // NOLINT
+    Value(const char* v) : m_data(std::string(v)) {} // NOLINT
+    Value(std::string v) : m_data(std::move(v)) {}   // NOLINT
+    Value(ValueVector v) : m_data(std::move(v)) {}   // NOLINT
+    Value(ValueMap v) : m_data(std::move(v)) {}      // NOLINT
+
+    [[nodiscard]] Type type() const { return static_cast<Type>(m_data.index()); }
+    [[nodiscard]] bool isNull() const { return type() == Type::Null; }
+
+    // Typed access; a value of another type answers the zero of the asked type.
+    [[nodiscard]] bool asBool() const;
+    [[nodiscard]] int64_t asInt() const;
+    [[nodiscard]] double asDouble() const;
+    [[nodiscard]] const std::string& asString() const;
+    [[nodiscard]] const ValueVector& asVector() const;
+    [[nodiscard]] const ValueMap& asMap() const;
+
+    // Compact JSON text; non-ASCII is written as \u escapes (surrogate pairs beyond the BMP).
+    [[nodiscard]] std::string toJson() const;
+
+    bool operator==(const Value&) const = default;
+
+private:
+    std::variant<std::monostate, bool, int64_t, double, std::string, ValueVector, ValueMap> m_data;
+};
+
+// Appends `text` to `out` as a quoted JSON string.
+void appendJsonString(std::string& out, const std::string& text);
+
+} // namespace engine
