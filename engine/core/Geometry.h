@@ -84,12 +84,8 @@ struct AffineTransform {
             return identity();
         }
         const float inv = 1.0f / det;
-        return {d * inv,
-                -b * inv,
-                -c * inv,
-                a * inv,
-                (c * ty - d * tx) * inv,
-                (b * tx - a * ty) * inv};
+        return {
+            d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
     }
     // Axis-aligned bounds of a rectangle after the transform.
     [[nodiscard]] Rect applyToRect(const Rect& r) const {

@@ -43,6 +43,7 @@ public:
     T* operator->() const { return m_object; }
     T& operator*() const { return *m_object; }
     explicit operator bool() const { return m_object != nullptr; }
+    friend bool operator==(const RefPtr& a, const RefPtr& b) { return a.m_object == b.m_object; }
 
 private:
     T* m_object = nullptr;

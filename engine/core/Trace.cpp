@@ -62,7 +62,9 @@ void Trace::setClock(double time, uint64_t frame) {
     g_frame = frame;
 }
 
-void MemoryTraceSink::record(const TraceEvent& event) { m_events.push_back(event); }
+void MemoryTraceSink::record(const TraceEvent& event) {
+    m_events.push_back(event);
+}
 
 std::vector<TraceEvent> MemoryTraceSink::ofKind(std::string_view kind) const {
     std::vector<TraceEvent> out;

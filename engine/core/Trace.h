@@ -14,9 +14,9 @@ namespace engine {
 
 // One observable effect of the engine, stamped with virtual time and frame number.
 struct TraceEvent {
-    double time = 0;      // virtual seconds since the director's clock started
-    uint64_t frame = 0;   // frames ticked so far
-    std::string kind;     // "scene", "anim", "effect", "store", "java-out", ...
+    double time = 0;    // virtual seconds since the director's clock started
+    uint64_t frame = 0; // frames ticked so far
+    std::string kind;   // "scene", "anim", "effect", "store", "java-out", ...
     std::vector<std::pair<std::string, Value>> fields;
 
     // The field's value, or null when the event has no such field.

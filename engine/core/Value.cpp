@@ -1,5 +1,6 @@
 #include "engine/core/Value.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -100,6 +101,13 @@ void appendJson(std::string& out, const Value& value) {
     }
 }
 } // namespace
+
+Value::Value(float v) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
+    *result.ptr = '\0';
+    m_data = std::isfinite(v) ? std::strtod(buffer, nullptr) : static_cast<double>(v);
+}
 
 bool Value::asBool() const {
     const bool* v = std::get_if<bool>(&m_data);

@@ -19,13 +19,14 @@ public:
     enum class Type { Null, Bool, Int, Double, String, Vector, Map };
 
     Value() = default;
-    Value(bool v) : m_data(v) {}                 // NOLINT(google-explicit-constructor)
-    Value(int v) : m_data(int64_t{v}) {}         // NOLINT
-    Value(unsigned v) : m_data(int64_t{v}) {}    // NOLINT
-    Value(int64_t v) : m_data(v) {}              // NOLINT
-    Value(uint64_t v) : m_data(int64_t(v)) {}    // NOLINT
-    Value(double v) : m_data(v) {}               // NOLINT
-    Value(float v) : m_data(double{v}) {}        // NOLINT
+    Value(bool v) : m_data(v) {}              // NOLINT(google-explicit-constructor)
+    Value(int v) : m_data(int64_t{v}) {}      // NOLINT
+    Value(unsigned v) : m_data(int64_t{v}) {} // NOLINT
+    Value(int64_t v) : m_data(v) {}           // NOLINT
+    Value(uint64_t v) : m_data(int64_t(v)) {} // NOLINT
+    Value(double v) : m_data(v) {}            // NOLINT
+    // Keeps the decimal value the float was written as: 595.45f stays 595.45, not 595.4500122.
+    Value(float v);                                  // NOLINT
     Value(const char* v) : m_data(std::string(v)) {} // NOLINT
     Value(std::string v) : m_data(std::move(v)) {}   // NOLINT
     Value(ValueVector v) : m_data(std::move(v)) {}   // NOLINT

@@ -1,0 +1,114 @@
+#include "engine/actions/ActionManager.h"
+
+#include "engine/actions/Action.h"
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+
+namespace engine {
+
+void ActionManager::addAction(Action* action, Node* target) {
+    if (!action || !target) {
+        return;
+    }
+    action->startWithTarget(target);
+    target->adjustActionCount(1);
+    (m_updating ? m_added : m_entries).push_back({RefPtr<Action>(action), target, true});
+}
+
+void ActionManager::retire(Entry& entry) {
+    if (!entry.alive) {
+        return;
+    }
+    entry.alive = false;
+    m_hasRetired = true;
+    entry.target->adjustActionCount(-1);
+    entry.action->stop();
+}
+
+void ActionManager::removeAction(Action* action) {
+    for (auto* list : {&m_entries, &m_added}) {
+        for (Entry& entry : *list) {
+            if (entry.alive && entry.action.get() == action) {
+                retire(entry);
+            }
+        }
+    }
+}
+
+void ActionManager::removeAllActionsFromTarget(Node* target) {
+    for (auto* list : {&m_entries, &m_added}) {
+        for (Entry& entry : *list) {
+            if (entry.alive && entry.target == target) {
+                retire(entry);
+            }
+        }
+    }
+}
+
+void ActionManager::removeActionByTag(int tag, Node* target) {
+    for (auto* list : {&m_entries, &m_added}) {
+        for (Entry& entry : *list) {
+            if (entry.alive && entry.target == target && entry.action->getTag() == tag) {
+                retire(entry);
+                return;
+            }
+        }
+    }
+}
+
+void ActionManager::removeAll() {
+    for (auto* list : {&m_entries, &m_added}) {
+        for (Entry& entry : *list) {
+            retire(entry);
+        }
+    }
+    compact();
+}
+
+size_t ActionManager::getNumberOfActions() const {
+    size_t n = 0;
+    for (const auto* list : {&m_entries, &m_added}) {
+        n += static_cast<size_t>(
+            std::count_if(list->begin(), list->end(), [](const Entry& e) { return e.alive; }));
+    }
+    return n;
+}
+
+void ActionManager::update(double dt) {
+    compact();
+    m_updating = true;
+    // Entries are only marked during the loop, never erased or moved (new ones wait in
+    // m_added), so each entry's reference keeps its action alive while it is stepped, even if
+    // a call-back removes it.
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (!m_entries[i].alive || !m_entries[i].target->isRunning()) {
+            continue;
+        }
+        Action* action = m_entries[i].action.get();
+        action->step(dt);
+        if (m_entries[i].alive && action->isDone()) {
+            retire(m_entries[i]);
+        }
+    }
+    m_updating = false;
+    compact();
+}
+
+void ActionManager::compact() {
+    if (m_updating) {
+        return;
+    }
+    if (m_hasRetired) {
+        std::erase_if(m_entries, [](const Entry& e) { return !e.alive; });
+        m_hasRetired = false;
+    }
+    for (Entry& entry : m_added) {
+        if (entry.alive) {
+            m_entries.push_back(std::move(entry));
+        }
+    }
+    m_added.clear();
+}
+
+} // namespace engine

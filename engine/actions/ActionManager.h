@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+#include "engine/core/RefPtr.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace engine {
+
+class Node;
+
+// Steps every running action once per tick. Actions may be added and removed at any time,
+// from inside an action's own call-back too: an action added during a tick is first stepped in
+// the next one, and a removed action is stopped at once and never stepped again (its
+// reference is dropped at the next tick). Main thread only.
+class ActionManager {
+public:
+    // Starts `action` on `target` and retains it until it finishes or is removed.
+    void addAction(Action* action, Node* target);
+    void removeAction(Action* action);
+    void removeAllActionsFromTarget(Node* target);
+    void removeActionByTag(int tag, Node* target);
+    void removeAll();
+    [[nodiscard]] size_t getNumberOfActions() const;
+
+    // Steps the actions of running targets by `dt` seconds.
+    void update(double dt);
+
+private:
+    struct Entry {
+        RefPtr<Action> action;
+        Node* target;
+        bool alive;
+    };
+    void retire(Entry& entry);
+    void compact();
+
+    std::vector<Entry> m_entries;
+    std::vector<Entry> m_added;
+    bool m_updating = false;
+    bool m_hasRetired = false;
+};
+
+} // namespace engine

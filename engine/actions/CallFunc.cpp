@@ -1,0 +1,21 @@
+#include "engine/actions/CallFunc.h"
+
+#include "engine/core/RefPtr.h"
+
+namespace engine {
+
+CallFunc* CallFunc::create(std::function<void()> function) {
+    auto* action = new CallFunc(std::move(function));
+    action->autorelease();
+    return action;
+}
+
+void CallFunc::execute() {
+    if (m_function) {
+        // The call may stop this action (and so release it); keep it alive until we return.
+        RefPtr<CallFunc> keep(this);
+        m_function();
+    }
+}
+
+} // namespace engine

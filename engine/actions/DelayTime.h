@@ -1,0 +1,16 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+
+namespace engine {
+
+class DelayTime : public ActionInterval {
+public:
+    static DelayTime* create(double seconds);
+    void update(float) override {}
+
+private:
+    using ActionInterval::ActionInterval;
+};
+
+} // namespace engine

@@ -1,0 +1,36 @@
+#include "engine/actions/EaseCubicInOut.h"
+
+namespace engine {
+
+float easeCubicInOut(float t) {
+    if (t < 0.5f) {
+        return 4 * t * t * t;
+    }
+    const float u = -2 * t + 2;
+    return 1 - u * u * u / 2;
+}
+
+EaseCubicInOut* EaseCubicInOut::create(ActionInterval* action) {
+    if (!action) {
+        return nullptr;
+    }
+    auto* ease = new EaseCubicInOut(action);
+    ease->autorelease();
+    return ease;
+}
+
+void EaseCubicInOut::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    m_inner->startWithTarget(target);
+}
+
+void EaseCubicInOut::update(float progress) {
+    m_inner->update(easeCubicInOut(progress));
+}
+
+void EaseCubicInOut::stop() {
+    m_inner->stop();
+    ActionInterval::stop();
+}
+
+} // namespace engine

@@ -1,0 +1,97 @@
+#include "engine/actions/Repeat.h"
+
+#include <limits>
+
+namespace engine {
+
+namespace {
+// Steps `inner` in passes until `dt` is used up, it is stopped, or `morePasses` says no.
+// Returns the unused time when the last permitted pass finished, else 0.
+template <class MorePasses>
+double runPasses(Action& self, Action& inner, double dt, MorePasses&& morePasses) {
+    double remaining = dt;
+    for (;;) {
+        remaining = inner.step(remaining);
+        if (!self.getTarget()) {
+            return 0;
+        }
+        if (!inner.isDone()) {
+            return 0;
+        }
+        if (!morePasses()) {
+            return remaining;
+        }
+        inner.startWithTarget(self.getTarget());
+        if (inner.getDuration() <= 0) {
+            return 0; // an empty pass: the next one comes next tick
+        }
+    }
+}
+} // namespace
+
+Repeat* Repeat::create(Action* action, uint32_t times) {
+    if (!action) {
+        return nullptr;
+    }
+    auto* repeat = new Repeat(action, times);
+    repeat->autorelease();
+    return repeat;
+}
+
+void Repeat::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    m_passes = 0;
+    m_inner->startWithTarget(target);
+}
+
+double Repeat::step(double dt) {
+    if (m_times == 0) {
+        m_done = true;
+        return dt;
+    }
+    const double unused = runPasses(*this, *m_inner, dt, [this] { return ++m_passes < m_times; });
+    if (m_passes >= m_times) {
+        m_done = true;
+        return unused;
+    }
+    return 0;
+}
+
+void Repeat::stop() {
+    m_inner->stop();
+    Action::stop();
+}
+
+double Repeat::getDuration() const {
+    return m_inner->getDuration() * static_cast<double>(m_times);
+}
+
+RepeatForever* RepeatForever::create(Action* action) {
+    if (!action) {
+        return nullptr;
+    }
+    auto* repeat = new RepeatForever(action);
+    repeat->autorelease();
+    return repeat;
+}
+
+void RepeatForever::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    m_inner->startWithTarget(target);
+}
+
+double RepeatForever::step(double dt) {
+    runPasses(*this, *m_inner, dt, [] { return true; });
+    return 0;
+}
+
+void RepeatForever::stop() {
+    m_inner->stop();
+    Action::stop();
+}
+
+double RepeatForever::getDuration() const {
+    return std::numeric_limits<double>::infinity();
+}
+
+} // namespace engine

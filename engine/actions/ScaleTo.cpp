@@ -1,0 +1,26 @@
+#include "engine/actions/ScaleTo.h"
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+ScaleTo* ScaleTo::create(double duration, float scaleX, float scaleY) {
+    auto* action = new ScaleTo(duration, scaleX, scaleY);
+    action->autorelease();
+    return action;
+}
+
+void ScaleTo::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    m_startX = target->getScaleX();
+    m_startY = target->getScaleY();
+}
+
+void ScaleTo::update(float progress) {
+    if (m_target) {
+        m_target->setScaleX(m_startX + (m_endX - m_startX) * progress);
+        m_target->setScaleY(m_startY + (m_endY - m_startY) * progress);
+    }
+}
+
+} // namespace engine

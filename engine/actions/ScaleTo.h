@@ -1,0 +1,24 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+
+namespace engine {
+
+// Scales the target to a scale, from its scale at the start.
+class ScaleTo : public ActionInterval {
+public:
+    static ScaleTo* create(double duration, float scale) { return create(duration, scale, scale); }
+    static ScaleTo* create(double duration, float scaleX, float scaleY);
+    void startWithTarget(Node* target) override;
+    void update(float progress) override;
+
+private:
+    ScaleTo(double duration, float sx, float sy)
+        : ActionInterval(duration), m_endX(sx), m_endY(sy) {}
+    float m_endX;
+    float m_endY;
+    float m_startX = 1;
+    float m_startY = 1;
+};
+
+} // namespace engine

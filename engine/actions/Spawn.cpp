@@ -1,0 +1,66 @@
+#include "engine/actions/Spawn.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Spawn* Spawn::create(std::initializer_list<Action*> actions) {
+    auto* spawn = new Spawn();
+    for (Action* action : actions) {
+        if (action) {
+            spawn->m_actions.emplace_back(action);
+        }
+    }
+    spawn->autorelease();
+    return spawn;
+}
+
+void Spawn::startWithTarget(Node* target) {
+    Action::startWithTarget(target);
+    for (const RefPtr<Action>& action : m_actions) {
+        action->startWithTarget(target);
+    }
+}
+
+double Spawn::step(double dt) {
+    bool allDone = true;
+    double leftover = dt;
+    for (const RefPtr<Action>& action : m_actions) {
+        if (action->isDone()) {
+            continue;
+        }
+        const double unused = action->step(dt);
+        if (!m_target) {
+            return 0;
+        }
+        if (action->isDone()) {
+            leftover = std::min(leftover, unused);
+        } else {
+            allDone = false;
+        }
+    }
+    if (!allDone) {
+        return 0;
+    }
+    m_done = true;
+    return leftover;
+}
+
+void Spawn::stop() {
+    for (const RefPtr<Action>& action : m_actions) {
+        if (!action->isDone()) {
+            action->stop();
+        }
+    }
+    Action::stop();
+}
+
+double Spawn::getDuration() const {
+    double longest = 0;
+    for (const RefPtr<Action>& action : m_actions) {
+        longest = std::max(longest, action->getDuration());
+    }
+    return longest;
+}
+
+} // namespace engine

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+#include "engine/core/RefPtr.h"
+
+#include <initializer_list>
+#include <vector>
+
+namespace engine {
+
+// Runs its actions together; finishes when the longest has finished.
+class Spawn : public Action {
+public:
+    static Spawn* create(std::initializer_list<Action*> actions);
+
+    void startWithTarget(Node* target) override;
+    double step(double dt) override;
+    void stop() override;
+    [[nodiscard]] double getDuration() const override;
+
+private:
+    Spawn() = default;
+    std::vector<RefPtr<Action>> m_actions;
+};
+
+} // namespace engine

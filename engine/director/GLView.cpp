@@ -1,0 +1,62 @@
+#include "engine/director/GLView.h"
+
+namespace engine {
+
+namespace {
+GLContextAttributes g_attributes;
+constexpr Size kDefaultFrame{960, 640};
+} // namespace
+
+GLView::GLView(std::string name, Size frame)
+    : m_name(std::move(name)), m_frameSize(frame), m_designSize(frame) {}
+
+GLView* GLView::create(const std::string& name) {
+    return createWithFrameSize(name, kDefaultFrame);
+}
+
+GLView* GLView::createWithFrameSize(const std::string& name, Size frameSize) {
+    if (frameSize.width <= 0 || frameSize.height <= 0) {
+        frameSize = kDefaultFrame;
+    }
+    auto* view = new GLView(name, frameSize);
+    view->autorelease();
+    return view;
+}
+
+void GLView::setGLContextAttributes(const GLContextAttributes& attributes) {
+    g_attributes = attributes;
+}
+
+GLContextAttributes GLView::getGLContextAttributes() {
+    return g_attributes;
+}
+
+void GLView::setFrameSize(Size size) {
+    if (size.width > 0 && size.height > 0) {
+        m_frameSize = size;
+    }
+}
+
+void GLView::setDesignResolutionSize(float width, float height, ResolutionPolicy) {
+    if (width > 0 && height > 0) {
+        m_designSize = {width, height};
+    }
+}
+
+float GLView::getScaleX() const {
+    return m_frameSize.width / m_designSize.width;
+}
+
+float GLView::getScaleY() const {
+    return m_frameSize.height / m_designSize.height;
+}
+
+Vec2 GLView::viewToGL(Vec2 viewPoint) const {
+    return {viewPoint.x / getScaleX(), (m_frameSize.height - viewPoint.y) / getScaleY()};
+}
+
+Vec2 GLView::glToView(Vec2 glPoint) const {
+    return {glPoint.x * getScaleX(), m_frameSize.height - glPoint.y * getScaleY()};
+}
+
+} // namespace engine

@@ -1,0 +1,228 @@
+#include "engine/input/EventDispatcher.h"
+
+#include "engine/core/Trace.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Node.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+namespace engine {
+
+const char* touchPhaseName(TouchPhase phase) {
+    switch (phase) {
+    case TouchPhase::Began:
+        return "began";
+    case TouchPhase::Moved:
+        return "moved";
+    case TouchPhase::Ended:
+        return "ended";
+    case TouchPhase::Cancelled:
+        return "cancelled";
+    }
+    return "?";
+}
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+    if (!listener || !node || listener->m_registered) {
+        return;
+    }
+    listener->m_registered = true;
+    listener->m_node = WeakPtr<Node>(node);
+    listener->m_nodeKey = node;
+    listener->m_fixedPriority = 0;
+    m_listeners.emplace_back(listener);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
+    if (!listener || priority == 0 || listener->m_registered) {
+        return;
+    }
+    listener->m_registered = true;
+    listener->m_node = WeakPtr<Node>();
+    listener->m_nodeKey = nullptr;
+    listener->m_fixedPriority = priority;
+    m_listeners.emplace_back(listener);
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    const auto it = std::find_if(m_listeners.begin(), m_listeners.end(),
+                                 [listener](const auto& l) { return l.get() == listener; });
+    if (it != m_listeners.end()) {
+        (*it)->m_registered = false;
+        m_listeners.erase(it);
+    }
+}
+
+void EventDispatcher::removeEventListenersForTarget(const Node* node) {
+    std::erase_if(m_listeners, [node](const RefPtr<EventListener>& l) {
+        if (l->m_nodeKey != node) {
+            return false;
+        }
+        l->m_registered = false;
+        return true;
+    });
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    // Handlers may be running; the dispatch loops hold their own references.
+    std::vector<RefPtr<EventListener>> removed;
+    removed.swap(m_listeners);
+    for (const RefPtr<EventListener>& listener : removed) {
+        listener->m_registered = false;
+    }
+}
+
+std::vector<EventListener*> EventDispatcher::getListeners() const {
+    std::vector<EventListener*> out;
+    out.reserve(m_listeners.size());
+    for (const RefPtr<EventListener>& listener : m_listeners) {
+        out.push_back(listener.get());
+    }
+    return out;
+}
+
+std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(EventListener::Type type,
+                                                                     Node* sceneRoot) const {
+    std::vector<RefPtr<EventListener>> below, graph, above;
+    for (const RefPtr<EventListener>& listener : m_listeners) {
+        if (listener->m_type != type) {
+            continue;
+        }
+        if (listener->m_fixedPriority < 0) {
+            below.push_back(listener);
+        } else if (listener->m_fixedPriority > 0) {
+            above.push_back(listener);
+        } else {
+            graph.push_back(listener);
+        }
+    }
+    const auto byPriority = [](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) {
+        return a->m_fixedPriority < b->m_fixedPriority;
+    };
+    std::stable_sort(below.begin(), below.end(), byPriority);
+    std::stable_sort(above.begin(), above.end(), byPriority);
+
+    if (!graph.empty()) {
+        std::vector<Node*> drawOrder;
+        if (sceneRoot) {
+            sceneRoot->collectDrawOrder(drawOrder);
+        }
+        std::unordered_map<const Node*, size_t> rank;
+        rank.reserve(drawOrder.size());
+        for (size_t i = 0; i < drawOrder.size(); ++i) {
+            rank[drawOrder[i]] = i;
+        }
+        // Listeners of nodes outside the running scene, or not running, get nothing.
+        std::erase_if(graph, [&rank](const RefPtr<EventListener>& l) {
+            const Node* node = l->m_node.get();
+            return !node || !node->isRunning() || !rank.contains(node);
+        });
+        std::stable_sort(graph.begin(), graph.end(),
+                         [&rank](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) {
+                             return rank[a->m_node.get()] > rank[b->m_node.get()];
+                         });
+    }
+    below.insert(below.end(), graph.begin(), graph.end());
+    below.insert(below.end(), above.begin(), above.end());
+    return below;
+}
+
+namespace {
+// Scene-graph listeners whose node left the stage during this dispatch are skipped too.
+bool mayReceive(const EventListener& listener) {
+    if (!listener.isRegistered() || !listener.isEnabled()) {
+        return false;
+    }
+    if (listener.getFixedPriority() != 0) {
+        return true;
+    }
+    const Node* node = listener.getSceneGraphNode();
+    return node && node->isRunning();
+}
+} // namespace
+
+void EventDispatcher::dispatchTouch(TouchPhase phase, Touch* touch, Node* sceneRoot) {
+    if (Trace::enabled()) {
+        Trace::emit("touch", {{"phase", touchPhaseName(phase)},
+                              {"x", touch->getLocation().x},
+                              {"y", touch->getLocation().y}});
+    }
+    Event event(Event::Type::Touch);
+    for (const RefPtr<EventListener>& base :
+         orderedListeners(EventListener::Type::TouchOneByOne, sceneRoot)) {
+        auto* listener = static_cast<EventListenerTouchOneByOne*>(base.get());
+        if (phase == TouchPhase::Began) {
+            if (!mayReceive(*listener)) {
+                continue;
+            }
+            const bool claimed = listener->onTouchBegan && listener->onTouchBegan(touch, &event);
+            if (claimed && listener->isRegistered()) {
+                listener->m_claimedTouches.push_back(touch->getId());
+            }
+            if ((claimed && listener->m_swallow) || event.isStopped()) {
+                break;
+            }
+            continue;
+        }
+        if (!listener->hasClaimed(touch->getId())) {
+            continue;
+        }
+        const bool ends = phase == TouchPhase::Ended || phase == TouchPhase::Cancelled;
+        if (ends) {
+            listener->releaseClaim(touch->getId());
+        }
+        if (mayReceive(*listener)) {
+            const auto& handler = phase == TouchPhase::Moved   ? listener->onTouchMoved
+                                  : phase == TouchPhase::Ended ? listener->onTouchEnded
+                                                               : listener->onTouchCancelled;
+            if (handler) {
+                handler(touch, &event);
+            }
+        }
+        if (listener->m_swallow || event.isStopped()) {
+            break;
+        }
+    }
+}
+
+void EventDispatcher::dispatchKey(KeyCode code, bool pressed, Node* sceneRoot) {
+    if (!pressed && Trace::enabled()) {
+        Trace::emit("key", {{"code", keyName(code)}});
+    }
+    Event event(Event::Type::Keyboard);
+    for (const RefPtr<EventListener>& base :
+         orderedListeners(EventListener::Type::Keyboard, sceneRoot)) {
+        auto* listener = static_cast<EventListenerKeyboard*>(base.get());
+        if (!mayReceive(*listener)) {
+            continue;
+        }
+        const auto& handler = pressed ? listener->onKeyPressed : listener->onKeyReleased;
+        if (handler) {
+            handler(code, &event);
+        }
+        if (event.isStopped()) {
+            break;
+        }
+    }
+}
+
+void EventDispatcher::dispatchAcceleration(const Acceleration& acceleration, Node* sceneRoot) {
+    Event event(Event::Type::Acceleration);
+    Acceleration value = acceleration;
+    for (const RefPtr<EventListener>& base :
+         orderedListeners(EventListener::Type::Acceleration, sceneRoot)) {
+        auto* listener = static_cast<EventListenerAcceleration*>(base.get());
+        if (!mayReceive(*listener)) {
+            continue;
+        }
+        if (listener->onAcceleration) {
+            listener->onAcceleration(&value, &event);
+        }
+        if (event.isStopped()) {
+            break;
+        }
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,58 @@
+#include "engine/scene/Scene.h"
+
+#include "engine/core/Trace.h"
+#include "engine/director/Director.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+
+namespace engine {
+
+namespace {
+std::string demangledClassName(const Node& node) {
+    const char* mangled = typeid(node).name();
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> text(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && text ? text.get() : mangled;
+    const size_t colons = name.rfind("::");
+    return colons == std::string::npos ? name : name.substr(colons + 2);
+}
+} // namespace
+
+Scene* Scene::create() {
+    auto* scene = new Scene();
+    if (!scene->init()) {
+        delete scene;
+        return nullptr;
+    }
+    scene->autorelease();
+    return scene;
+}
+
+bool Scene::init() {
+    setContentSize(Director::instance().getVisibleSize());
+    return true;
+}
+
+void Scene::onEnter() {
+    if (reportsEntry() && Trace::enabled()) {
+        Trace::emit("scene", {{"name", traceName()}});
+    }
+    Node::onEnter();
+}
+
+std::string Scene::traceName() const {
+    if (!getName().empty()) {
+        return getName();
+    }
+    if (!getChildren().empty()) {
+        return demangledClassName(*getChildren().front());
+    }
+    return "Scene";
+}
+
+} // namespace engine

@@ -1,0 +1,107 @@
+#include "engine/core/Log.h"
+#include "engine/core/Ref.h"
+#include "engine/core/RefPtr.h"
+#include "engine/core/ReleasePool.h"
+#include "engine/core/Trace.h"
+#include "engine/core/Value.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+class Counted : public Ref {
+public:
+    static Counted* create(int* destroyed) {
+        auto* object = new Counted(destroyed);
+        object->autorelease();
+        return object;
+    }
+    ~Counted() override { ++*m_destroyed; }
+
+private:
+    explicit Counted(int* destroyed) : m_destroyed(destroyed) {}
+    int* m_destroyed;
+};
+
+TEST(ReleasePool, AnObjectNobodyRetainsDiesWhenThePoolDrains) {
+    int destroyed = 0;
+    Counted* loose = Counted::create(&destroyed);
+    WeakPtr<Counted> weak(loose);
+    RefPtr<Counted> kept(Counted::create(&destroyed));
+    EXPECT_EQ(weak.get(), loose);
+    ReleasePool::instance().drain();
+    EXPECT_EQ(destroyed, 1);
+    EXPECT_TRUE(weak.expired());
+    EXPECT_EQ(kept->referenceCount(), 1u);
+    kept.reset();
+    EXPECT_EQ(destroyed, 2);
+}
+
+TEST(WeakPtr, OutlivesItsObjectAndCopiesSafely) {
+    int destroyed = 0;
+    WeakPtr<Counted> a;
+    {
+        RefPtr<Counted> object(Counted::create(&destroyed));
+        ReleasePool::instance().drain();
+        a = WeakPtr<Counted>(object.get());
+        WeakPtr<Counted> b = a;
+        EXPECT_EQ(b.get(), object.get());
+    }
+    EXPECT_EQ(destroyed, 1);
+    WeakPtr<Counted> c = a;
+    EXPECT_EQ(c.get(), nullptr);
+}
+
+struct JsonCase {
+    Value value;
+    std::string json;
+};
+
+TEST(Value, WritesCompactAsciiJson) {
+    const std::vector<JsonCase> cases = {
+        {Value(), "null"},
+        {Value(true), "true"},
+        {Value(42), "42"},
+        {Value(0.5), "0.5"},
+        {Value(595.45f), "595.45"},
+        {Value("a\"b\\c\n"), R"("a\"b\\c\n")"},
+        {Value("Kühe 🐄"), R"("K\u00fche \ud83d\udc04")"},
+        {Value(ValueMap{{"calling_method_name", "hideAd"}}), R"({"calling_method_name":"hideAd"})"},
+        {Value(ValueVector{1, "x", ValueVector{}}), R"([1,"x",[]])"},
+    };
+    for (const JsonCase& c : cases) {
+        EXPECT_EQ(c.value.toJson(), c.json);
+    }
+    EXPECT_EQ(Value(7).asString(), "") << "another type answers the zero of the asked one";
+}
+
+TEST(Trace, RecordsLogLinesWithTheClockAndCostsNothingWithoutASink) {
+    std::vector<std::string> lines;
+    Log::setSink([&lines](const std::string& line) { lines.push_back(line); });
+    log("no sink yet %d", 1);
+    MemoryTraceSink sink;
+    {
+        ScopedTraceSink guard(&sink);
+        Trace::setClock(2.5, 75);
+        log("touchLoactionX %f \n touchLocationY %f \n", 1.0, 2.0);
+    }
+    log("after %s", "guard");
+    Log::setSink({});
+    Trace::setClock(0, 0);
+    EXPECT_EQ(lines.size(), 3u);
+    ASSERT_EQ(sink.events().size(), 1u);
+    const TraceEvent& event = sink.events().front();
+    EXPECT_EQ(event.field("text").asString(),
+              "touchLoactionX 1.000000 \n touchLocationY 2.000000 \n");
+    EXPECT_EQ(event.frame, 75u);
+    EXPECT_EQ(
+        event.toJsonLine(),
+        R"({"t":2.5000,"f":75,"ev":"log","text":"touchLoactionX 1.000000 \n touchLocationY 2.000000 \n"})");
+}
+
+} // namespace
+} // namespace engine

@@ -1,0 +1,233 @@
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/Sequence.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "support/engine/EngineTest.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+namespace {
+
+// A screen layer and an overlay layer above it, each with a one-by-one listener that logs
+// what it receives and claims as told.
+class TouchDispatch : public test::EngineTest {
+protected:
+    struct Probe {
+        std::string name;
+        bool claims = false;
+        bool swallows = true;
+        EventListenerTouchOneByOne* listener = nullptr;
+    };
+
+    void SetUp() override {
+        EngineTest::SetUp();
+        m_scene = Scene::create();
+        m_screen = Layer::create();
+        m_overlay = Layer::create();
+        m_scene->addChild(m_screen, 0);
+        m_screen->addChild(m_overlay, 30);
+        director().runWithScene(m_scene);
+    }
+
+    EventListenerTouchOneByOne* listen(Probe& probe, Node* node) {
+        auto* listener = EventListenerTouchOneByOne::create();
+        listener->setSwallowTouches(probe.swallows);
+        listener->onTouchBegan = [this, &probe](Touch*, Event*) {
+            m_log.push_back(probe.name + ":began");
+            return probe.claims;
+        };
+        listener->onTouchMoved = [this, &probe](Touch*, Event*) {
+            m_log.push_back(probe.name + ":moved");
+        };
+        listener->onTouchEnded = [this, &probe](Touch*, Event*) {
+            m_log.push_back(probe.name + ":ended");
+        };
+        listener->onTouchCancelled = [this, &probe](Touch*, Event*) {
+            m_log.push_back(probe.name + ":cancelled");
+        };
+        if (node) {
+            director().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, node);
+        }
+        probe.listener = listener;
+        return listener;
+    }
+
+    void touch(int id = 1) {
+        director().handleTouchBegan(id, {100, 100});
+        director().handleTouchMoved(id, {110, 100});
+        director().handleTouchEnded(id, {110, 100});
+    }
+
+    Scene* m_scene = nullptr;
+    Layer* m_screen = nullptr;
+    Layer* m_overlay = nullptr;
+    std::vector<std::string> m_log;
+};
+
+using Log = std::vector<std::string>;
+
+TEST_F(TouchDispatch, TheOverlaySeesATouchFirstAndAnUnclaimedTouchGoesOnBelow) {
+    Probe screen{"screen", true};
+    Probe overlay{"overlay", false};
+    listen(screen, m_screen);
+    listen(overlay, m_overlay);
+    touch();
+    EXPECT_EQ(m_log, (Log{"overlay:began", "screen:began", "screen:moved", "screen:ended"}));
+}
+
+TEST_F(TouchDispatch, ASwallowingClaimHidesTheTouchFromListenersBelow) {
+    Probe screen{"screen", true};
+    Probe overlay{"overlay", true, true};
+    listen(screen, m_screen);
+    listen(overlay, m_overlay);
+    touch();
+    EXPECT_EQ(m_log, (Log{"overlay:began", "overlay:moved", "overlay:ended"}));
+}
+
+TEST_F(TouchDispatch, ANonSwallowingClaimSharesTheTouch) {
+    Probe screen{"screen", true};
+    Probe overlay{"overlay", true, false};
+    listen(screen, m_screen);
+    listen(overlay, m_overlay);
+    touch();
+    EXPECT_EQ(m_log, (Log{"overlay:began", "screen:began", "overlay:moved", "screen:moved",
+                          "overlay:ended", "screen:ended"}));
+}
+
+TEST_F(TouchDispatch, GlobalZOrderAndFixedPrioritiesDecideTheOrder) {
+    Probe screen{"screen"}, overlay{"overlay"}, early{"early"}, late{"late"};
+    listen(screen, m_screen);
+    listen(overlay, m_overlay);
+    director().getEventDispatcher().addEventListenerWithFixedPriority(listen(late, nullptr), 3);
+    director().getEventDispatcher().addEventListenerWithFixedPriority(listen(early, nullptr), -1);
+    m_screen->setGlobalZOrder(10); // the screen now draws over the overlay
+    director().handleTouchBegan(1, {5, 5});
+    EXPECT_EQ(m_log, (Log{"early:began", "screen:began", "overlay:began", "late:began"}));
+}
+
+TEST_F(TouchDispatch, RemovingEveryListenerInsideBeganIsSafeAndEndsTheDispatch) {
+    Probe screen{"screen", true};
+    Probe overlay{"overlay", false};
+    listen(screen, m_screen);
+    listen(overlay, m_overlay)->onTouchBegan = [this](Touch*, Event*) {
+        m_log.push_back("overlay:began");
+        director().getEventDispatcher().removeAllEventListeners();
+        return true;
+    };
+    touch();
+    ReleasePool::instance().drain();
+    EXPECT_EQ(m_log, (Log{"overlay:began"}));
+    EXPECT_EQ(director().getEventDispatcher().getListenerCount(), 0u);
+}
+
+TEST_F(TouchDispatch, ListenersOfAStoppedOrAbsentSceneGetNothing) {
+    Probe screen{"screen", true};
+    RefPtr<Scene> other(Scene::create());
+    RefPtr<Layer> offStage(Layer::create());
+    other->addChild(offStage.get());
+    listen(screen, offStage.get());
+    touch();
+    EXPECT_TRUE(m_log.empty());
+}
+
+TEST_F(TouchDispatch, MovesAndEndsGoOnlyToTheClaimingListenerOfThatTouch) {
+    Probe screen{"screen", false};
+    listen(screen, m_screen);
+    touch(1);
+    screen.claims = true;
+    director().handleTouchBegan(2, {1, 1});
+    director().handleTouchMoved(1, {2, 2}); // touch 1 was never claimed
+    director().handleTouchCancelled(2, {1, 1});
+    director().handleTouchMoved(2, {3, 3}); // touch 2 is over
+    EXPECT_EQ(m_log, (Log{"screen:began", "screen:began", "screen:cancelled"}));
+}
+
+TEST_F(TouchDispatch, TouchesAndKeysDuringAFadeAreIgnored) {
+    Probe next{"next", true};
+    Scene* incoming = Scene::create();
+    Layer* layer = Layer::create();
+    incoming->addChild(layer);
+    listen(next, layer);
+    int keys = 0;
+    auto* keyboard = EventListenerKeyboard::create();
+    keyboard->onKeyReleased = [&keys](KeyCode, Event*) { ++keys; };
+    director().getEventDispatcher().addEventListenerWithFixedPriority(keyboard, 3);
+
+    director().replaceScene(incoming, 0.5);
+    tickFrames(1);
+    ASSERT_TRUE(director().isInTransition());
+    for (int frame = 0; frame < 13; ++frame) {
+        touch();
+        director().handleKey(KeyCode::KEY_BACK, false);
+        tickFrames(1);
+    }
+    EXPECT_TRUE(m_log.empty());
+    EXPECT_EQ(keys, 0);
+    tickFrames(1);
+    ASSERT_FALSE(director().isInTransition());
+    touch();
+    director().handleKey(KeyCode::KEY_BACK, false);
+    EXPECT_EQ(m_log, (Log{"next:began", "next:moved", "next:ended"}));
+    EXPECT_EQ(keys, 1);
+}
+
+TEST_F(TouchDispatch, TouchesArriveInViewPixelsAndAreDeliveredInDesignPoints) {
+    director().getOpenGLView()->setFrameSize({1920, 1080});
+    Vec2 seen;
+    Probe screen{"screen", true};
+    listen(screen, m_screen)->onTouchBegan = [&seen](Touch* t, Event*) {
+        seen = t->getLocation();
+        return true;
+    };
+    director().handleTouchBegan(1, {960, 540});
+    EXPECT_FLOAT_EQ(seen.x, 480);
+    EXPECT_FLOAT_EQ(seen.y, 320);
+    const auto touches = m_trace.ofKind("touch");
+    ASSERT_EQ(touches.size(), 1u);
+    EXPECT_EQ(touches[0].field("phase").asString(), "began");
+    EXPECT_DOUBLE_EQ(touches[0].field("y").asDouble(), 320);
+}
+
+TEST_F(TouchDispatch, KeysGoToKeyboardListenersAndAreTracedByName) {
+    std::vector<KeyCode> released;
+    auto* keyboard = EventListenerKeyboard::create();
+    keyboard->onKeyReleased = [&released](KeyCode code, Event*) { released.push_back(code); };
+    director().getEventDispatcher().addEventListenerWithFixedPriority(keyboard, 3);
+    director().handleKey(KeyCode::KEY_BACK, true);
+    director().handleKey(KeyCode::KEY_BACK, false);
+    director().handleKey(KeyCode::KEY_BACKSPACE, false);
+    director().handleKey(KeyCode::KEY_Q, false);
+    EXPECT_EQ(released,
+              (std::vector<KeyCode>{KeyCode::KEY_BACK, KeyCode::KEY_BACKSPACE, KeyCode::KEY_Q}));
+    std::vector<std::string> names;
+    for (const TraceEvent& e : m_trace.ofKind("key")) {
+        names.push_back(e.field("code").asString());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"back", "backspace", "q"}));
+    EXPECT_EQ(keyFromName("escape"), KeyCode::KEY_BACK);
+    EXPECT_EQ(keyFromName("7"), KeyCode::KEY_7);
+    EXPECT_EQ(keyFromName("nonsense"), std::nullopt);
+}
+
+TEST_F(TouchDispatch, AListenerOfADestroyedNodeIsGone) {
+    Probe screen{"screen", true};
+    {
+        RefPtr<Layer> temporary(Layer::create());
+        m_scene->addChild(temporary.get());
+        listen(screen, temporary.get());
+        temporary->removeFromParent();
+    }
+    ReleasePool::instance().drain();
+    EXPECT_EQ(director().getEventDispatcher().getListenerCount(), 0u);
+    touch();
+    EXPECT_TRUE(m_log.empty());
+}
+
+} // namespace
+} // namespace engine

@@ -1,0 +1,134 @@
+#include "engine/actions/MoveBy.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "support/engine/EngineTest.h"
+
+#include <vector>
+
+namespace engine {
+namespace {
+
+class NodeTest : public test::EngineTest {};
+
+struct BoxCase {
+    const char* what;
+    Vec2 position;
+    Vec2 anchor;
+    Size size;
+    float scaleX, scaleY, rotation;
+    Rect expected;
+};
+
+TEST_F(NodeTest, BoundingBoxHonoursAnchorScaleAndRotation) {
+    const std::vector<BoxCase> cases = {
+        {"plain", {10, 20}, {0, 0}, {100, 50}, 1, 1, 0, {10, 20, 100, 50}},
+        {"centred anchor", {480, 320}, {0.5f, 0.5f}, {100, 50}, 1, 1, 0, {430, 295, 100, 50}},
+        {"scaled about the anchor",
+         {480, 320},
+         {0.5f, 0.5f},
+         {100, 50},
+         2,
+         0.5f,
+         0,
+         {380, 307.5f, 200, 25}},
+        {"negative scale mirrors", {0, 0}, {0, 0}, {100, 50}, -1, 1, 0, {-100, 0, 100, 50}},
+        {"quarter turn clockwise", {0, 0}, {0, 0}, {100, 50}, 1, 1, 90, {0, -100, 50, 100}},
+        {"half turn about the centre",
+         {50, 25},
+         {0.5f, 0.5f},
+         {100, 50},
+         1,
+         1,
+         180,
+         {0, 0, 100, 50}},
+        {"black band of the scenes", {0, 640}, {0, 0}, {100, 64}, 9.8f, 10, 0, {0, 640, 980, 640}},
+    };
+    for (const BoxCase& c : cases) {
+        RefPtr<Node> node(Node::create());
+        node->setPosition(c.position);
+        node->setAnchorPoint(c.anchor);
+        node->setContentSize(c.size);
+        node->setScaleX(c.scaleX);
+        node->setScaleY(c.scaleY);
+        node->setRotation(c.rotation);
+        const Rect box = node->getBoundingBox();
+        EXPECT_NEAR(box.minX(), c.expected.minX(), 1e-3) << c.what;
+        EXPECT_NEAR(box.minY(), c.expected.minY(), 1e-3) << c.what;
+        EXPECT_NEAR(box.size.width, c.expected.size.width, 1e-3) << c.what;
+        EXPECT_NEAR(box.size.height, c.expected.size.height, 1e-3) << c.what;
+    }
+}
+
+TEST_F(NodeTest, PointsConvertBetweenNestedSpaces) {
+    RefPtr<Node> root(Node::create());
+    Node* panel = Node::create();
+    panel->setPosition(480, 320);
+    panel->setAnchorPoint({0.5f, 0.5f});
+    panel->setContentSize({200, 100});
+    panel->setScale(2);
+    root->addChild(panel);
+    Node* button = Node::create();
+    button->setPosition(50, 50);
+    panel->addChild(button);
+
+    EXPECT_EQ(panel->convertToWorldSpace({0, 0}), Vec2(280, 220));
+    EXPECT_EQ(panel->convertToNodeSpace({480, 320}), Vec2(100, 50));
+    EXPECT_EQ(button->convertToWorldSpace({0, 0}), Vec2(380, 320));
+    const Vec2 back = button->convertToNodeSpace(button->convertToWorldSpace({3, 4}));
+    EXPECT_NEAR(back.x, 3, 1e-4);
+    EXPECT_NEAR(back.y, 4, 1e-4);
+}
+
+TEST_F(NodeTest, ChildrenKeepDrawOrderAndNameLookupStaysAmongDirectChildren) {
+    RefPtr<Node> root(Node::create());
+    Node* a = Node::create();
+    Node* b = Node::create();
+    Node* c = Node::create();
+    Node* grandchild = Node::create();
+    a->setName("a");
+    b->setName("b");
+    c->setName("c");
+    grandchild->setName("deep");
+    root->addChild(a, 5);
+    root->addChild(b, -1);
+    root->addChild(c, 5);
+    a->addChild(grandchild);
+    std::vector<Node*> order;
+    root->collectDrawOrder(order);
+    EXPECT_EQ(order, (std::vector<Node*>{b, root.get(), a, grandchild, c}));
+    EXPECT_EQ(root->getChildByName("c"), c);
+    EXPECT_EQ(root->getChildByName("deep"), nullptr);
+    c->setGlobalZOrder(-1);
+    order.clear();
+    root->collectDrawOrder(order);
+    EXPECT_EQ(order.front(), c);
+}
+
+TEST_F(NodeTest, EnteringLeavingAndReleasingFollowTheTree) {
+    Scene* scene = Scene::create();
+    director().runWithScene(scene);
+    Node* late = Node::create();
+    WeakPtr<Node> watch(late);
+    EXPECT_FALSE(late->isRunning());
+    scene->addChild(late);
+    EXPECT_TRUE(late->isRunning()) << "a child added to a running parent enters at once";
+    late->runAction(MoveBy::create(10, {100, 0}));
+    late->removeFromParent();
+    EXPECT_FALSE(late->isRunning());
+    ReleasePool::instance().drain();
+    EXPECT_TRUE(watch.expired()) << "nothing holds a removed child";
+    EXPECT_EQ(director().getActionManager().getNumberOfActions(), 0u);
+}
+
+TEST_F(NodeTest, DisplayedOpacityMultipliesDownTheTree) {
+    RefPtr<Node> parent(Node::create());
+    Node* child = Node::create();
+    parent->addChild(child);
+    parent->setOpacity(128);
+    child->setOpacity(128);
+    EXPECT_EQ(child->getOpacity(), 128);
+    EXPECT_EQ(child->getDisplayedOpacity(), 64);
+}
+
+} // namespace
+} // namespace engine
