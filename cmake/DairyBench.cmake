@@ -17,8 +17,13 @@ foreach(src IN LISTS DAIRY_ENGINE_BENCH DAIRY_GAME_BENCH)
     target_compile_definitions(${name} PRIVATE
         DAIRY_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         DAIRY_ASSETS="${CMAKE_SOURCE_DIR}/assets"
-        DAIRY_JAVA_CLASSES="${DAIRY_JAVA_CLASSES}")
+        DAIRY_JAVA_CLASSES="${DAIRY_JAVA_CLASSES}"
+        DAIRY_TEST_JAVA_CLASSES="${CMAKE_BINARY_DIR}/test-java")
     if(TARGET java_side)
         add_dependencies(${name} java_side)
+    endif()
+    # The tests' Java classes (built with DAIRY_TESTS) give benchmarks something to call.
+    if(TARGET test_java)
+        add_dependencies(${name} test_java)
     endif()
 endforeach()

@@ -6,6 +6,35 @@ set(DAIRY_GAME_TEST_AREAS app bridge scenes overlays host assets)
 # Areas whose programs start a JVM of their own.
 set(DAIRY_JVM_TEST_AREAS jni bridge app host scenes overlays)
 
+# The tests' Java classes: tests/<area>/java/**/*.java go on the test JVM's class path;
+# tests/<area>/java-isolated/**/*.java are kept off it (for tests of class loaders).
+set(DAIRY_TEST_JAVA_CLASSES ${CMAKE_BINARY_DIR}/test-java)
+set(DAIRY_TEST_JAVA_ISOLATED_CLASSES ${CMAKE_BINARY_DIR}/test-java-isolated)
+file(GLOB_RECURSE DAIRY_TEST_JAVA_ALL CONFIGURE_DEPENDS tests/*.java)
+set(DAIRY_TEST_JAVA_SOURCES ${DAIRY_TEST_JAVA_ALL})
+set(DAIRY_TEST_JAVA_ISOLATED_SOURCES ${DAIRY_TEST_JAVA_ALL})
+list(FILTER DAIRY_TEST_JAVA_SOURCES INCLUDE REGEX "/tests/[^/]+/java/")
+list(FILTER DAIRY_TEST_JAVA_ISOLATED_SOURCES INCLUDE REGEX "/tests/[^/]+/java-isolated/")
+set(DAIRY_TEST_JAVA_STAMPS)
+foreach(kind IN ITEMS "" _ISOLATED)
+    set(out ${DAIRY_TEST_JAVA${kind}_CLASSES})
+    if(DAIRY_TEST_JAVA${kind}_SOURCES)
+        add_custom_command(
+            OUTPUT ${out}/.stamp
+            COMMAND ${CMAKE_COMMAND} -E rm -rf ${out}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${out}
+            COMMAND ${Java_JAVAC_EXECUTABLE} -Xlint:all -Werror -d ${out}
+                    ${DAIRY_TEST_JAVA${kind}_SOURCES}
+            COMMAND ${CMAKE_COMMAND} -E touch ${out}/.stamp
+            DEPENDS ${DAIRY_TEST_JAVA${kind}_SOURCES}
+            COMMENT "Compiling the tests' Java classes into ${out}")
+        list(APPEND DAIRY_TEST_JAVA_STAMPS ${out}/.stamp)
+    endif()
+endforeach()
+if(DAIRY_TEST_JAVA_STAMPS)
+    add_custom_target(test_java ALL DEPENDS ${DAIRY_TEST_JAVA_STAMPS})
+endif()
+
 file(GLOB_RECURSE DAIRY_SUPPORT_ENGINE CONFIGURE_DEPENDS tests/support/engine/*.cpp)
 file(GLOB_RECURSE DAIRY_SUPPORT_GAME CONFIGURE_DEPENDS tests/support/game/*.cpp)
 
@@ -43,6 +72,8 @@ function(dairy_add_test_area area kind)
         DAIRY_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         DAIRY_ASSETS="${CMAKE_SOURCE_DIR}/assets"
         DAIRY_JAVA_CLASSES="${DAIRY_JAVA_CLASSES}"
+        DAIRY_TEST_JAVA_CLASSES="${DAIRY_TEST_JAVA_CLASSES}"
+        DAIRY_TEST_JAVA_ISOLATED_CLASSES="${DAIRY_TEST_JAVA_ISOLATED_CLASSES}"
         DAIRY_BINARY_DIR="${CMAKE_BINARY_DIR}")
     if(area IN_LIST DAIRY_JVM_TEST_AREAS)
         target_link_libraries(${name} PRIVATE ${JAVA_JVM_LIBRARY})
@@ -50,6 +81,9 @@ function(dairy_add_test_area area kind)
         target_compile_definitions(${name} PRIVATE DAIRY_WITH_JVM=1)
         if(TARGET java_side)
             add_dependencies(${name} java_side)
+        endif()
+        if(TARGET test_java)
+            add_dependencies(${name} test_java)
         endif()
     endif()
     if(TARGET dairy)

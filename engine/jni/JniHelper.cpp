@@ -1,0 +1,495 @@
+#include "engine/jni/JniHelper.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+
+#include <atomic>
+#include <climits>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+constexpr jint kJniVersion = JNI_VERSION_1_6;
+constexpr char32_t kReplacement = 0xFFFD;
+
+std::atomic<JavaVM*> g_vm{nullptr};
+
+// The kept class loader. The global reference belongs to `vm`; it is only used or deleted while
+// that VM is the current one.
+struct ClassLoaderState {
+    std::mutex mutex;
+    JavaVM* vm = nullptr;
+    jobject loader = nullptr;
+    jmethodID loadClass = nullptr;
+};
+
+ClassLoaderState& loaderState() {
+    static ClassLoaderState state;
+    return state;
+}
+
+// Detaches, when the thread ends, a thread that getEnv() attached. Threads attached by Java or by
+// whoever created the VM never get a VM recorded here and are left alone.
+struct AttachedThread {
+    JavaVM* vm = nullptr;
+    ~AttachedThread() {
+        JNIEnv* env = nullptr;
+        if (vm && vm->GetEnv(reinterpret_cast<void**>(&env), kJniVersion) == JNI_OK) {
+            vm->DetachCurrentThread();
+        }
+    }
+};
+thread_local AttachedThread t_attached;
+
+const char* orNull(const char* text) {
+    return text ? text : "(null)";
+}
+
+// Java messages may span lines; the log gets exactly one.
+std::string oneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    return text;
+}
+
+// --- UTF-8 <-> UTF-16 ---
+
+void appendUtf16(std::vector<jchar>& out, char32_t cp) {
+    if (cp < 0x10000) {
+        out.push_back(static_cast<jchar>(cp));
+    } else {
+        cp -= 0x10000;
+        out.push_back(static_cast<jchar>(0xD800 + (cp >> 10)));
+        out.push_back(static_cast<jchar>(0xDC00 + (cp & 0x3FF)));
+    }
+}
+
+// Each maximal ill-formed subsequence (overlong forms, encoded surrogates, values above
+// U+10FFFF, truncated sequences, stray bytes) becomes one U+FFFD.
+std::vector<jchar> utf8ToUtf16(const std::string& text) {
+    std::vector<jchar> out;
+    out.reserve(text.size());
+    const size_t size = text.size();
+    size_t i = 0;
+    while (i < size) {
+        const auto lead = static_cast<uint8_t>(text[i]);
+        if (lead < 0x80) {
+            out.push_back(lead);
+            ++i;
+            continue;
+        }
+        size_t length = 0;
+        char32_t cp = 0;
+        uint8_t low = 0x80;
+        uint8_t high = 0xBF;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+            cp = lead & 0x1F;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            cp = lead & 0x0F;
+            low = lead == 0xE0 ? 0xA0 : 0x80;
+            high = lead == 0xED ? 0x9F : 0xBF;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            cp = lead & 0x07;
+            low = lead == 0xF0 ? 0x90 : 0x80;
+            high = lead == 0xF4 ? 0x8F : 0xBF;
+        } else {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        size_t taken = 1;
+        while (taken < length && i + taken < size) {
+            const auto next = static_cast<uint8_t>(text[i + taken]);
+            if (next < low || next > high) {
+                break;
+            }
+            cp = (cp << 6) | (next & 0x3F);
+            low = 0x80;
+            high = 0xBF;
+            ++taken;
+        }
+        if (taken < length) {
+            out.push_back(kReplacement);
+        } else {
+            appendUtf16(out, cp);
+        }
+        i += taken;
+    }
+    return out;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+std::string utf16ToUtf8(const std::vector<jchar>& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char32_t unit = text[i];
+        if (unit < 0xD800 || unit > 0xDFFF) {
+            appendUtf8(out, unit);
+        } else if (unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                   text[i + 1] <= 0xDFFF) {
+            appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+            ++i;
+        } else {
+            appendUtf8(out, kReplacement);
+        }
+    }
+    return out;
+}
+
+// --- environments and exceptions ---
+
+// The calling thread's environment, or null with the reason in `why`. Logs nothing, so that
+// each public call reports a failure in one line of its own.
+JNIEnv* currentEnv(std::string& why) {
+    JavaVM* vm = g_vm.load(std::memory_order_acquire);
+    if (!vm) {
+        why = "no Java VM";
+        return nullptr;
+    }
+    JNIEnv* env = nullptr;
+    const jint state = vm->GetEnv(reinterpret_cast<void**>(&env), kJniVersion);
+    if (state == JNI_OK) {
+        return env;
+    }
+    if (state != JNI_EDETACHED) {
+        why = "the Java VM refused JNI version 1.6 (error " + std::to_string(state) + ")";
+        return nullptr;
+    }
+    JavaVMAttachArgs args{kJniVersion, nullptr, nullptr};
+    const jint attached = vm->AttachCurrentThread(reinterpret_cast<void**>(&env), &args);
+    if (attached != JNI_OK || !env) {
+        why =
+            "attaching this thread to the Java VM failed (error " + std::to_string(attached) + ")";
+        return nullptr;
+    }
+    t_attached.vm = vm;
+    return env;
+}
+
+std::string describeThrowable(JNIEnv* env, jthrowable error) {
+    // Every step may throw again (an overridden getMessage, no memory for the name): each new
+    // exception is cleared at once and the part it would have given is left out.
+    std::string name = "a Java exception";
+    std::string message;
+    jclass errorClass = env->GetObjectClass(error);
+    jclass classClass = env->GetObjectClass(errorClass);
+    if (jmethodID getName = env->GetMethodID(classClass, "getName", "()Ljava/lang/String;")) {
+        auto text = static_cast<jstring>(env->CallObjectMethod(errorClass, getName));
+        if (env->ExceptionCheck()) {
+            env->ExceptionClear();
+        } else if (text) {
+            name = JniHelper::jstringToString(env, text);
+        }
+        env->DeleteLocalRef(text);
+    } else {
+        env->ExceptionClear();
+    }
+    if (jmethodID getMessage = env->GetMethodID(errorClass, "getMessage", "()Ljava/lang/String;")) {
+        auto text = static_cast<jstring>(env->CallObjectMethod(error, getMessage));
+        if (env->ExceptionCheck()) {
+            env->ExceptionClear();
+        } else if (text) {
+            message = JniHelper::jstringToString(env, text);
+        }
+        env->DeleteLocalRef(text);
+    } else {
+        env->ExceptionClear();
+    }
+    env->DeleteLocalRef(classClass);
+    env->DeleteLocalRef(errorClass);
+    return oneLine(message.empty() ? name : name + ": " + message);
+}
+
+// Clears a pending exception and describes it, without logging.
+std::optional<std::string> takeException(JNIEnv* env) {
+    if (!env->ExceptionCheck()) {
+        return std::nullopt;
+    }
+    jthrowable error = env->ExceptionOccurred();
+    env->ExceptionClear();
+    std::string text = error ? describeThrowable(env, error) : "a Java exception";
+    env->DeleteLocalRef(error);
+    return text;
+}
+
+jstring newJavaStringQuiet(JNIEnv* env, const std::string& utf8) {
+    const std::vector<jchar> units = utf8ToUtf16(utf8);
+    if (units.size() > static_cast<size_t>(INT32_MAX)) {
+        return nullptr;
+    }
+    static const jchar kEmpty = 0;
+    return env->NewString(units.empty() ? &kEmpty : units.data(), static_cast<jsize>(units.size()));
+}
+
+// Through the kept class loader when there is one, else (or when it does not know the class)
+// through FindClass. Leaves the exception of the last attempt pending on failure.
+jclass findClass(JNIEnv* env, const char* className) {
+    jobject loader = nullptr;
+    jmethodID loadClass = nullptr;
+    {
+        ClassLoaderState& state = loaderState();
+        std::lock_guard lock(state.mutex);
+        if (state.loader && state.vm == g_vm.load(std::memory_order_acquire)) {
+            loader = env->NewLocalRef(state.loader);
+            loadClass = state.loadClass;
+        }
+    }
+    if (loader) {
+        std::string dotted = className;
+        for (char& c : dotted) {
+            c = c == '/' ? '.' : c;
+        }
+        jstring name = newJavaStringQuiet(env, dotted);
+        jobject found = name ? env->CallObjectMethod(loader, loadClass, name) : nullptr;
+        env->DeleteLocalRef(name);
+        env->DeleteLocalRef(loader);
+        if (found && !env->ExceptionCheck()) {
+            return static_cast<jclass>(found);
+        }
+        env->ExceptionClear();
+        env->DeleteLocalRef(found);
+    }
+    return env->FindClass(className);
+}
+
+} // namespace
+
+void JniHelper::setJavaVM(JavaVM* vm) {
+    g_vm.store(vm, std::memory_order_release);
+    if (!vm) {
+        return;
+    }
+    // A loader of another VM is dropped without DeleteGlobalRef: that VM may be gone.
+    ClassLoaderState& state = loaderState();
+    std::lock_guard lock(state.mutex);
+    if (state.vm != vm) {
+        state.vm = nullptr;
+        state.loader = nullptr;
+        state.loadClass = nullptr;
+    }
+}
+
+JavaVM* JniHelper::getJavaVM() {
+    return g_vm.load(std::memory_order_acquire);
+}
+
+JNIEnv* JniHelper::getEnv() {
+    std::string why;
+    JNIEnv* env = currentEnv(why);
+    if (!env) {
+        log("JniHelper: no JNI environment for this thread: %s", why.c_str());
+    }
+    return env;
+}
+
+bool JniHelper::setClassLoaderFrom(jobject objectOrClass) {
+    std::string why;
+    JNIEnv* env = currentEnv(why);
+    ClassLoaderState& state = loaderState();
+    if (!objectOrClass) {
+        std::lock_guard lock(state.mutex);
+        if (env && state.loader && state.vm == g_vm.load(std::memory_order_acquire)) {
+            env->DeleteGlobalRef(state.loader);
+        }
+        state.vm = nullptr;
+        state.loader = nullptr;
+        state.loadClass = nullptr;
+        return true;
+    }
+    if (!env) {
+        log("JniHelper: cannot keep a class loader: %s", why.c_str());
+        return false;
+    }
+
+    jclass loaderClass = env->FindClass("java/lang/ClassLoader");
+    jclass classClass = env->FindClass("java/lang/Class");
+    jmethodID getClassLoader =
+        classClass ? env->GetMethodID(classClass, "getClassLoader", "()Ljava/lang/ClassLoader;")
+                   : nullptr;
+    jmethodID loadClass = loaderClass ? env->GetMethodID(loaderClass, "loadClass",
+                                                         "(Ljava/lang/String;)Ljava/lang/Class;")
+                                      : nullptr;
+    jobject loader = nullptr;
+    if (getClassLoader && loadClass) {
+        if (env->IsInstanceOf(objectOrClass, loaderClass)) {
+            loader = env->NewLocalRef(objectOrClass);
+        } else if (env->IsInstanceOf(objectOrClass, classClass)) {
+            loader = env->CallObjectMethod(objectOrClass, getClassLoader);
+        } else {
+            jclass objectClass = env->GetObjectClass(objectOrClass);
+            loader = env->CallObjectMethod(objectClass, getClassLoader);
+            env->DeleteLocalRef(objectClass);
+        }
+    }
+    env->DeleteLocalRef(classClass);
+    env->DeleteLocalRef(loaderClass);
+    if (auto error = takeException(env)) {
+        env->DeleteLocalRef(loader);
+        log("JniHelper: cannot keep a class loader: %s", error->c_str());
+        return false;
+    }
+    if (!loader) {
+        log("JniHelper: cannot keep a class loader: the object's class comes from the boot class "
+            "path, which has none; class look-ups go on as before");
+        return false;
+    }
+
+    jobject global = env->NewGlobalRef(loader);
+    env->DeleteLocalRef(loader);
+    if (!global) {
+        log("JniHelper: cannot keep a class loader: no global reference available");
+        return false;
+    }
+    jobject previous = nullptr;
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.vm == g_vm.load(std::memory_order_acquire)) {
+            previous = state.loader;
+        }
+        state.vm = g_vm.load(std::memory_order_acquire);
+        state.loader = global;
+        state.loadClass = loadClass;
+    }
+    if (previous) {
+        env->DeleteGlobalRef(previous);
+    }
+    return true;
+}
+
+bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* className,
+                                    const char* methodName, const char* signature) {
+    info = JniMethodInfo{};
+    std::string why;
+    JNIEnv* env = className && methodName && signature ? currentEnv(why) : nullptr;
+    if (!className || !methodName || !signature) {
+        why = "a null name or signature";
+    }
+    if (!env) {
+        log("JniHelper: cannot look up static method %s.%s%s: %s", orNull(className),
+            orNull(methodName), orNull(signature), why.c_str());
+        return false;
+    }
+    jclass found = findClass(env, className);
+    if (!found) {
+        const std::string error = takeException(env).value_or("no such class");
+        log("JniHelper: cannot look up static method %s.%s%s: class not found (%s)", className,
+            methodName, signature, error.c_str());
+        return false;
+    }
+    // Also runs the class's static initializer, which may throw.
+    jmethodID method = env->GetStaticMethodID(found, methodName, signature);
+    if (!method) {
+        const std::string error = takeException(env).value_or("no such method");
+        env->DeleteLocalRef(found);
+        log("JniHelper: cannot look up static method %s.%s%s: %s", className, methodName, signature,
+            error.c_str());
+        return false;
+    }
+    info.env = env;
+    info.classID = found;
+    info.methodID = method;
+    return true;
+}
+
+std::string JniHelper::jstringToString(JNIEnv* env, jstring text) {
+    if (!env || !text) {
+        return {};
+    }
+    const jsize length = env->GetStringLength(text);
+    std::vector<jchar> units(static_cast<size_t>(length > 0 ? length : 0));
+    if (!units.empty()) {
+        env->GetStringRegion(text, 0, length, units.data());
+    }
+    if (clearException(env)) {
+        return {};
+    }
+    return utf16ToUtf8(units);
+}
+
+jstring JniHelper::newJavaString(JNIEnv* env, const std::string& utf8) {
+    if (!env) {
+        return nullptr;
+    }
+    jstring text = newJavaStringQuiet(env, utf8);
+    if (!text && !clearException(env)) {
+        log("JniHelper: a text of %zu bytes is too long for a Java string", utf8.size());
+    }
+    return text;
+}
+
+void JniHelper::deleteLocalRef(JNIEnv* env, jobject ref) {
+    if (env && ref) {
+        env->DeleteLocalRef(ref);
+    }
+}
+
+bool JniHelper::clearException(JNIEnv* env) {
+    if (!env) {
+        return false;
+    }
+    std::optional<std::string> error = takeException(env);
+    if (!error) {
+        return false;
+    }
+    log("JniHelper: Java exception cleared: %s", error->c_str());
+    return true;
+}
+
+bool JniHelper::callStaticVoidStringMethod(const char* className, const char* methodName,
+                                           const std::string& text) {
+    JniMethodInfo info;
+    if (!getStaticMethodInfo(info, className, methodName, "(Ljava/lang/String;)V")) {
+        return false;
+    }
+    JNIEnv* env = info.env;
+    jstring argument = newJavaString(env, text);
+    if (!argument) {
+        deleteLocalRef(env, info.classID);
+        return false;
+    }
+    if (Trace::enabled()) {
+        Trace::emit("java-out", {{"json", text}});
+    }
+    env->CallStaticVoidMethod(info.classID, info.methodID, argument);
+    const bool threw = clearException(env);
+    deleteLocalRef(env, argument);
+    deleteLocalRef(env, info.classID);
+    return !threw;
+}
+
+void JniHelper::traceIncoming(const std::string& text) {
+    if (Trace::enabled()) {
+        Trace::emit("java-in", {{"json", text}});
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,25 @@
+#pragma once
+
+// The test programs' one Java VM. Only programs of the areas that link libjvm (they are built
+// with DAIRY_WITH_JVM) have it; elsewhere this header declares nothing.
+#ifdef DAIRY_WITH_JVM
+
+#include <jni.h>
+
+namespace engine::test {
+
+// The process's JVM, started on first use with the Java side stand-in and the tests' Java
+// classes on its class path. A global test environment starts it on the main thread before the
+// first test, so the main thread is the VM's own (attached, never detached by JniHelper).
+// Null, with a test failure, when the VM cannot start.
+//
+// It does not install itself into JniHelper: a test or fixture calls
+// JniHelper::setJavaVM(sharedJvm()), so tests that take the VM away can put it back.
+//
+// The VM is never destroyed. DestroyJavaVM waits for every non-daemon Java thread, and a
+// HotSpot VM cannot be created again in the same process, so the process exit ends it.
+JavaVM* sharedJvm();
+
+} // namespace engine::test
+
+#endif
