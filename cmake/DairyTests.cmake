@@ -67,7 +67,7 @@ function(dairy_add_test_area area kind)
         target_link_libraries(${name} PRIVATE game PkgConfig::JANSSON)
     endif()
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads ${CMAKE_DL_LIBS})
+    target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock Threads::Threads ${CMAKE_DL_LIBS})
     target_compile_definitions(${name} PRIVATE
         DAIRY_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
         DAIRY_ASSETS="${CMAKE_SOURCE_DIR}/assets"
