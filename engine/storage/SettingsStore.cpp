@@ -297,12 +297,15 @@ void SettingsStore::close() {
 }
 
 void SettingsStore::closeFile() {
+    if (m_upsert) {
+        saveUnsaved();
+    }
+    m_unsaved.clear();
     sqlite3_finalize(m_upsert);
     m_upsert = nullptr;
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
-    m_writeFailing = false;
 }
 
 bool SettingsStore::isPersistent() const {
@@ -374,13 +377,9 @@ void SettingsStore::set(std::string_view key, Stored value) {
     }
 }
 
-std::string SettingsStore::write(const std::string& key, const Stored& value) {
-    if (!m_upsert) {
-        return {};
-    }
-    const size_t type = value.index();
+int SettingsStore::upsert(const std::string& key, const Stored& value) {
     sqlite3_bind_text(m_upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    sqlite3_bind_text(m_upsert, 2, kTypeNames[type], -1, SQLITE_STATIC);
+    sqlite3_bind_text(m_upsert, 2, kTypeNames[value.index()], -1, SQLITE_STATIC);
     std::visit(
         [this](const auto& v) {
             using T = std::decay_t<decltype(v)>;
@@ -395,17 +394,36 @@ std::string SettingsStore::write(const std::string& key, const Stored& value) {
         value);
     const int rc = sqlite3_step(m_upsert);
     sqlite3_reset(m_upsert);
-    if (rc == SQLITE_DONE) {
-        m_writeFailing = false;
+    return rc;
+}
+
+std::string SettingsStore::write(const std::string& key, const Stored& value) {
+    if (!m_upsert) {
         return {};
     }
-    // A failing disk fails every write: one line when it starts, not one per write.
-    if (m_writeFailing) {
-        return {};
+    if (upsert(key, value) != SQLITE_DONE) {
+        // One line when saving starts to fail, not one per write while it goes on failing.
+        const bool alreadyFailing = !m_unsaved.empty();
+        m_unsaved.insert(key);
+        if (alreadyFailing) {
+            return {};
+        }
+        return "settings file \"" + m_path + "\" cannot save \"" + key + "\" (" +
+               sqlite3_errmsg(m_db) + "); it is kept in memory and saved with the next write";
     }
-    m_writeFailing = true;
-    return "settings file \"" + m_path + "\" cannot save \"" + key + "\" (" + sqlite3_errmsg(m_db) +
-           "); the value is kept in memory only";
+    m_unsaved.erase(key);
+    saveUnsaved();
+    return {};
+}
+
+void SettingsStore::saveUnsaved() {
+    for (auto it = m_unsaved.begin(); it != m_unsaved.end();) {
+        const auto cached = m_cache.find(*it);
+        if (cached != m_cache.end() && upsert(cached->first, cached->second) != SQLITE_DONE) {
+            return;
+        }
+        it = m_unsaved.erase(it);
+    }
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -77,6 +78,9 @@ private:
     std::string openOrRecover(const std::string& dataFolder);
     // Returns an error line when the value could not be saved.
     std::string write(const std::string& key, const Stored& value);
+    int upsert(const std::string& key, const Stored& value);
+    // Retries the keys whose write failed; stops at the first that fails again.
+    void saveUnsaved();
     void closeFile();
 
     mutable std::mutex m_mutex;
@@ -85,7 +89,8 @@ private:
     sqlite3_stmt* m_upsert = nullptr;
     std::string m_path;
     bool m_open = false;
-    bool m_writeFailing = false;
+    // Keys set while the file refused writes; they are in m_cache and saved with the next write.
+    std::set<std::string, std::less<>> m_unsaved;
 };
 
 } // namespace engine

@@ -342,6 +342,27 @@ TEST_F(SettingsStoreTest, AFileLockedByAnotherProcessIsLeftAlone) {
     EXPECT_EQ(store().getInteger("x"), 3);
 }
 
+TEST_F(SettingsStoreTest, AValueTheFileRefusedIsSavedWithTheNextWrite) {
+    ASSERT_TRUE(store().open(m_dir.path()));
+    store().setBool("soundState", true);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    store().setBool("soundState", false);
+    EXPECT_FALSE(store().getBool("soundState", true));
+    ASSERT_EQ(m_log.lines().size(), 1u);
+    EXPECT_NE(m_log.lines()[0].find("\"soundState\""), std::string::npos) << m_log.lines()[0];
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    store().setInteger("adData", 90);
+    restart();
+    EXPECT_FALSE(store().getBool("soundState", true));
+    EXPECT_EQ(store().getInteger("adData"), 90);
+    EXPECT_EQ(m_log.lines().size(), 1u);
+}
+
 TEST_F(SettingsStoreTest, EveryWriteIsTracedWithItsTypeAndValue) {
     engine::MemoryTraceSink sink;
     engine::ScopedTraceSink scoped(&sink);
