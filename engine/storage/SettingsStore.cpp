@@ -217,7 +217,8 @@ bool SettingsStore::openFile(const std::string& path, std::string& error, bool& 
         return fail(rc, db ? sqlite3_errmsg(db) : "");
     }
     sqlite3_extended_result_codes(db, 1);
-    // Another process (the app's other side) may hold the file for a moment.
+    // Another connection to the same file (a second process on the data folder) may hold its
+    // write lock for a moment.
     sqlite3_busy_timeout(db, 1000);
     std::string answer;
     if (!firstText(db, "PRAGMA journal_mode = WAL", answer) ||
