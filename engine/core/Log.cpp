@@ -37,9 +37,8 @@ void Log::write(const std::string& line) {
     }
 }
 
-void log(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
+namespace {
+std::string formatLine(const char* format, va_list args) {
     va_list copy;
     va_copy(copy, args);
     const int length = std::vsnprintf(nullptr, 0, format, copy);
@@ -50,8 +49,26 @@ void log(const char* format, ...) {
         std::vsnprintf(buffer.data(), buffer.size(), format, args);
         line.assign(buffer.data(), static_cast<size_t>(length));
     }
+    return line;
+}
+} // namespace
+
+void log(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string line = formatLine(format, args);
     va_end(args);
     Log::write(line);
+}
+
+void logError(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    std::string line = formatLine(format, args);
+    va_end(args);
+    Log::write(line);
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
 }
 
 } // namespace engine

@@ -18,4 +18,8 @@ public:
 // Formats and writes one debug line (printf rules). Safe to call at any time.
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// One error line that whoever runs the game must see even with no log sink: written to the log
+// (and so the trace) and to stderr. For faults the engine survives, such as a missing asset.
+void logError(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 } // namespace engine

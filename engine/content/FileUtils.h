@@ -1,0 +1,56 @@
+#pragma once
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+// Finds asset files by name. A name is tried as given (an absolute path as it is, a relative one
+// under the default root), then under each search path in the order they were added; the first
+// regular file found wins. A relative name is only followed inside the folder it is tried in:
+// "../x" never leaves the root or a search path.
+//
+// A file that is not found, or cannot be read, writes one error line (log and stderr) that names
+// it and every place looked in; the caller gets "" or nothing and goes on. Safe from any thread.
+class FileUtils {
+public:
+    static FileUtils& instance();
+
+    // The asset folder the host names. Relative search paths are taken under it.
+    void setDefaultRoot(const std::string& folder);
+    [[nodiscard]] std::string defaultRoot() const;
+
+    // Appends a folder to look in; relative ones are under the default root, at the time of each
+    // look-up. A folder already in the list is not added twice.
+    void addSearchPath(const std::string& folder);
+    // The search paths as they were added.
+    [[nodiscard]] std::vector<std::string> searchPaths() const;
+    void clearSearchPaths();
+
+    // Forgets the names already found, so a look-up sees files added or removed since.
+    void purgeCachedEntries();
+
+    // The full path of the file, or "" (with one error line) when it is nowhere.
+    [[nodiscard]] std::string fullPathFor(const std::string& name) const;
+    // Like fullPathFor, but silent: for asking whether an optional file is there.
+    [[nodiscard]] bool isFileExist(const std::string& name) const;
+
+    // The file's whole content, byte for byte; nothing when it is missing or unreadable.
+    [[nodiscard]] std::optional<std::vector<unsigned char>> getData(const std::string& name) const;
+    [[nodiscard]] std::optional<std::string> getString(const std::string& name) const;
+
+private:
+    // Returns the file found, or "" after filling `searched` with every place looked in.
+    std::string find(const std::string& name, std::vector<std::string>* searched) const;
+    template <typename Bytes> std::optional<Bytes> read(const std::string& name) const;
+
+    mutable std::mutex m_mutex;
+    std::string m_root;
+    std::vector<std::string> m_searchPaths;
+    mutable std::unordered_map<std::string, std::string> m_found;
+};
+
+} // namespace engine

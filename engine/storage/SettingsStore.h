@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+// The engine's persistent key-value store of booleans, integers, floats and strings: one SQLite
+// file in the data folder the host names. Every set is committed before it returns (WAL journal,
+// synchronous NORMAL), so a process killed at any moment keeps every value whose set returned;
+// there is no flush. Reads are served from memory.
+//
+// The store never throws and never takes the game down: a file that cannot be used is moved aside
+// (kept beside the new one as "settings.sqlite.corrupt-N") and a fresh file is started; a folder
+// that cannot be written leaves an in-memory store. Each such fault writes one error line naming
+// the file. Before open() and after close() the store is an empty in-memory store.
+//
+// Safe to call from any thread; the game uses it from the main thread.
+class SettingsStore {
+public:
+    static constexpr const char* kFileName = "settings.sqlite";
+
+    static SettingsStore& instance();
+
+    SettingsStore();
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // Opens (or creates) the store's file in `dataFolder`, creating the folder when missing, and
+    // loads every value. Values set while the store was closed are newer than the file's and are
+    // written into it. An open store is closed first. Returns whether a file backs the store.
+    bool open(const std::string& dataFolder);
+    // Closes the file and forgets every value (what a restart does); the store is then in memory.
+    void close();
+
+    [[nodiscard]] bool isPersistent() const;
+    // The file in use, or "" for an in-memory store.
+    [[nodiscard]] std::string filePath() const;
+
+    // A missing key, or a key last written with another type, reads as `defaultValue`.
+    [[nodiscard]] bool getBool(std::string_view key, bool defaultValue = false) const;
+    [[nodiscard]] int getInteger(std::string_view key, int defaultValue = 0) const;
+    [[nodiscard]] float getFloat(std::string_view key, float defaultValue = 0.0f) const;
+    [[nodiscard]] std::string getString(std::string_view key,
+                                        const std::string& defaultValue = {}) const;
+
+    // Each set replaces the key's value and type and is committed before it returns.
+    void setBool(std::string_view key, bool value);
+    void setInteger(std::string_view key, int value);
+    void setFloat(std::string_view key, float value);
+    void setString(std::string_view key, const std::string& value);
+
+private:
+    using Stored = std::variant<bool, int, float, std::string>;
+    struct KeyHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    using Cache = std::unordered_map<std::string, Stored, KeyHash, std::equal_to<>>;
+
+    template <typename T> T get(std::string_view key, const T& defaultValue) const;
+    void set(std::string_view key, Stored value);
+
+    bool openFile(const std::string& path, std::string& error, bool& fileAtFault);
+    bool loadRows(std::string& error, bool& fileAtFault);
+    // Both return the error line to write, or "".
+    std::string openLocked(const std::string& dataFolder, Cache pending);
+    std::string openOrRecover(const std::string& dataFolder);
+    // Returns an error line when the value could not be saved.
+    std::string write(const std::string& key, const Stored& value);
+    int upsert(const std::string& key, const Stored& value);
+    // Retries the keys whose write failed; stops at the first that fails again.
+    void saveUnsaved();
+    void closeFile();
+
+    mutable std::mutex m_mutex;
+    Cache m_cache;
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_upsert = nullptr;
+    std::string m_path;
+    bool m_open = false;
+    // Keys set while the file refused writes; they are in m_cache and saved with the next write.
+    std::set<std::string, std::less<>> m_unsaved;
+};
+
+} // namespace engine

@@ -1,0 +1,397 @@
+#include "engine/storage/SettingsStore.h"
+#include "engine/core/Trace.h"
+#include "support/engine/LogCapture.h"
+#include "support/engine/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <climits>
+#include <cmath>
+#include <csignal>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::SettingsStore;
+using testing_support::LogCapture;
+using testing_support::readFile;
+using testing_support::TempDir;
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { store().close(); }
+    void TearDown() override { store().close(); }
+
+    static SettingsStore& store() { return SettingsStore::instance(); }
+    [[nodiscard]] std::string file() const { return m_dir / SettingsStore::kFileName; }
+
+    // What the game sees after the app was closed and started again.
+    void restart() {
+        store().close();
+        ASSERT_TRUE(store().open(m_dir.path()));
+    }
+
+    TempDir m_dir;
+    LogCapture m_log;
+};
+
+TEST_F(SettingsStoreTest, ValuesOfEveryTypeSurviveARestart) {
+    const std::string withNul("a\0b", 3);
+    const std::string large(100000, 'x');
+    const std::string sqlLike = "'); DROP TABLE settings; --";
+    ASSERT_TRUE(store().open(m_dir.path()));
+    store().setBool("on", true);
+    store().setBool("off", false);
+    store().setInteger("zero", 0);
+    store().setInteger("min", INT_MIN);
+    store().setInteger("max", INT_MAX);
+    store().setFloat("tenth", 0.1f);
+    store().setFloat("huge", -3.4e38f);
+    store().setFloat("inf", std::numeric_limits<float>::infinity());
+    store().setFloat("nan", std::nanf(""));
+    store().setString("empty", "");
+    store().setString("utf8", "h\xC3\xA9llo \xE2\x9C\x93");
+    store().setString("nul", withNul);
+    store().setString("large", large);
+    store().setString(sqlLike, sqlLike);
+    store().setString("", "empty key");
+    store().setInteger("retyped", 5);
+    store().setString("retyped", "now a string");
+    store().setInteger("rewritten", 1);
+    store().setInteger("rewritten", 2);
+
+    restart();
+
+    EXPECT_TRUE(store().getBool("on", false));
+    EXPECT_FALSE(store().getBool("off", true));
+    EXPECT_EQ(store().getInteger("zero", -1), 0);
+    EXPECT_EQ(store().getInteger("min"), INT_MIN);
+    EXPECT_EQ(store().getInteger("max"), INT_MAX);
+    EXPECT_EQ(store().getFloat("tenth"), 0.1f);
+    EXPECT_EQ(store().getFloat("huge"), -3.4e38f);
+    EXPECT_EQ(store().getFloat("inf"), std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(std::isnan(store().getFloat("nan", 1.0f)));
+    EXPECT_EQ(store().getString("empty", "default"), "");
+    EXPECT_EQ(store().getString("utf8"), "h\xC3\xA9llo \xE2\x9C\x93");
+    EXPECT_EQ(store().getString("nul"), withNul);
+    EXPECT_EQ(store().getString("large"), large);
+    EXPECT_EQ(store().getString(sqlLike), sqlLike);
+    EXPECT_EQ(store().getString(""), "empty key");
+    EXPECT_EQ(store().getString("retyped"), "now a string");
+    EXPECT_EQ(store().getInteger("retyped", -1), -1);
+    EXPECT_EQ(store().getInteger("rewritten"), 2);
+    EXPECT_TRUE(m_log.lines().empty());
+}
+
+TEST_F(SettingsStoreTest, AMissingKeyOrAnotherTypeReadsAsTheDefault) {
+    struct Row {
+        const char* key;
+        bool asBool;
+        int asInteger;
+        float asFloat;
+        const char* asString;
+    };
+    // Defaults: true, -99, -9.5, "default". Each key answers only the getter of its own type.
+    const Row rows[] = {
+        {"b", false, -99, -9.5f, "default"},      {"i", true, 7, -9.5f, "default"},
+        {"f", true, -99, 2.5f, "default"},        {"s", true, -99, -9.5f, "7"},
+        {"missing", true, -99, -9.5f, "default"},
+    };
+    ASSERT_TRUE(store().open(m_dir.path()));
+    store().setBool("b", false);
+    store().setInteger("i", 7);
+    store().setFloat("f", 2.5f);
+    store().setString("s", "7");
+    for (const char* phase : {"before a restart", "after a restart"}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.key) + " " + phase);
+            EXPECT_EQ(store().getBool(row.key, true), row.asBool);
+            EXPECT_EQ(store().getInteger(row.key, -99), row.asInteger);
+            EXPECT_EQ(store().getFloat(row.key, -9.5f), row.asFloat);
+            EXPECT_EQ(store().getString(row.key, "default"), row.asString);
+        }
+        restart();
+    }
+}
+
+TEST_F(SettingsStoreTest, ValuesSetBeforeOpenAreNewerThanTheFile) {
+    ASSERT_TRUE(store().open(m_dir.path()));
+    store().setInteger("early", 1);
+    store().setInteger("other", 2);
+    store().close();
+
+    store().setInteger("early", 5);
+    EXPECT_EQ(store().getInteger("early"), 5);
+    ASSERT_TRUE(store().open(m_dir.path()));
+    EXPECT_EQ(store().getInteger("early"), 5);
+    EXPECT_EQ(store().getInteger("other"), 2);
+    restart();
+    EXPECT_EQ(store().getInteger("early"), 5);
+}
+
+// The child reports every value whose set has returned; whatever the moment of the kill, all of
+// them must be in the file.
+TEST_F(SettingsStoreTest, AProcessKilledWhileWritingLosesNoCommittedValue) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeEnds[0]);
+        SettingsStore& childStore = SettingsStore::instance();
+        childStore.open(m_dir.path());
+        for (int i = 0; i < 10000000; ++i) {
+            const std::string n = std::to_string(i);
+            switch (i % 4) {
+            case 0:
+                childStore.setBool("b" + n, i % 8 == 0);
+                break;
+            case 1:
+                childStore.setInteger("i" + n, i);
+                break;
+            case 2:
+                childStore.setFloat("f" + n, static_cast<float>(i) + 0.5f);
+                break;
+            default:
+                childStore.setString("s" + n, "value " + n);
+                break;
+            }
+            childStore.setInteger("last", i);
+            if (write(pipeEnds[1], &i, sizeof i) != sizeof i) {
+                _exit(3);
+            }
+        }
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+
+    // Far enough into the loop that the write-ahead log has been checkpointed at least once.
+    std::vector<int> committed;
+    int reported = 0;
+    while (committed.size() < 2500 && read(pipeEnds[0], &reported, sizeof reported) > 0) {
+        committed.push_back(reported);
+    }
+    kill(child, SIGKILL);
+    while (read(pipeEnds[0], &reported, sizeof reported) == sizeof reported) {
+        committed.push_back(reported);
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended early";
+    ASSERT_GE(committed.size(), 2500u);
+
+    ASSERT_TRUE(store().open(m_dir.path()));
+    EXPECT_GE(store().getInteger("last", -1), committed.back());
+    for (const int i : committed) {
+        const std::string n = std::to_string(i);
+        switch (i % 4) {
+        case 0:
+            ASSERT_EQ(store().getBool("b" + n, i % 8 != 0), i % 8 == 0) << n;
+            break;
+        case 1:
+            ASSERT_EQ(store().getInteger("i" + n, -1), i) << n;
+            break;
+        case 2:
+            ASSERT_EQ(store().getFloat("f" + n, -1), static_cast<float>(i) + 0.5f) << n;
+            break;
+        default:
+            ASSERT_EQ(store().getString("s" + n), "value " + n) << n;
+            break;
+        }
+    }
+    EXPECT_TRUE(m_log.lines().empty());
+}
+
+struct UnusableFile {
+    const char* name;
+    // Puts the unusable thing where the store's file belongs.
+    void (*make)(const TempDir& dir, const std::string& file);
+};
+
+void writeGarbage(const TempDir& dir, const std::string& file) {
+    std::string garbage;
+    for (int i = 0; i < 8192; ++i) {
+        garbage += static_cast<char>((i * 7919 + 13) % 251);
+    }
+    dir.write(SettingsStore::kFileName, garbage);
+    dir.write(std::string(SettingsStore::kFileName) + "-wal", "not a log either");
+}
+
+void damageTablePage(const TempDir& dir, const std::string& file) {
+    SettingsStore::instance().open(dir.path());
+    for (int i = 0; i < 300; ++i) {
+        SettingsStore::instance().setString("key" + std::to_string(i), std::string(40, 'v'));
+    }
+    SettingsStore::instance().close();
+    std::string bytes = readFile(file);
+    ASSERT_GT(bytes.size(), 3 * 4096u);
+    for (size_t i = 4096; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<char>(i * 31);
+    }
+    dir.write(SettingsStore::kFileName, bytes);
+}
+
+void putFolder(const TempDir& dir, const std::string& file) {
+    dir.write(std::string(SettingsStore::kFileName) + "/inside", "kept");
+}
+
+class SettingsStoreUnusableFileTest : public SettingsStoreTest,
+                                      public ::testing::WithParamInterface<UnusableFile> {};
+
+TEST_P(SettingsStoreUnusableFileTest, IsMovedAsideKeptAndReplacedByAFreshStore) {
+    GetParam().make(m_dir, file());
+    const std::string aside = file() + ".corrupt-1";
+    const std::string before = fs::is_regular_file(file()) ? readFile(file()) : "";
+    const std::string walBefore = readFile(file() + "-wal");
+    m_log.clear();
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(store().open(m_dir.path()));
+    const std::string stderrText = ::testing::internal::GetCapturedStderr();
+
+    ASSERT_EQ(m_log.lines().size(), 1u);
+    const std::string& line = m_log.lines()[0];
+    EXPECT_NE(line.find('"' + file() + '"'), std::string::npos) << line;
+    EXPECT_NE(line.find('"' + aside + '"'), std::string::npos) << line;
+    EXPECT_EQ(stderrText, line + "\n");
+    ASSERT_TRUE(fs::exists(aside));
+    if (!before.empty()) {
+        EXPECT_EQ(readFile(aside), before);
+    } else {
+        EXPECT_EQ(readFile(aside + "/inside"), "kept");
+    }
+    if (!walBefore.empty()) {
+        EXPECT_EQ(readFile(aside + "-wal"), walBefore);
+    }
+
+    EXPECT_EQ(store().getInteger("key0", -1), -1);
+    store().setInteger("fresh", 42);
+    restart();
+    EXPECT_EQ(store().getInteger("fresh"), 42);
+    EXPECT_EQ(m_log.lines().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsStoreUnusableFileTest,
+                         ::testing::Values(UnusableFile{"Garbage", writeGarbage},
+                                           UnusableFile{"DamagedTablePage", damageTablePage},
+                                           UnusableFile{"FolderInItsPlace", putFolder}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(SettingsStoreTest, EachUnusableFileIsKeptUnderItsOwnName) {
+    for (const char* content : {"first garbage file", "second garbage file"}) {
+        store().close();
+        m_dir.write(SettingsStore::kFileName, std::string(4096, content[0]) + content);
+        EXPECT_TRUE(store().open(m_dir.path()));
+    }
+    EXPECT_EQ(readFile(file() + ".corrupt-1"), std::string(4096, 'f') + "first garbage file");
+    EXPECT_EQ(readFile(file() + ".corrupt-2"), std::string(4096, 's') + "second garbage file");
+    EXPECT_EQ(m_log.lines().size(), 2u);
+}
+
+TEST_F(SettingsStoreTest, AFolderThatCannotBeWrittenLeavesAnInMemoryStore) {
+    const std::string regular = m_dir.write("regular", "a file, not a folder");
+    for (const std::string& folder : {regular, regular + "/data"}) {
+        SCOPED_TRACE(folder);
+        store().close();
+        m_log.clear();
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(store().open(folder));
+        const std::string stderrText = ::testing::internal::GetCapturedStderr();
+
+        ASSERT_EQ(m_log.lines().size(), 1u);
+        EXPECT_NE(m_log.lines()[0].find('"' + folder + '"'), std::string::npos) << m_log.lines()[0];
+        EXPECT_EQ(stderrText, m_log.lines()[0] + "\n");
+        EXPECT_FALSE(store().isPersistent());
+        EXPECT_EQ(store().filePath(), "");
+        store().setString("kept", "in memory");
+        EXPECT_EQ(store().getString("kept"), "in memory");
+        EXPECT_EQ(readFile(regular), "a file, not a folder");
+    }
+    EXPECT_EQ(m_log.lines().size(), 1u);
+}
+
+// A lock held by another process is no sign of damage: the file must stay where it is.
+TEST_F(SettingsStoreTest, AFileLockedByAnotherProcessIsLeftAlone) {
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type TEXT NOT "
+                           "NULL, value) WITHOUT ROWID;"
+                           "INSERT INTO settings VALUES ('soundOn', 'bool', 1);"
+                           "BEGIN EXCLUSIVE; INSERT INTO settings VALUES ('x', 'int', 3);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    EXPECT_FALSE(store().open(m_dir.path()));
+    ASSERT_EQ(m_log.lines().size(), 1u);
+    EXPECT_NE(m_log.lines()[0].find('"' + file() + '"'), std::string::npos) << m_log.lines()[0];
+    EXPECT_FALSE(fs::exists(file() + ".corrupt-1"));
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    restart();
+    EXPECT_TRUE(store().getBool("soundOn"));
+    EXPECT_EQ(store().getInteger("x"), 3);
+}
+
+TEST_F(SettingsStoreTest, AValueTheFileRefusedIsSavedWithTheNextWrite) {
+    ASSERT_TRUE(store().open(m_dir.path()));
+    store().setBool("soundState", true);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    store().setBool("soundState", false);
+    EXPECT_FALSE(store().getBool("soundState", true));
+    ASSERT_EQ(m_log.lines().size(), 1u);
+    EXPECT_NE(m_log.lines()[0].find("\"soundState\""), std::string::npos) << m_log.lines()[0];
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    store().setInteger("adData", 90);
+    restart();
+    EXPECT_FALSE(store().getBool("soundState", true));
+    EXPECT_EQ(store().getInteger("adData"), 90);
+    EXPECT_EQ(m_log.lines().size(), 1u);
+}
+
+TEST_F(SettingsStoreTest, EveryWriteIsTracedWithItsTypeAndValue) {
+    engine::MemoryTraceSink sink;
+    engine::ScopedTraceSink scoped(&sink);
+    ASSERT_TRUE(store().open(m_dir.path()));
+    store().setBool("soundState", true);
+    store().setInteger("adData", 90);
+    store().setFloat("scale", 0.75f);
+    store().setString("rules", "NULL");
+    store().setBool("soundState", true);
+    (void)store().getBool("soundState");
+
+    struct Expected {
+        const char* key;
+        const char* type;
+        engine::Value value;
+    };
+    const Expected expected[] = {{"soundState", "bool", true},
+                                 {"adData", "int", 90},
+                                 {"scale", "float", 0.75},
+                                 {"rules", "string", "NULL"},
+                                 {"soundState", "bool", true}};
+    const auto events = sink.ofKind("store");
+    ASSERT_EQ(events.size(), std::size(expected));
+    for (size_t i = 0; i < events.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(events[i].field("key"), engine::Value(expected[i].key));
+        EXPECT_EQ(events[i].field("type"), engine::Value(expected[i].type));
+        EXPECT_EQ(events[i].field("value"), expected[i].value);
+    }
+}
+
+} // namespace
