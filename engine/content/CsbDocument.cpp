@@ -1,0 +1,721 @@
+#include "engine/content/CsbDocument.h"
+
+#include <jansson.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+const char* csbNodeTypeName(CsbNodeType type) {
+    switch (type) {
+    case CsbNodeType::Node:
+        return "node";
+    case CsbNodeType::Sprite:
+        return "sprite";
+    case CsbNodeType::Particle:
+        return "particle";
+    }
+    return "?";
+}
+
+const char* csbPropertyName(CsbProperty property) {
+    switch (property) {
+    case CsbProperty::Position:
+        return "position";
+    case CsbProperty::Scale:
+        return "scale";
+    case CsbProperty::Rotation:
+        return "rotation";
+    case CsbProperty::Opacity:
+        return "opacity";
+    case CsbProperty::Visible:
+        return "visible";
+    case CsbProperty::Image:
+        return "image";
+    }
+    return "?";
+}
+
+const CsbNodeSpec* CsbNodeSpec::child(std::string_view childName) const {
+    for (const CsbNodeSpec& c : children) {
+        if (c.name == childName) {
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+const CsbAnimation* CsbTimelineSpec::findAnimation(std::string_view name) const {
+    for (const CsbAnimation& a : animations) {
+        if (a.name == name) {
+            return &a;
+        }
+    }
+    return nullptr;
+}
+
+std::vector<const CsbTrack*> CsbTimelineSpec::tracksOf(std::string_view nodePath) const {
+    std::vector<const CsbTrack*> result;
+    for (const CsbTrack& t : tracks) {
+        if (t.node == nodePath) {
+            result.push_back(&t);
+        }
+    }
+    return result;
+}
+
+CsbValue CsbTimelineSpec::sample(const CsbTrack& track, double frame) {
+    const std::vector<CsbKey>& keys = track.keys;
+    if (keys.empty()) {
+        return {};
+    }
+    if (frame <= keys.front().frame) {
+        return keys.front().value;
+    }
+    if (frame >= keys.back().frame) {
+        return keys.back().value;
+    }
+    const auto next = std::upper_bound(keys.begin(), keys.end(), frame,
+                                       [](double f, const CsbKey& k) { return f < k.frame; });
+    const CsbKey& b = *next;
+    const CsbKey& a = *(next - 1);
+    if (track.property == CsbProperty::Visible || track.property == CsbProperty::Image) {
+        return a.value;
+    }
+    const auto t = static_cast<float>((frame - a.frame) / (b.frame - a.frame));
+    CsbValue v;
+    v.vector = a.value.vector + (b.value.vector - a.value.vector) * t;
+    v.number = a.value.number + (b.value.number - a.value.number) * t;
+    return v;
+}
+
+const CsbNodeSpec* CsbDocument::findNode(std::string_view path) const {
+    const CsbNodeSpec* node = &m_root;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        node = node->child(path.substr(0, slash));
+        if (!node) {
+            return nullptr;
+        }
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    }
+    return node;
+}
+
+// Walks the JSON tree once, filling the document and stopping at the first fault. Error texts
+// are built only on failure, so the walk allocates nothing but the document itself.
+class CsbParser {
+public:
+    CsbParser(const std::string& file, CsbDocument& document) : m_file(file), m_doc(document) {}
+
+    bool parseDocument(json_t* top);
+    [[nodiscard]] const std::string& error() const { return m_error; }
+
+private:
+    bool parseNode(json_t* object, CsbNodeSpec& spec, int depth);
+    bool parseTimeline(json_t* object);
+    bool parseAnimation(json_t* object, size_t index);
+    bool parseTrack(json_t* object, size_t index);
+    bool parseKeyValue(json_t* value, CsbProperty property, CsbValue& out,
+                       const std::string& where);
+
+    // "root", or node "a/b" for the node being parsed.
+    [[nodiscard]] std::string nodeWhere() const;
+    bool fail(const std::string& where, const std::string& what) {
+        m_error = m_file + ": " + where + ": " + what;
+        return false;
+    }
+
+    const std::string& m_file;
+    CsbDocument& m_doc;
+    std::vector<const std::string*> m_path; // names from the root's child down to the node
+    std::string m_error;
+};
+
+namespace {
+
+bool readNumber(json_t* value, float& out) {
+    if (!json_is_number(value)) {
+        return false;
+    }
+    const double d = json_number_value(value);
+    if (!std::isfinite(d) || std::fabs(d) > 1e30) {
+        return false;
+    }
+    out = static_cast<float>(d);
+    return true;
+}
+
+bool readInt(json_t* value, int& out) {
+    if (!json_is_integer(value)) {
+        return false;
+    }
+    const json_int_t i = json_integer_value(value);
+    if (i < INT_MIN || i > INT_MAX) {
+        return false;
+    }
+    out = static_cast<int>(i);
+    return true;
+}
+
+bool readPair(json_t* value, float& x, float& y) {
+    return json_is_array(value) && json_array_size(value) == 2 &&
+           readNumber(json_array_get(value, 0), x) && readNumber(json_array_get(value, 1), y);
+}
+
+bool readVec2(json_t* value, Vec2& out) {
+    return readPair(value, out.x, out.y);
+}
+
+// A scale is a pair or one number for both axes.
+bool readScale(json_t* value, Vec2& out) {
+    float s = 0;
+    if (readNumber(value, s)) {
+        out = {s, s};
+        return true;
+    }
+    return readVec2(value, out);
+}
+
+// Asset names are relative names inside the pack: nothing absolute, no way up.
+bool isPackName(const char* name) {
+    if (!*name || *name == '/' || std::strchr(name, '\\')) {
+        return false;
+    }
+    std::string_view rest(name);
+    while (!rest.empty()) {
+        const size_t slash = rest.find('/');
+        const std::string_view part = rest.substr(0, slash);
+        if (part.empty() || part == "..") {
+            return false;
+        }
+        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+    }
+    return true;
+}
+
+bool parseNodeType(const char* text, CsbNodeType& out) {
+    if (std::strcmp(text, "node") == 0) {
+        out = CsbNodeType::Node;
+    } else if (std::strcmp(text, "sprite") == 0) {
+        out = CsbNodeType::Sprite;
+    } else if (std::strcmp(text, "particle") == 0) {
+        out = CsbNodeType::Particle;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool parseProperty(const char* text, CsbProperty& out) {
+    static constexpr CsbProperty kAll[] = {CsbProperty::Position, CsbProperty::Scale,
+                                           CsbProperty::Rotation, CsbProperty::Opacity,
+                                           CsbProperty::Visible,  CsbProperty::Image};
+    for (CsbProperty p : kAll) {
+        if (std::strcmp(text, csbPropertyName(p)) == 0) {
+            out = p;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
+
+} // namespace
+
+std::string CsbParser::nodeWhere() const {
+    if (m_path.empty()) {
+        return "root";
+    }
+    std::string path;
+    for (const std::string* name : m_path) {
+        if (!path.empty()) {
+            path += '/';
+        }
+        path += *name;
+    }
+    return "node " + quoted(path);
+}
+
+bool CsbParser::parseDocument(json_t* top) {
+    if (!json_is_object(top)) {
+        return fail("document", "must be a JSON object");
+    }
+    json_t* format = json_object_get(top, "format");
+    if (!json_is_string(format) || std::strcmp(json_string_value(format), "dairy-csb") != 0) {
+        return fail("document", "\"format\" must be \"dairy-csb\"");
+    }
+    json_t* version = json_object_get(top, "version");
+    int v = 0;
+    if (!readInt(version, v)) {
+        return fail("document", "\"version\" must be an integer");
+    }
+    if (v != 1) {
+        return fail("document",
+                    "unsupported version " + std::to_string(v) + " (this build reads 1)");
+    }
+    const char* key = nullptr;
+    json_t* value = nullptr;
+    json_object_foreach(top, key, value) {
+        if (std::strcmp(key, "format") != 0 && std::strcmp(key, "version") != 0 &&
+            std::strcmp(key, "root") != 0 && std::strcmp(key, "timeline") != 0) {
+            return fail("document", "unknown field " + quoted(key));
+        }
+    }
+    json_t* root = json_object_get(top, "root");
+    if (!json_is_object(root)) {
+        return fail("document", "\"root\" must be an object (the root node)");
+    }
+    if (!parseNode(root, m_doc.m_root, 1)) {
+        return false;
+    }
+    json_t* timeline = json_object_get(top, "timeline");
+    if (timeline && !parseTimeline(timeline)) {
+        return false;
+    }
+    return true;
+}
+
+bool CsbParser::parseNode(json_t* object, CsbNodeSpec& spec, int depth) {
+    if (depth > CsbDocument::kMaxNodeDepth) {
+        return fail(nodeWhere(), "nodes nested deeper than " +
+                                     std::to_string(CsbDocument::kMaxNodeDepth) + " levels");
+    }
+    json_t* type = json_object_get(object, "type");
+    if (!json_is_string(type)) {
+        return fail(nodeWhere(), "\"type\" must be a string (node, sprite or particle)");
+    }
+    if (!parseNodeType(json_string_value(type), spec.type)) {
+        return fail(nodeWhere(), "unknown type " + quoted(json_string_value(type)) +
+                                     " (expected node, sprite or particle)");
+    }
+    if (spec.type != CsbNodeType::Node) {
+        spec.anchor = {0.5f, 0.5f};
+    }
+
+    const char* key = nullptr;
+    json_t* value = nullptr;
+    json_t* children = nullptr;
+    bool named = false;
+    json_object_foreach(object, key, value) {
+        const auto bad = [&](const char* what) {
+            return fail(nodeWhere(), quoted(key) + " must be " + what);
+        };
+        switch (key[0]) {
+        case 'a':
+            if (std::strcmp(key, "anchor") == 0) {
+                if (!readVec2(value, spec.anchor)) {
+                    return bad("an array of 2 numbers");
+                }
+                continue;
+            }
+            break;
+        case 'c':
+            if (std::strcmp(key, "children") == 0) {
+                if (!json_is_array(value)) {
+                    return bad("an array of nodes");
+                }
+                children = value;
+                continue;
+            }
+            break;
+        case 'g':
+            if (std::strcmp(key, "globalZ") == 0) {
+                if (!readNumber(value, spec.globalZ)) {
+                    return bad("a number");
+                }
+                continue;
+            }
+            break;
+        case 'i':
+            if (std::strcmp(key, "image") == 0) {
+                if (spec.type != CsbNodeType::Sprite) {
+                    return fail(nodeWhere(), "\"image\" is only for sprites");
+                }
+                if (!json_is_string(value) || !isPackName(json_string_value(value))) {
+                    return bad("a relative file name inside the asset pack");
+                }
+                spec.image = json_string_value(value);
+                continue;
+            }
+            break;
+        case 'n':
+            if (std::strcmp(key, "name") == 0) {
+                // A child's name was checked by its parent, against its siblings.
+                if (!json_is_string(value)) {
+                    return bad("a string");
+                }
+                if (depth == 1) {
+                    spec.name = json_string_value(value);
+                }
+                named = true;
+                continue;
+            }
+            break;
+        case 'o':
+            if (std::strcmp(key, "opacity") == 0) {
+                if (!readNumber(value, spec.opacity) || spec.opacity < 0 || spec.opacity > 255) {
+                    return bad("a number from 0 to 255");
+                }
+                continue;
+            }
+            break;
+        case 'p':
+            if (std::strcmp(key, "position") == 0) {
+                if (!readVec2(value, spec.position)) {
+                    return bad("an array of 2 numbers");
+                }
+                continue;
+            }
+            if (std::strcmp(key, "plist") == 0) {
+                if (spec.type != CsbNodeType::Particle) {
+                    return fail(nodeWhere(), "\"plist\" is only for particle nodes");
+                }
+                if (!json_is_string(value) || !isPackName(json_string_value(value))) {
+                    return bad("a relative file name inside the asset pack");
+                }
+                spec.plist = json_string_value(value);
+                continue;
+            }
+            break;
+        case 'r':
+            if (std::strcmp(key, "rotation") == 0) {
+                if (!readNumber(value, spec.rotation)) {
+                    return bad("a number (degrees)");
+                }
+                continue;
+            }
+            break;
+        case 's':
+            if (std::strcmp(key, "size") == 0) {
+                Size size;
+                if (!readPair(value, size.width, size.height) || size.width < 0 ||
+                    size.height < 0) {
+                    return bad("an array of 2 numbers, width and height, not negative");
+                }
+                spec.size = size;
+                continue;
+            }
+            if (std::strcmp(key, "scale") == 0) {
+                if (!readScale(value, spec.scale)) {
+                    return bad("a number or an array of 2 numbers");
+                }
+                continue;
+            }
+            break;
+        case 't':
+            if (std::strcmp(key, "type") == 0) {
+                continue;
+            }
+            if (std::strcmp(key, "tag") == 0) {
+                int tag = 0;
+                if (!readInt(value, tag)) {
+                    return bad("an integer");
+                }
+                spec.tag = tag;
+                continue;
+            }
+            break;
+        case 'v':
+            if (std::strcmp(key, "visible") == 0) {
+                if (!json_is_boolean(value)) {
+                    return bad("true or false");
+                }
+                spec.visible = json_is_true(value);
+                continue;
+            }
+            break;
+        case 'z':
+            if (std::strcmp(key, "z") == 0) {
+                if (!readInt(value, spec.z)) {
+                    return bad("an integer");
+                }
+                continue;
+            }
+            break;
+        default:
+            break;
+        }
+        return fail(nodeWhere(), "unknown field " + quoted(key));
+    }
+    if (!named) {
+        return fail(nodeWhere(), "missing \"name\"");
+    }
+    if (spec.type == CsbNodeType::Sprite && spec.image.empty()) {
+        return fail(nodeWhere(), "a sprite needs an \"image\"");
+    }
+    if (spec.type == CsbNodeType::Particle && spec.plist.empty()) {
+        return fail(nodeWhere(), "a particle node needs a \"plist\"");
+    }
+    if (!children) {
+        return true;
+    }
+
+    const size_t count = json_array_size(children);
+    spec.children.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        json_t* child = json_array_get(children, i);
+        if (!json_is_object(child)) {
+            return fail(nodeWhere() + ", child " + std::to_string(i), "must be an object");
+        }
+        json_t* name = json_object_get(child, "name");
+        if (!json_is_string(name)) {
+            return fail(nodeWhere() + ", child " + std::to_string(i), "\"name\" must be a string");
+        }
+        const char* text = json_string_value(name);
+        if (!*text || std::strchr(text, '/')) {
+            return fail(nodeWhere() + ", child " + std::to_string(i),
+                        "name " + quoted(text) + " must be non-empty and without \"/\"");
+        }
+        CsbNodeSpec& c = spec.children[i];
+        c.name = text;
+        for (size_t k = 0; k < i; ++k) {
+            if (spec.children[k].name == c.name) {
+                return fail(nodeWhere(), "two children named " + quoted(c.name));
+            }
+        }
+        m_path.push_back(&c.name);
+        if (!parseNode(child, c, depth + 1)) {
+            return false;
+        }
+        m_path.pop_back();
+    }
+    return true;
+}
+
+bool CsbParser::parseTimeline(json_t* object) {
+    if (!json_is_object(object)) {
+        return fail("timeline", "must be an object");
+    }
+    CsbTimelineSpec& timeline = m_doc.m_timeline;
+    bool hasDuration = false;
+    const char* key = nullptr;
+    json_t* value = nullptr;
+    json_object_foreach(object, key, value) {
+        if (std::strcmp(key, "duration") == 0) {
+            if (!readInt(value, timeline.duration) || timeline.duration < 0) {
+                return fail("timeline", "\"duration\" must be an integer number of frames, >= 0");
+            }
+            hasDuration = true;
+        } else if (std::strcmp(key, "animations") == 0 || std::strcmp(key, "tracks") == 0) {
+            if (!json_is_array(value)) {
+                return fail("timeline", quoted(key) + " must be an array");
+            }
+        } else {
+            return fail("timeline", "unknown field " + quoted(key));
+        }
+    }
+    json_t* animations = json_object_get(object, "animations");
+    timeline.animations.resize(json_array_size(animations));
+    for (size_t i = 0; i < timeline.animations.size(); ++i) {
+        if (!parseAnimation(json_array_get(animations, i), i)) {
+            return false;
+        }
+    }
+    json_t* tracks = json_object_get(object, "tracks");
+    timeline.tracks.resize(json_array_size(tracks));
+    for (size_t i = 0; i < timeline.tracks.size(); ++i) {
+        if (!parseTrack(json_array_get(tracks, i), i)) {
+            return false;
+        }
+    }
+
+    int last = 0;
+    for (const CsbAnimation& a : timeline.animations) {
+        last = std::max(last, a.end);
+    }
+    for (const CsbTrack& t : timeline.tracks) {
+        last = std::max(last, t.keys.back().frame);
+    }
+    if (!hasDuration) {
+        timeline.duration = last;
+    } else if (last > timeline.duration) {
+        return fail("timeline", "frame " + std::to_string(last) + " lies past the duration " +
+                                    std::to_string(timeline.duration));
+    }
+    return true;
+}
+
+bool CsbParser::parseAnimation(json_t* object, size_t index) {
+    const std::string where = "timeline: animation " + std::to_string(index);
+    if (!json_is_object(object)) {
+        return fail(where, "must be an object");
+    }
+    CsbAnimation& a = m_doc.m_timeline.animations[index];
+    const char* key = nullptr;
+    json_t* value = nullptr;
+    json_object_foreach(object, key, value) {
+        if (std::strcmp(key, "name") != 0 && std::strcmp(key, "start") != 0 &&
+            std::strcmp(key, "end") != 0) {
+            return fail(where, "unknown field " + quoted(key));
+        }
+    }
+    json_t* name = json_object_get(object, "name");
+    if (!json_is_string(name) || !*json_string_value(name)) {
+        return fail(where, "\"name\" must be a non-empty string");
+    }
+    a.name = json_string_value(name);
+    const std::string named = where + " (" + quoted(a.name) + ")";
+    if (!readInt(json_object_get(object, "start"), a.start) || a.start < 0) {
+        return fail(named, "\"start\" must be an integer frame, >= 0");
+    }
+    if (!readInt(json_object_get(object, "end"), a.end) || a.end < a.start) {
+        return fail(named, "\"end\" must be an integer frame, >= start");
+    }
+    for (size_t k = 0; k < index; ++k) {
+        if (m_doc.m_timeline.animations[k].name == a.name) {
+            return fail(named, "a second animation of that name");
+        }
+    }
+    return true;
+}
+
+bool CsbParser::parseTrack(json_t* object, size_t index) {
+    std::string where = "timeline: track " + std::to_string(index);
+    if (!json_is_object(object)) {
+        return fail(where, "must be an object");
+    }
+    CsbTrack& track = m_doc.m_timeline.tracks[index];
+    const char* key = nullptr;
+    json_t* value = nullptr;
+    json_object_foreach(object, key, value) {
+        if (std::strcmp(key, "node") != 0 && std::strcmp(key, "property") != 0 &&
+            std::strcmp(key, "keys") != 0) {
+            return fail(where, "unknown field " + quoted(key));
+        }
+    }
+    json_t* node = json_object_get(object, "node");
+    if (!json_is_string(node)) {
+        return fail(where, "\"node\" must be a string (a node path, \"\" for the root)");
+    }
+    track.node = json_string_value(node);
+    json_t* property = json_object_get(object, "property");
+    if (!json_is_string(property)) {
+        return fail(where, "\"property\" must be a string");
+    }
+    if (!parseProperty(json_string_value(property), track.property)) {
+        return fail(where, "unknown property " + quoted(json_string_value(property)) +
+                               " (expected position, scale, rotation, opacity, visible or image)");
+    }
+    where += " (" + quoted(track.node) + " " + csbPropertyName(track.property) + ")";
+    const CsbNodeSpec* target = m_doc.findNode(track.node);
+    if (!target) {
+        return fail(where, "no node at that path");
+    }
+    if (track.property == CsbProperty::Image && target->type != CsbNodeType::Sprite) {
+        return fail(where, "only a sprite has an image");
+    }
+    for (size_t k = 0; k < index; ++k) {
+        const CsbTrack& other = m_doc.m_timeline.tracks[k];
+        if (other.node == track.node && other.property == track.property) {
+            return fail(where, "a second track for the same node and property");
+        }
+    }
+
+    json_t* keys = json_object_get(object, "keys");
+    if (!json_is_array(keys) || json_array_size(keys) == 0) {
+        return fail(where, "\"keys\" must be a non-empty array");
+    }
+    track.keys.resize(json_array_size(keys));
+    for (size_t i = 0; i < track.keys.size(); ++i) {
+        json_t* k = json_array_get(keys, i);
+        const std::string keyWhere = where + ", key " + std::to_string(i);
+        if (!json_is_object(k)) {
+            return fail(keyWhere, "must be an object");
+        }
+        json_object_foreach(k, key, value) {
+            if (std::strcmp(key, "frame") != 0 && std::strcmp(key, "value") != 0) {
+                return fail(keyWhere, "unknown field " + quoted(key));
+            }
+        }
+        CsbKey& out = track.keys[i];
+        if (!readInt(json_object_get(k, "frame"), out.frame) || out.frame < 0) {
+            return fail(keyWhere, "\"frame\" must be an integer, >= 0");
+        }
+        if (i > 0 && out.frame <= track.keys[i - 1].frame) {
+            return fail(keyWhere, "frames must increase: frame " + std::to_string(out.frame) +
+                                      " after frame " + std::to_string(track.keys[i - 1].frame));
+        }
+        json_t* v = json_object_get(k, "value");
+        if (!v) {
+            return fail(keyWhere, "missing \"value\"");
+        }
+        if (!parseKeyValue(v, track.property, out.value, keyWhere)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CsbParser::parseKeyValue(json_t* value, CsbProperty property, CsbValue& out,
+                              const std::string& where) {
+    switch (property) {
+    case CsbProperty::Position:
+        if (!readVec2(value, out.vector)) {
+            return fail(where, "a position value must be an array of 2 numbers");
+        }
+        return true;
+    case CsbProperty::Scale:
+        if (!readScale(value, out.vector)) {
+            return fail(where, "a scale value must be a number or an array of 2 numbers");
+        }
+        return true;
+    case CsbProperty::Rotation:
+        if (!readNumber(value, out.number)) {
+            return fail(where, "a rotation value must be a number (degrees)");
+        }
+        return true;
+    case CsbProperty::Opacity:
+        if (!readNumber(value, out.number) || out.number < 0 || out.number > 255) {
+            return fail(where, "an opacity value must be a number from 0 to 255");
+        }
+        return true;
+    case CsbProperty::Visible:
+        if (!json_is_boolean(value)) {
+            return fail(where, "a visible value must be true or false");
+        }
+        out.flag = json_is_true(value);
+        return true;
+    case CsbProperty::Image:
+        if (!json_is_string(value) || !isPackName(json_string_value(value))) {
+            return fail(where, "an image value must be a relative file name inside the asset pack");
+        }
+        out.image = json_string_value(value);
+        return true;
+    }
+    return fail(where, "unknown property");
+}
+
+std::shared_ptr<const CsbDocument> CsbDocument::parse(const std::string& text,
+                                                      const std::string& fileNameForErrors,
+                                                      std::string* error) {
+    json_error_t jsonError;
+    json_t* top = json_loadb(text.data(), text.size(), JSON_REJECT_DUPLICATES, &jsonError);
+    if (!top) {
+        if (error) {
+            *error = fileNameForErrors + ":" + std::to_string(jsonError.line) + ":" +
+                     std::to_string(jsonError.column) + ": not valid JSON: " + jsonError.text;
+        }
+        return nullptr;
+    }
+    auto document = std::make_shared<CsbDocument>();
+    document->m_fileName = fileNameForErrors;
+    CsbParser parser(fileNameForErrors, *document);
+    const bool ok = parser.parseDocument(top);
+    json_decref(top);
+    if (!ok) {
+        if (error) {
+            *error = parser.error();
+        }
+        return nullptr;
+    }
+    return document;
+}
+
+} // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/core/Value.h"
+
+#include <optional>
+#include <string>
+
+namespace engine {
+
+// Reader of XML property lists: <plist> holding one value made of <dict> (alternating <key> and
+// values), <array>, <string>, <real>, <integer>, <true/>, <false/>; <date> and <data> are kept
+// as their text. Dictionaries become ValueMap, arrays ValueVector.
+//
+// Asset files come from outside the program, so the reader is deliberately small: a document
+// type declaration is skipped and never interpreted, nothing is fetched, and only the five
+// predefined entities and character references are expanded (any other entity is an error).
+class Plist {
+public:
+    // Elements nested deeper than this are refused.
+    static constexpr int kMaxDepth = 64;
+
+    // On failure answers nothing and, when `error` is given, sets it to one line
+    // "file:line: what is wrong".
+    static std::optional<Value> parse(const std::string& text, const std::string& fileNameForErrors,
+                                      std::string* error);
+    static std::optional<Value> load(const std::string& path, std::string* error);
+};
+
+} // namespace engine
