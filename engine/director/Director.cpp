@@ -1,5 +1,6 @@
 #include "engine/director/Director.h"
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/ReleasePool.h"
 #include "engine/core/Trace.h"
 #include "engine/director/TransitionFade.h"
@@ -131,6 +132,7 @@ void Director::tick(double dt) {
     }
     m_scheduler.update(dt);
     m_actions.update(dt);
+    AudioEngine::instance().update(dt);
     if (!m_frameHooks.empty()) {
         const auto hooks = m_frameHooks; // a hook may add or remove hooks
         for (const auto& [id, hook] : hooks) {

@@ -23,7 +23,8 @@ class Touch;
 
 // Owns the virtual clock, the running scene and the per-frame work. Time advances only in
 // tick(dt); one tick runs, in order: work posted to the main thread, a pending scene change,
-// the fade of a scene change, node updates, actions, frame hooks, and the release pool.
+// the fade of a scene change, node updates, actions, the audio clock, frame hooks, and the
+// release pool.
 // Everything but performInMainThread() is main-thread only.
 class Director {
 public:

@@ -1,0 +1,88 @@
+#include "engine/content/EditorFileLoader.h"
+
+#include "engine/content/CsbCache.h"
+#include "engine/content/CsbDocument.h"
+#include "engine/content/FileUtils.h"
+#include "engine/content/Timeline.h"
+#include "engine/core/Log.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace engine {
+
+namespace {
+std::shared_ptr<const CsbDocument> loadDocument(const std::string& fileName) {
+    const std::string path = FileUtils::instance().fullPathFor(fileName);
+    if (path.empty()) {
+        return nullptr; // the file lookup has named the file and the places searched
+    }
+    std::string error;
+    auto document = CsbCache::instance().load(path, &error);
+    if (!document) {
+        log("editor file %s: %s", fileName.c_str(), error.c_str());
+        std::fprintf(stderr, "error: editor file %s: %s\n", fileName.c_str(), error.c_str());
+    }
+    return document;
+}
+
+Node* build(const CsbNodeSpec& spec) {
+    Node* node = nullptr;
+    switch (spec.type) {
+    case CsbNodeType::Sprite:
+        node = Sprite::create(spec.image);
+        break;
+    case CsbNodeType::Particle:
+        node = ParticleSystem::create(spec.plist);
+        break;
+    case CsbNodeType::Node:
+        node = Node::create();
+        break;
+    }
+    node->setName(spec.name);
+    node->setPosition(spec.position);
+    node->setAnchorPoint(spec.anchor);
+    if (spec.size) {
+        node->setContentSize(*spec.size);
+    }
+    node->setScaleX(spec.scale.x);
+    node->setScaleY(spec.scale.y);
+    node->setRotation(spec.rotation);
+    node->setOpacity(static_cast<uint8_t>(std::lround(std::clamp(spec.opacity, 0.0f, 255.0f))));
+    node->setVisible(spec.visible);
+    node->setGlobalZOrder(spec.globalZ);
+    if (spec.tag) {
+        node->setTag(*spec.tag);
+    }
+    for (const CsbNodeSpec& child : spec.children) {
+        node->addChild(build(child), child.z);
+    }
+    return node;
+}
+} // namespace
+
+Node* EditorFileLoader::createNode(const std::string& fileName) {
+    const auto document = loadDocument(fileName);
+    if (!document) {
+        Node* empty = Node::create();
+        empty->setName(fileName);
+        return empty;
+    }
+    return build(document->root());
+}
+
+Timeline* EditorFileLoader::createTimeline(const std::string& fileName) {
+    auto document = loadDocument(fileName);
+    if (!document) {
+        // An empty timeline: playing it reports the missing animation instead of crashing.
+        const std::string empty = R"({"format": "dairy-csb", "version": 1,
+                                      "root": {"name": "", "type": "node"}})";
+        document = CsbDocument::parse(empty, fileName, nullptr);
+    }
+    return Timeline::create(document);
+}
+
+} // namespace engine

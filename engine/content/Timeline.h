@@ -1,0 +1,65 @@
+#pragma once
+
+#include "engine/actions/Action.h"
+#include "engine/core/RefPtr.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class CsbDocument;
+struct CsbTrack;
+
+// The animations of an editor file, run as an action on a node tree built from the same file.
+// While an animation plays, every keyframe track of the file is applied to its node at the
+// current frame (60 frames a second); when paused nothing is applied, so the game may move the
+// nodes itself. Playing a named animation replaces the one that was playing. The action never
+// finishes: it lives until its root's actions are stopped.
+class Timeline : public Action {
+public:
+    static Timeline* create(std::shared_ptr<const CsbDocument> document);
+
+    // Plays the named animation from its first frame, once (holding the last frame) or
+    // looping. An unknown name gives one error line and changes nothing.
+    void play(const std::string& animationName, bool loop);
+    // Shows `frame` and stops there.
+    void gotoFrameAndPause(int frame);
+    void pause();
+    void resume();
+
+    [[nodiscard]] bool isPlaying() const { return m_playing; }
+    [[nodiscard]] bool isLooping() const { return m_loop; }
+    // The frame shown now (fractional between keys).
+    [[nodiscard]] double getCurrentFrame() const { return m_frame; }
+    // The animation last played, "" before any.
+    [[nodiscard]] const std::string& getCurrentAnimation() const { return m_animation; }
+    [[nodiscard]] const std::string& getFileName() const;
+    [[nodiscard]] bool hasAnimation(const std::string& name) const;
+
+    void startWithTarget(Node* target) override;
+    double step(double dt) override;
+    [[nodiscard]] double getDuration() const override;
+
+private:
+    explicit Timeline(std::shared_ptr<const CsbDocument> document);
+    void resolveTracks();
+    void apply();
+
+    std::shared_ptr<const CsbDocument> m_document;
+    struct Binding {
+        const CsbTrack* track;
+        WeakPtr<Node> node;
+    };
+    std::vector<Binding> m_bindings;
+    std::string m_animation;
+    int m_start = 0;
+    int m_end = 0;
+    double m_frame = 0;
+    bool m_playing = false;
+    bool m_loop = false;
+    bool m_posed = false;
+};
+
+} // namespace engine
