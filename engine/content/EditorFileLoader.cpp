@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace engine {
 
@@ -23,8 +22,7 @@ std::shared_ptr<const CsbDocument> loadDocument(const std::string& fileName) {
     std::string error;
     auto document = CsbCache::instance().load(path, &error);
     if (!document) {
-        log("editor file %s: %s", fileName.c_str(), error.c_str());
-        std::fprintf(stderr, "error: editor file %s: %s\n", fileName.c_str(), error.c_str());
+        logError("editor file %s: %s", fileName.c_str(), error.c_str());
     }
     return document;
 }
@@ -82,7 +80,7 @@ Timeline* EditorFileLoader::createTimeline(const std::string& fileName) {
                                       "root": {"name": "", "type": "node"}})";
         document = CsbDocument::parse(empty, fileName, nullptr);
     }
-    return Timeline::create(document);
+    return Timeline::create(document, fileName);
 }
 
 } // namespace engine

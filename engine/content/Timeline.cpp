@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <sstream>
 
@@ -28,19 +27,17 @@ Node* findByPath(Node* root, const std::string& path) {
 }
 } // namespace
 
-Timeline::Timeline(std::shared_ptr<const CsbDocument> document) : m_document(std::move(document)) {}
+Timeline::Timeline(std::shared_ptr<const CsbDocument> document, std::string fileName)
+    : m_document(std::move(document)), m_fileName(std::move(fileName)) {}
 
-Timeline* Timeline::create(std::shared_ptr<const CsbDocument> document) {
+Timeline* Timeline::create(std::shared_ptr<const CsbDocument> document,
+                           const std::string& fileName) {
     if (!document) {
         return nullptr;
     }
-    auto* timeline = new Timeline(std::move(document));
+    auto* timeline = new Timeline(std::move(document), fileName);
     timeline->autorelease();
     return timeline;
-}
-
-const std::string& Timeline::getFileName() const {
-    return m_document->fileName();
 }
 
 bool Timeline::hasAnimation(const std::string& name) const {
@@ -71,9 +68,8 @@ void Timeline::resolveTracks() {
 void Timeline::play(const std::string& animationName, bool loop) {
     const CsbAnimation* animation = m_document->findAnimation(animationName);
     if (!animation) {
-        log("timeline %s: no animation named \"%s\"", getFileName().c_str(), animationName.c_str());
-        std::fprintf(stderr, "error: timeline %s has no animation named \"%s\"\n",
-                     getFileName().c_str(), animationName.c_str());
+        logError("timeline %s has no animation named \"%s\"", getFileName().c_str(),
+                 animationName.c_str());
         return;
     }
     m_animation = animationName;

@@ -19,7 +19,9 @@ struct CsbTrack;
 // finishes: it lives until its root's actions are stopped.
 class Timeline : public Action {
 public:
-    static Timeline* create(std::shared_ptr<const CsbDocument> document);
+    // `fileName` is the editor file as the game named it; traces and errors use it.
+    static Timeline* create(std::shared_ptr<const CsbDocument> document,
+                            const std::string& fileName);
 
     // Plays the named animation from its first frame, once (holding the last frame) or
     // looping. An unknown name gives one error line and changes nothing.
@@ -35,7 +37,7 @@ public:
     [[nodiscard]] double getCurrentFrame() const { return m_frame; }
     // The animation last played, "" before any.
     [[nodiscard]] const std::string& getCurrentAnimation() const { return m_animation; }
-    [[nodiscard]] const std::string& getFileName() const;
+    [[nodiscard]] const std::string& getFileName() const { return m_fileName; }
     [[nodiscard]] bool hasAnimation(const std::string& name) const;
 
     void startWithTarget(Node* target) override;
@@ -43,11 +45,12 @@ public:
     [[nodiscard]] double getDuration() const override;
 
 private:
-    explicit Timeline(std::shared_ptr<const CsbDocument> document);
+    Timeline(std::shared_ptr<const CsbDocument> document, std::string fileName);
     void resolveTracks();
     void apply();
 
     std::shared_ptr<const CsbDocument> m_document;
+    std::string m_fileName;
     struct Binding {
         const CsbTrack* track;
         WeakPtr<Node> node;

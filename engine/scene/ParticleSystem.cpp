@@ -4,7 +4,6 @@
 #include "engine/core/Log.h"
 
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 
 namespace engine {
@@ -23,9 +22,7 @@ ParticleSystem* ParticleSystem::create(const std::string& plistName) {
             system->m_config = *config;
             system->m_valid = true;
         } else {
-            log("particle system %s: %s", plistName.c_str(), error.c_str());
-            std::fprintf(stderr, "error: particle system %s: %s\n", plistName.c_str(),
-                         error.c_str());
+            logError("particle system %s: %s", plistName.c_str(), error.c_str());
         }
     }
     system->m_active = system->m_valid;
