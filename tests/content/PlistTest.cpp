@@ -21,8 +21,11 @@ std::optional<Value> parse(const std::string& text, std::string* error = nullptr
 
 std::optional<ParticleConfig> particles(const std::string& dictBody, std::string* error) {
     const std::optional<Value> value = parse(kHead + "<dict>" + dictBody + "</dict></plist>");
-    EXPECT_TRUE(value);
-    return ParticleConfig::fromValue(value.value_or(Value()), "test.plist", error);
+    if (!value) {
+        ADD_FAILURE() << "the plist itself does not parse";
+        return std::nullopt;
+    }
+    return ParticleConfig::fromValue(*value, "test.plist", error);
 }
 
 } // namespace
