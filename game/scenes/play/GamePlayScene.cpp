@@ -1,0 +1,266 @@
+#include "game/scenes/play/GamePlayScene.h"
+
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/Sequence.h"
+#include "engine/content/EditorFileLoader.h"
+#include "engine/content/Timeline.h"
+#include "engine/core/Log.h"
+#include "engine/director/Director.h"
+#include "engine/input/Device.h"
+#include "engine/input/EventListener.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/TextureCache.h"
+#include "engine/storage/SettingsStore.h"
+#include "game/app/StoredKeys.h"
+#include "game/overlays/exitMenu.h"
+#include "game/scenes/front/GamePlaySceneLoading.h"
+#include "game/scenes/front/MainMenu.h"
+
+using engine::Vec2;
+
+namespace {
+constexpr const char* kSelectionSound = "sounds/selection.mp3";
+constexpr const char* kCompletionSound = "sounds/completion.mp3";
+constexpr Vec2 kHomePosition{33, 595.45f};
+constexpr Vec2 kNextPosition{926.59f, 531.36f};
+constexpr Vec2 kRatePosition{926.59f, 403.5f};
+constexpr Vec2 kSoundButtonPosition{93, 595.45f};
+constexpr Vec2 kParticleHome{480, 320};
+} // namespace
+
+bool GamePlayScene::init() {
+    if (!engine::Layer::init()) {
+        return false;
+    }
+    engine::TextureCache::instance().removeAllTextures();
+    buildListeners();
+
+    // A black band above the top edge: anchored on its lower left corner at (0, 640).
+    engine::Sprite* black = engine::Sprite::create("black.png");
+    black->setAnchorPoint({0, 0});
+    black->setScaleX(9.8f);
+    black->setScaleY(10);
+    black->setPosition(0, 640);
+    addChild(black, 20);
+
+    m_counter = 0;
+    buildParticles();
+
+    m_root = engine::EditorFileLoader::createNode(m_setup.editorFile);
+    m_timeline = engine::EditorFileLoader::createTimeline(m_setup.editorFile);
+    m_secondTimeline = engine::EditorFileLoader::createTimeline(m_setup.editorFile);
+
+    // Named so that scripts and tests can find the buttons; nothing in the game looks them up.
+    m_homeButton = engine::Sprite::create("home.png");
+    m_homeButton->setName("home");
+    m_nextButton = engine::Sprite::create("next.png");
+    m_rateButton = engine::Sprite::create("rateUs.png");
+    return true;
+}
+
+void GamePlayScene::buildListeners() {
+    auto& dispatcher = engine::Director::instance().getEventDispatcher();
+    engine::Device::setAccelerometerEnabled(true);
+    dispatcher.addEventListenerWithSceneGraphPriority(
+        engine::EventListenerAcceleration::create(
+            [this](engine::Acceleration* a, engine::Event* e) { onAcceleration(a, e); }),
+        this);
+
+    m_touchListener = engine::EventListenerTouchOneByOne::create();
+    m_touchListener->setSwallowTouches(true);
+    m_touchListener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
+        return onTouchBegan(t, e);
+    };
+    m_touchListener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) {
+        onTouchMoved(t, e);
+    };
+    m_touchListener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) {
+        onTouchEnded(t, e);
+    };
+    m_touchListener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) {
+        onTouchCancelled(t, e);
+    };
+    dispatcher.addEventListenerWithSceneGraphPriority(m_touchListener.get(), this);
+}
+
+void GamePlayScene::buildParticles() {
+    m_click = engine::ParticleSystem::create("particles/click.plist");
+    m_trail = engine::ParticleSystem::create("particles/moveParticle.plist");
+    m_sparkle = engine::ParticleSystem::create("particles/dressSparkleR.plist");
+    m_successSparkle =
+        engine::ParticleSystem::create("scenes/particle/successSparkle_fullScreen.plist");
+}
+
+void GamePlayScene::placeParticles() {
+    for (engine::ParticleSystem* system :
+         {m_click.get(), m_trail.get(), m_sparkle.get(), m_successSparkle.get()}) {
+        system->setPosition(kParticleHome);
+        addChild(system, 6);
+        system->stopSystem();
+    }
+}
+
+void GamePlayScene::onEnter() {
+    m_homeButton->setPosition(kHomePosition);
+    addChild(m_homeButton.get(), 1);
+    m_nextButton->setPosition(kNextPosition);
+    m_rateButton->setPosition(kRatePosition);
+    for (engine::Sprite* hidden : {m_nextButton.get(), m_rateButton.get()}) {
+        addChild(hidden, 1);
+        hidden->setVisible(false);
+    }
+    addSoundButton(kSoundButtonPosition.x, kSoundButtonPosition.y, this);
+    placeParticles();
+
+    addChild(m_root.get(), 0);
+    m_root->runAction(m_timeline.get());
+    m_root->runAction(m_secondTimeline.get());
+
+    addEntryContent();
+    requestAdvert();
+
+    m_exitOverlay = exitMenu::createExitMenu(nullptr, this);
+    m_exitOverlay->setGlobalZOrder(10);
+    addChild(m_exitOverlay, 30);
+
+    loadAd::onEnter();
+}
+
+void GamePlayScene::requestAdvert() { loadInterAd(this, nullptr); }
+
+void GamePlayScene::onEnterTransitionDidFinish() {
+    loadAd::onEnterTransitionDidFinish();
+    playIntro();
+}
+
+Vec2 GamePlayScene::layerLocation(engine::Touch* touch) const {
+    const Vec2 gl = engine::Director::instance().convertToGL(touch->getLocationInView());
+    return convertToNodeSpace(gl);
+}
+
+void GamePlayScene::showFeedback(Vec2 location) {
+    if (m_setup.feedback == TouchFeedback::None) {
+        return;
+    }
+    m_click->setPosition(location);
+    m_click->resetSystem();
+    if (m_setup.feedback == TouchFeedback::ClickAndTrail) {
+        m_trail->resetSystem();
+    }
+}
+
+bool GamePlayScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
+    if (!isSceneTouchEnable()) {
+        return false;
+    }
+    const Vec2 location = layerLocation(touch);
+    if (engine::SettingsStore::instance().getBool(keys::kTouchStateParentScene, false)) {
+        return false;
+    }
+    showFeedback(location);
+    engine::log("touchLoactionX %f \n touchLocationY %f \n", location.x, location.y);
+
+    if (m_homeButton->getBoundingBox().containsPoint(location)) {
+        goHome();
+        return false;
+    }
+    if (engine::Node* next = node("nextIndi");
+        next && next->isVisible() && next->getBoundingBox().containsPoint(location)) {
+        handOver();
+        return false;
+    }
+    const bool pickedUp = touchSteps(location);
+    switch (m_setup.claims) {
+    case TouchClaim::Always:
+        return true;
+    case TouchClaim::PickUpOnly:
+        return pickedUp;
+    case TouchClaim::Never:
+        return false;
+    }
+    return false;
+}
+
+void GamePlayScene::onTouchMoved(engine::Touch* touch, engine::Event*) {
+    const Vec2 location = layerLocation(touch);
+    if (m_setup.feedback == TouchFeedback::ClickAndTrail) {
+        m_trail->setPosition(location);
+    }
+    touchMovedSteps(location);
+}
+
+void GamePlayScene::onTouchEnded(engine::Touch* touch, engine::Event*) {
+    const Vec2 location = layerLocation(touch);
+    if (m_setup.feedback != TouchFeedback::None) {
+        m_click->stopSystem();
+    }
+    if (m_setup.feedback == TouchFeedback::ClickAndTrail) {
+        m_trail->stopSystem();
+    }
+    touchEndedSteps(location);
+}
+
+void GamePlayScene::onTouchCancelled(engine::Touch* touch, engine::Event* event) {
+    onTouchEnded(touch, event);
+}
+
+void GamePlayScene::goHome() {
+    engine::Director::instance().getEventDispatcher().removeAllEventListeners();
+    stopAllActions();
+    stopAllEffect();
+    playEffect(kSelectionSound, false);
+    runScene(MainMenu::createScene());
+}
+
+void GamePlayScene::handOver() {
+    node("nextIndi")->setVisible(false);
+    playEffect(kSelectionSound, false);
+    GamePlaySceneLoading* loading =
+        GamePlaySceneLoading::createGamePlaySceneLoading(nullptr, this, m_setup.loadingArgument);
+    if (!loading) {
+        return;
+    }
+    loading->setPosition(0, 0);
+    addChild(loading, 20);
+    loading->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(6), engine::CallFunc::create([this] { leaveForNextScene(); })}));
+}
+
+void GamePlayScene::leaveForNextScene() {
+    engine::Director::instance().getEventDispatcher().removeAllEventListeners();
+    stopAllActions();
+    stopAllEffect();
+    playEffect(kSelectionSound, false);
+    engine::log("transition from loading screen");
+    if (m_setup.nextScene) {
+        runScene(m_setup.nextScene());
+    }
+}
+
+engine::Node* GamePlayScene::node(const std::string& name) const {
+    return m_root ? m_root->getChildByName(name) : nullptr;
+}
+
+void GamePlayScene::play(const std::string& animation, bool loop) {
+    m_timeline->play(animation, loop);
+}
+
+void GamePlayScene::runSteps(std::initializer_list<engine::Action*> steps) {
+    runAction(engine::Sequence::create(steps));
+}
+
+void GamePlayScene::restartSuccessSparkle() { m_successSparkle->resetSystem(); }
+
+void GamePlayScene::completionStep() {
+    playEffect(kCompletionSound, false);
+    engine::Node* next = node("nextIndi");
+    next->setVisible(true);
+    if (m_setup.nextParticle) {
+        if (auto* particle =
+                dynamic_cast<engine::ParticleSystem*>(node(m_setup.nextParticle))) {
+            particle->resetSystem();
+        }
+    }
+    shakeNode(next, 7, 0, 0.25);
+}

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "engine/core/RefPtr.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
+#include "game/scenes/base/loadAd.h"
+
+#include <string>
+
+namespace engine {
+class Acceleration;
+class EventListenerTouchOneByOne;
+class Timeline;
+} // namespace engine
+
+class exitMenu;
+
+// How a gameplay scene answers a touch before its own steps see it.
+enum class TouchFeedback {
+    ClickAndTrail, // click burst at the finger, trail that follows a claimed touch
+    ClickOnly,     // click burst only
+    None,
+};
+
+// Which touches that reach a scene's own steps are claimed (and so get moves and ends).
+enum class TouchClaim {
+    Always,     // every one
+    PickUpOnly, // only a touch that picked up something draggable
+    Never,      // none: moves and ends never arrive
+};
+
+// What tells the thirteen gameplay scenes apart in the shared skeleton.
+struct GamePlaySetup {
+    const char* editorFile;
+    TouchFeedback feedback;
+    TouchClaim claims;
+    const char* nextParticle;       // the root's particle node restarted at completion; null: none
+    int loadingArgument;            // handed to the loading overlay (which ignores it)
+    engine::Scene* (*nextScene)();  // the next scene's factory; null: the chain ends here
+};
+
+// The skeleton that every gameplay scene shares: creation, entry, the touch prologue, the home
+// button, the next indicator, the completion step and the hand-over through the loading
+// overlay. A scene class holds only its own content: its setup, its step flags, its intro and
+// its touch steps (the hooks below).
+//
+// Everything built at creation is held by the scene until entry adds it to the layer: the
+// release pool is drained at the end of every frame, and a scene is entered a few frames after
+// it is created (halfway through the fade).
+class GamePlayScene : public loadAd {
+public:
+    bool init() override;
+    void onEnter() override;
+    void onEnterTransitionDidFinish() override;
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
+    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
+    void onAcceleration(engine::Acceleration* acceleration, engine::Event* event) override {}
+
+    [[nodiscard]] engine::Node* getSceneRoot() const { return m_root.get(); }
+    [[nodiscard]] engine::Timeline* getSceneTimeline() const { return m_timeline.get(); }
+    [[nodiscard]] const GamePlaySetup& getSetup() const { return m_setup; }
+
+protected:
+    explicit GamePlayScene(const GamePlaySetup& setup) : m_setup(setup) {}
+
+    // ---- the scene's own content ----
+    // Entered step 6: additions on entry (most scenes have none).
+    virtual void addEntryContent() {}
+    // Entered step 7: the interstitial request; one scene asks for a video instead.
+    virtual void requestAdvert();
+    // When the transition has finished.
+    virtual void playIntro() = 0;
+    // A touch that passed the prologue, at `location` in the layer's space. Returns whether it
+    // picked up something draggable (what TouchClaim::PickUpOnly claims).
+    virtual bool touchSteps(engine::Vec2 location) = 0;
+    // Moves and ends of a claimed touch, after the skeleton's feedback.
+    virtual void touchMovedSteps(engine::Vec2 location) {}
+    virtual void touchEndedSteps(engine::Vec2 location) {}
+
+    // ---- what the skeleton offers the scenes ----
+    // A direct child of the scene root, by name.
+    [[nodiscard]] engine::Node* node(const std::string& name) const;
+    [[nodiscard]] engine::Timeline& timeline() const { return *m_timeline; }
+    // Plays a named animation of the scene timeline.
+    void play(const std::string& animation, bool loop = false);
+    // Runs a sequence on the scene layer (cancelled by the home button and the hand-over).
+    void runSteps(std::initializer_list<engine::Action*> steps);
+    void restartSuccessSparkle();
+    // Shows the next indicator; from then on a touch on it hands over to the next scene.
+    void completionStep();
+    // The scene's counter of strokes or taps; zero at creation.
+    int m_counter = 0;
+
+private:
+    void buildListeners();
+    void buildParticles();
+    void placeParticles();
+    [[nodiscard]] engine::Vec2 layerLocation(engine::Touch* touch) const;
+    void showFeedback(engine::Vec2 location);
+    void goHome();
+    void handOver();
+    void leaveForNextScene();
+
+    GamePlaySetup m_setup;
+    engine::RefPtr<engine::EventListenerTouchOneByOne> m_touchListener;
+    exitMenu* m_exitOverlay = nullptr;
+    engine::RefPtr<engine::Node> m_root;
+    engine::RefPtr<engine::Sprite> m_homeButton;
+    engine::RefPtr<engine::Sprite> m_nextButton;
+    engine::RefPtr<engine::Timeline> m_timeline;
+    engine::RefPtr<engine::Timeline> m_secondTimeline;
+    engine::RefPtr<engine::Sprite> m_rateButton;
+    engine::RefPtr<engine::ParticleSystem> m_click;
+    engine::RefPtr<engine::ParticleSystem> m_trail;
+    engine::RefPtr<engine::ParticleSystem> m_sparkle;
+    engine::RefPtr<engine::ParticleSystem> m_successSparkle;
+};
+
+// The two factories every scene class offers: T::create() builds and initialises the layer
+// (null on failure); T::createScene() wraps a new layer in a new engine scene.
+template <class T> T* createGamePlayLayer() {
+    T* layer = new T();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+template <class T> engine::Scene* createGamePlayScene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (T* layer = T::create()) {
+        scene->addChild(layer);
+    }
+    return scene;
+}

@@ -1,0 +1,204 @@
+#include "engine/content/Timeline.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/storage/SettingsStore.h"
+#include "game/app/StoredKeys.h"
+#include "game/scenes/play/GamePlayScene.h"
+#include "support/game/GameTest.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Vec2;
+
+// A gameplay scene with the skeleton only, on the cow door's editor file, whose own steps
+// just record what reaches them. Its setup is the variant under test.
+class ProbeScene : public GamePlayScene {
+public:
+    static GamePlaySetup s_setup;
+    static ProbeScene* create() { return createGamePlayLayer<ProbeScene>(); }
+    static engine::Scene* createScene() { return createGamePlayScene<ProbeScene>(); }
+
+    bool pickUp = false;
+    std::vector<std::string> seen;
+
+    void complete() { completionStep(); }
+
+protected:
+    void playIntro() override { seen.push_back("intro"); }
+    bool touchSteps(Vec2) override {
+        seen.push_back("began");
+        return pickUp;
+    }
+    void touchMovedSteps(Vec2) override { seen.push_back("moved"); }
+    void touchEndedSteps(Vec2) override { seen.push_back("ended"); }
+
+private:
+    friend ProbeScene* createGamePlayLayer<ProbeScene>();
+    ProbeScene() : GamePlayScene(s_setup) {}
+};
+
+GamePlaySetup ProbeScene::s_setup;
+
+engine::Scene* nextProbe() { return ProbeScene::createScene(); }
+
+class Skeleton : public game::test::GameTest {
+protected:
+    ProbeScene* start(TouchFeedback feedback, TouchClaim claims) {
+        ProbeScene::s_setup = {"scene3.csb", feedback, claims, "ParticleNext", 4, &nextProbe};
+        return startScene<ProbeScene>();
+    }
+    // The layer's particle system made from `file`.
+    static engine::ParticleSystem* particles(const char* file) {
+        for (const auto& child : runningLayer()->getChildren()) {
+            auto* system = dynamic_cast<engine::ParticleSystem*>(child.get());
+            if (system && system->getFileName() == file) {
+                return system;
+            }
+        }
+        return nullptr;
+    }
+    static bool clickOn() { return particles("particles/click.plist")->isActive(); }
+    static bool trailOn() { return particles("particles/moveParticle.plist")->isActive(); }
+    static constexpr Vec2 kEmptySpot{300, 300};
+};
+
+struct VariantCase {
+    TouchFeedback feedback;
+    bool click;
+    bool trail;
+};
+
+TEST_F(Skeleton, EachFeedbackVariantShowsItsBurstAndTrailUntilTheFingerLifts) {
+    const std::vector<VariantCase> cases = {{TouchFeedback::ClickAndTrail, true, true},
+                                            {TouchFeedback::ClickOnly, true, false},
+                                            {TouchFeedback::None, false, false}};
+    for (const VariantCase& c : cases) {
+        SetUp();
+        start(c.feedback, TouchClaim::Always);
+        EXPECT_FALSE(clickOn());
+        press(kEmptySpot);
+        EXPECT_EQ(clickOn(), c.click);
+        EXPECT_EQ(trailOn(), c.trail);
+        moveTo({320, 310}, 2);
+        if (c.trail) {
+            EXPECT_EQ(particles("particles/moveParticle.plist")->getPosition(), Vec2(320, 310));
+        }
+        cancel(); // handled as a release
+        EXPECT_FALSE(clickOn());
+        EXPECT_FALSE(trailOn());
+        TearDown();
+    }
+}
+
+struct ClaimCase {
+    TouchClaim claims;
+    bool pickUp;
+    bool movesArrive;
+};
+
+TEST_F(Skeleton, OnlyClaimedTouchesGetMovesAndEnds) {
+    const std::vector<ClaimCase> cases = {{TouchClaim::Always, false, true},
+                                          {TouchClaim::PickUpOnly, false, false},
+                                          {TouchClaim::PickUpOnly, true, true},
+                                          {TouchClaim::Never, true, false}};
+    for (const ClaimCase& c : cases) {
+        SetUp();
+        ProbeScene* scene = start(TouchFeedback::None, c.claims);
+        scene->pickUp = c.pickUp;
+        drag(kEmptySpot, {400, 400}, 1);
+        const std::vector<std::string> expected =
+            c.movesArrive ? std::vector<std::string>{"intro", "began", "moved", "ended"}
+                          : std::vector<std::string>{"intro", "began"};
+        EXPECT_EQ(scene->seen, expected);
+        TearDown();
+    }
+}
+
+TEST_F(Skeleton, WhileTheExitOverlayOwnsInputATouchDoesNothingAtAll) {
+    ProbeScene* scene = start(TouchFeedback::ClickAndTrail, TouchClaim::Always);
+    engine::SettingsStore::instance().setBool(keys::kTouchStateParentScene, true);
+    tap("home");
+    tapAt(kEmptySpot);
+    EXPECT_FALSE(clickOn());
+    EXPECT_EQ(scene->seen, std::vector<std::string>{"intro"});
+    EXPECT_EQ(runningScreen(), "ProbeScene");
+    tickSeconds(1);
+    EXPECT_EQ(runningScreen(), "ProbeScene");
+}
+
+TEST_F(Skeleton, AClosedSceneGateIgnoresTouches) {
+    ProbeScene* scene = start(TouchFeedback::ClickAndTrail, TouchClaim::Always);
+    engine::SettingsStore::instance().setBool(keys::kTouchState, false);
+    tapAt(kEmptySpot);
+    EXPECT_EQ(scene->seen, std::vector<std::string>{"intro"});
+}
+
+TEST_F(Skeleton, TheHomeButtonLeavesForANewMainMenuFromAnyState) {
+    for (const double waited : {0.0, 3.0, 12.0}) {
+        SetUp();
+        start(TouchFeedback::ClickAndTrail, TouchClaim::Always);
+        tickSeconds(waited);
+        tap("home");
+        EXPECT_TRUE(clickOn()) << "feedback comes before the home test";
+        EXPECT_EQ(engine::Director::instance().getEventDispatcher().getListenerCount(), 0u);
+        EXPECT_EQ(effectsPlayed().back(), "sounds/selection.mp3");
+        EXPECT_EQ(trace().count("stop-effects"), 1u);
+        EXPECT_TRUE(tickUntil([] { return runningScreen() == "MainMenu"; }, 1));
+        TearDown();
+    }
+}
+
+TEST_F(Skeleton, TheNextIndicatorHandsOverOnceAndOnlyWhenShown) {
+    ProbeScene* scene = start(TouchFeedback::None, TouchClaim::Always);
+    engine::Node* next = mustFind("nextIndi");
+    ASSERT_FALSE(next->isVisible());
+    tap("nextIndi");
+    EXPECT_EQ(scene->seen.back(), "began") << "a hidden indicator is an ordinary touch";
+    EXPECT_EQ(find("bar"), nullptr);
+
+    scene->complete();
+    EXPECT_TRUE(next->isVisible());
+    EXPECT_EQ(effectsPlayed().back(), "sounds/completion.mp3");
+    scene->seen.clear();
+    tap("nextIndi");
+    EXPECT_TRUE(scene->seen.empty()) << "the hand-over does not reach the scene's steps";
+    EXPECT_FALSE(next->isVisible());
+    EXPECT_NE(find("bar"), nullptr) << "the loading overlay is up";
+    tapAt(centreOf(next));
+    EXPECT_EQ(scene->seen, std::vector<std::string>{"began"}) << "no second hand-over";
+
+    tickFrames(179);
+    EXPECT_EQ(runningScreen(), "ProbeScene");
+    tickFrames(1);
+    EXPECT_EQ(trace().ofKind("log").back().field("text").asString(),
+              "transition from loading screen");
+    EXPECT_EQ(engine::Director::instance().getEventDispatcher().getListenerCount(), 0u);
+    EXPECT_TRUE(tickUntil([] { return runningScreen() == "ProbeScene" &&
+                                      !engine::Director::instance().isInTransition(); },
+                          1));
+    EXPECT_NE(runningLayer(), scene) << "a new scene object";
+}
+
+TEST_F(Skeleton, HomeDuringTheCountdownLeavesAtOnce) {
+    ProbeScene* scene = start(TouchFeedback::None, TouchClaim::Always);
+    scene->complete();
+    tap("nextIndi");
+    tickSeconds(3);
+    tap("home");
+    EXPECT_TRUE(tickUntil([] { return runningScreen() == "MainMenu"; }, 1));
+    tickSeconds(6);
+    EXPECT_EQ(runningScreen(), "MainMenu") << "the pending hand-over died with its scene";
+}
+
+TEST_F(Skeleton, EveryEntryAsksForOneInterstitial) {
+    start(TouchFeedback::None, TouchClaim::Always);
+    EXPECT_EQ(messagesNamed("loadAdMobInterstitial"), 1u);
+    engine::Director::instance().replaceScene(ProbeScene::createScene(), 0.5);
+    tickSeconds(1);
+    EXPECT_EQ(messagesNamed("loadAdMobInterstitial"), 2u);
+}
+
+} // namespace

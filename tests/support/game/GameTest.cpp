@@ -1,0 +1,238 @@
+#include "support/game/GameTest.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/content/FileUtils.h"
+#include "engine/core/ProcessEnd.h"
+#include "engine/core/ReleasePool.h"
+#include "engine/director/GLView.h"
+#include "engine/jni/JniHelper.h"
+#include "engine/scene/TextureCache.h"
+#include "engine/storage/SettingsStore.h"
+#include "support/engine/JvmEnvironment.h"
+
+#include <cmath>
+#include <deque>
+#include <sstream>
+
+namespace game::test {
+
+namespace {
+const char* const kSearchPaths[] = {"Armature", "misc", "scenes", "sounds", "adLoading"};
+
+std::vector<std::string> split(const std::string& path) {
+    std::vector<std::string> parts;
+    std::stringstream stream(path);
+    std::string part;
+    while (std::getline(stream, part, '/')) {
+        if (!part.empty()) {
+            parts.push_back(part);
+        }
+    }
+    return parts;
+}
+
+engine::Node* shallowest(engine::Node* root, const std::string& name) {
+    std::deque<engine::Node*> queue{root};
+    while (!queue.empty()) {
+        engine::Node* node = queue.front();
+        queue.pop_front();
+        if (node != root && node->getName() == name) {
+            return node;
+        }
+        for (const auto& child : node->getChildren()) {
+            queue.push_back(child.get());
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
+void GameTest::SetUp() {
+    engine::Director& director = engine::Director::instance();
+    director.reset();
+    director.claimMainThread();
+    engine::GLView* view = engine::GLView::createWithFrameSize("test", {960, 640});
+    view->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::ExactFit);
+    director.setOpenGLView(view);
+    director.setAnimationInterval(kFrame);
+
+    engine::FileUtils& files = engine::FileUtils::instance();
+    files.clearSearchPaths();
+    files.setDefaultRoot(DAIRY_ASSETS);
+    for (const char* path : kSearchPaths) {
+        files.addSearchPath(path);
+    }
+    engine::TextureCache::instance().removeAllTextures();
+    engine::SettingsStore::instance().close();
+    engine::SettingsStore::instance().open(m_data.path());
+    engine::AudioEngine::instance().setBackend(nullptr);
+
+#ifdef DAIRY_WITH_JVM
+    // Messages reach the Java side stand-in, so the trace shows them as the phone would send them.
+    engine::JniHelper::setJavaVM(engine::test::sharedJvm());
+#endif
+    m_previousSink = engine::Trace::sink();
+    engine::Trace::setSink(&m_trace);
+    engine::setProcessEndHandler([this](int status) { m_exitStatus = status; });
+}
+
+void GameTest::TearDown() {
+    engine::Director::instance().reset();
+    engine::ReleasePool::instance().drain();
+    engine::setProcessEndHandler(nullptr);
+    engine::Trace::setSink(m_previousSink);
+    engine::SettingsStore::instance().close();
+}
+
+void GameTest::tickFrames(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        engine::Director::instance().tick(kFrame);
+    }
+}
+
+void GameTest::tickSeconds(double seconds) { tickFrames(static_cast<int>(std::lround(seconds * 30))); }
+
+bool GameTest::tickUntil(const std::function<bool()>& done, double maxSeconds) {
+    const int frames = static_cast<int>(std::lround(maxSeconds * 30));
+    for (int i = 0; i < frames; ++i) {
+        if (done()) {
+            return true;
+        }
+        tickFrames(1);
+    }
+    return done();
+}
+
+engine::Node* GameTest::runningLayer() {
+    engine::Scene* scene = engine::Director::instance().getRunningScene();
+    if (!scene || scene->getChildren().empty()) {
+        return nullptr;
+    }
+    return scene->getChildren().front().get();
+}
+
+std::string GameTest::runningScreen() {
+    engine::Scene* scene = engine::Director::instance().getRunningScene();
+    return scene ? scene->traceName() : "";
+}
+
+engine::Node* GameTest::find(const std::string& nameOrPath) {
+    engine::Node* node = engine::Director::instance().getRunningScene();
+    const std::vector<std::string> parts = split(nameOrPath);
+    for (size_t i = 0; node && i < parts.size(); ++i) {
+        node = i == 0 ? shallowest(node, parts[i]) : node->getChildByName(parts[i]);
+    }
+    return parts.empty() ? nullptr : node;
+}
+
+engine::Node* GameTest::mustFind(const std::string& nameOrPath) {
+    engine::Node* node = find(nameOrPath);
+    EXPECT_NE(node, nullptr) << "no node \"" << nameOrPath << "\" in " << runningScreen();
+    return node;
+}
+
+engine::Vec2 GameTest::centreOf(const engine::Node* node) {
+    if (!node) {
+        return {-1000, -1000};
+    }
+    const engine::Size size = node->getContentSize();
+    return node->getNodeToWorldTransform()
+        .applyToRect({0, 0, size.width, size.height})
+        .center();
+}
+
+void GameTest::touch(engine::TouchPhase phase, engine::Vec2 point) {
+    engine::Director& director = engine::Director::instance();
+    const engine::Vec2 view = director.convertToUI(point);
+    switch (phase) {
+    case engine::TouchPhase::Began:
+        director.handleTouchBegan(1, view);
+        break;
+    case engine::TouchPhase::Moved:
+        director.handleTouchMoved(1, view);
+        break;
+    case engine::TouchPhase::Ended:
+        director.handleTouchEnded(1, view);
+        break;
+    case engine::TouchPhase::Cancelled:
+        director.handleTouchCancelled(1, view);
+        break;
+    }
+    m_finger = point;
+}
+
+void GameTest::tap(const std::string& nameOrPath) { tapAt(centreOf(mustFind(nameOrPath))); }
+
+void GameTest::tapAt(engine::Vec2 point) {
+    press(point);
+    release();
+}
+
+void GameTest::press(engine::Vec2 point) {
+    touch(engine::TouchPhase::Began, point);
+    m_fingerDown = true;
+}
+
+void GameTest::moveTo(engine::Vec2 to, int moves) {
+    const engine::Vec2 from = m_finger;
+    for (int i = 1; i <= moves; ++i) {
+        const float t = static_cast<float>(i) / static_cast<float>(moves);
+        touch(engine::TouchPhase::Moved, from + (to - from) * t);
+    }
+}
+
+void GameTest::release() {
+    touch(engine::TouchPhase::Ended, m_finger);
+    m_fingerDown = false;
+}
+
+void GameTest::cancel() {
+    touch(engine::TouchPhase::Cancelled, m_finger);
+    m_fingerDown = false;
+}
+
+void GameTest::drag(engine::Vec2 from, engine::Vec2 to, int moves) {
+    press(from);
+    moveTo(to, moves);
+    release();
+}
+
+void GameTest::key(engine::KeyCode code) {
+    engine::Director::instance().handleKey(code, true);
+    engine::Director::instance().handleKey(code, false);
+}
+
+std::vector<std::string> GameTest::effectsPlayed() const {
+    std::vector<std::string> out;
+    for (const engine::TraceEvent& event : m_trace.ofKind("effect")) {
+        out.push_back(event.field("path").asString());
+    }
+    return out;
+}
+
+std::vector<std::string> GameTest::animationsPlayed() const {
+    std::vector<std::string> out;
+    for (const engine::TraceEvent& event : m_trace.ofKind("anim")) {
+        out.push_back(event.field("name").asString());
+    }
+    return out;
+}
+
+std::vector<std::string> GameTest::messagesToJava() const {
+    std::vector<std::string> out;
+    for (const engine::TraceEvent& event : m_trace.ofKind("java-out")) {
+        out.push_back(event.field("json").asString());
+    }
+    return out;
+}
+
+size_t GameTest::messagesNamed(const std::string& name) const {
+    const std::string needle = "\"calling_method_name\":\"" + name + "\"";
+    size_t n = 0;
+    for (const std::string& json : messagesToJava()) {
+        n += json.find(needle) != std::string::npos ? 1 : 0;
+    }
+    return n;
+}
+
+} // namespace game::test
