@@ -5,10 +5,16 @@
 #include "engine/core/ProcessEnd.h"
 #include "engine/core/ReleasePool.h"
 #include "engine/director/GLView.h"
-#include "engine/jni/JniHelper.h"
 #include "engine/scene/TextureCache.h"
 #include "engine/storage/SettingsStore.h"
+#include "game/app/GameHost.h"
+#include "game/bridge/NDKHelper.h"
+
+#ifdef DAIRY_WITH_JVM
+#include "engine/jni/JniHelper.h"
 #include "support/engine/JvmEnvironment.h"
+#include "support/game/JavaSide.h"
+#endif
 
 #include <cmath>
 #include <deque>
@@ -45,43 +51,52 @@ engine::Node* shallowest(engine::Node* root, const std::string& name) {
     }
     return nullptr;
 }
+void resetProcessState() {
+    engine::Director::instance().reset();
+    engine::Director::instance().claimMainThread();
+    NDKHelper::selectorList.clear();
+    engine::FileUtils& files = engine::FileUtils::instance();
+    files.clearSearchPaths();
+    files.purgeCachedEntries();
+    engine::ReleasePool::instance().drain();
+}
 } // namespace
 
 void GameTest::SetUp() {
-    engine::Director& director = engine::Director::instance();
-    director.reset();
-    director.claimMainThread();
+    resetProcessState();
     engine::GLView* view = engine::GLView::createWithFrameSize("test", {960, 640});
     view->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::ExactFit);
-    director.setOpenGLView(view);
-    director.setAnimationInterval(kFrame);
-
-    engine::FileUtils& files = engine::FileUtils::instance();
-    files.clearSearchPaths();
-    files.setDefaultRoot(DAIRY_ASSETS);
+    director().setOpenGLView(view);
+    director().setAnimationInterval(kFrame);
+    ASSERT_TRUE(GameHost::setDataFolder(m_data.path()));
+    GameHost::setAssetFolder(DAIRY_ASSETS);
+    // Start-up appends these; tests that start a screen directly need them too.
     for (const char* path : kSearchPaths) {
-        files.addSearchPath(path);
+        engine::FileUtils::instance().addSearchPath(path);
     }
     engine::TextureCache::instance().removeAllTextures();
-    engine::SettingsStore::instance().close();
-    engine::SettingsStore::instance().open(m_data.path());
     engine::AudioEngine::instance().setBackend(nullptr);
-
-#ifdef DAIRY_WITH_JVM
-    // Messages reach the Java side stand-in, so the trace shows them as the phone would send them.
-    engine::JniHelper::setJavaVM(engine::test::sharedJvm());
-#endif
-    m_previousSink = engine::Trace::sink();
-    engine::Trace::setSink(&m_trace);
     engine::setProcessEndHandler([this](int status) { m_exitStatus = status; });
+#ifdef DAIRY_WITH_JVM
+    engine::JniHelper::setJavaVM(engine::test::sharedJvm());
+    ASSERT_TRUE(JavaSide::loadGame());
+    JavaSide::reset();
+#endif
 }
 
 void GameTest::TearDown() {
-    engine::Director::instance().reset();
-    engine::ReleasePool::instance().drain();
+#ifdef DAIRY_WITH_JVM
+    engine::JniHelper::setJavaVM(engine::test::sharedJvm());
+    JavaSide::reset();
+#endif
+    resetProcessState();
     engine::setProcessEndHandler(nullptr);
-    engine::Trace::setSink(m_previousSink);
-    engine::SettingsStore::instance().close();
+    settings().close();
+}
+
+void GameTest::restart() {
+    settings().close();
+    ASSERT_TRUE(settings().open(m_data.path()));
 }
 
 void GameTest::tickFrames(int frames) {
@@ -170,7 +185,6 @@ void GameTest::tapAt(engine::Vec2 point) {
 
 void GameTest::press(engine::Vec2 point) {
     touch(engine::TouchPhase::Began, point);
-    m_fingerDown = true;
 }
 
 void GameTest::moveTo(engine::Vec2 to, int moves) {
@@ -183,12 +197,10 @@ void GameTest::moveTo(engine::Vec2 to, int moves) {
 
 void GameTest::release() {
     touch(engine::TouchPhase::Ended, m_finger);
-    m_fingerDown = false;
 }
 
 void GameTest::cancel() {
     touch(engine::TouchPhase::Cancelled, m_finger);
-    m_fingerDown = false;
 }
 
 void GameTest::drag(engine::Vec2 from, engine::Vec2 to, int moves) {
@@ -233,6 +245,20 @@ size_t GameTest::messagesNamed(const std::string& name) const {
         n += json.find(needle) != std::string::npos ? 1 : 0;
     }
     return n;
+}
+
+} // namespace game::test
+
+namespace game::test {
+
+std::vector<std::string> GameTest::logLines() const { return traced("log", "text"); }
+
+std::vector<std::string> GameTest::traced(const char* kind, const char* field) const {
+    std::vector<std::string> out;
+    for (const engine::TraceEvent& event : m_trace.ofKind(kind)) {
+        out.push_back(event.field(field).asString());
+    }
+    return out;
 }
 
 } // namespace game::test

@@ -5,6 +5,7 @@
 #include "engine/director/Director.h"
 #include "engine/input/KeyCode.h"
 #include "engine/scene/Scene.h"
+#include "engine/storage/SettingsStore.h"
 #include "support/engine/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,28 +19,39 @@ namespace game::test {
 
 inline constexpr double kFrame = 1.0 / 30;
 
-// The game on the real engine and the real asset pack, as a player's device would run it:
-// a 960x640 view, a fresh settings folder per test, the recording audio back end, a memory
-// trace, and a process end that is recorded instead of ending the test program.
-// Time is ticked by hand at 30 frames a second; touches and keys go in through the director
-// in view pixels, as the host delivers them.
+// The game on the real engine and the real asset pack, as a device would run it. Every test
+// starts as at process start: a director with a 960x640 view whose main thread is the
+// test's, the stored settings in a fresh folder, the asset pack as the default root with the
+// game's search paths, an empty selector table, the recording audio back end, a memory trace,
+// and a process end that is recorded instead of ending the test program. In programs with the
+// test JVM the VM is installed, the game library has been loaded by the Java side stand-in (so
+// Java binds its native method by name, and JNI_OnLoad has run) and the stand-in is reset.
+// Time is ticked by hand at 30 frames a second; touches and keys go in through the director in
+// view pixels, as the host delivers them.
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
+    static engine::Director& director() { return engine::Director::instance(); }
+    static engine::SettingsStore& settings() { return engine::SettingsStore::instance(); }
+
     // ---- time ----
     static void tickFrames(int frames);
     static void tickSeconds(double seconds);
-    // Ticks until `done` answers true (checked after every frame) or `maxSeconds` have passed;
+    // Ticks until `done` answers true (checked before every frame) or `maxSeconds` have passed;
     // answers whether it came true.
     static bool tickUntil(const std::function<bool()>& done, double maxSeconds);
 
+    // What the next launch sees: the store closed and opened again on the same folder.
+    void restart();
+    [[nodiscard]] const std::string& dataFolder() const { return m_data.path(); }
+
     // ---- screens ----
-    // Runs a new scene of screen T at once (entered and transition finished), as the first
+    // Runs a new scene of screen T at once (entered and transition finished) as the first
     // scene; answers its layer.
     template <class T> T* startScene() {
-        engine::Director::instance().runWithScene(T::createScene());
+        director().runWithScene(T::createScene());
         return dynamic_cast<T*>(runningLayer());
     }
     // The screen's layer: the first child of the running scene.
@@ -51,6 +63,7 @@ protected:
     // The shallowest node of that name in the running scene, breadth first, overlays included;
     // a path "a/b" looks for "a" that way and then for its direct child "b". Null if none.
     [[nodiscard]] static engine::Node* find(const std::string& nameOrPath);
+    static engine::Node* mustFind(const std::string& nameOrPath);
     // Centre of the node's bounding box, in design points.
     [[nodiscard]] static engine::Vec2 centreOf(const engine::Node* node);
 
@@ -69,26 +82,25 @@ protected:
     // ---- what came out ----
     [[nodiscard]] std::vector<std::string> effectsPlayed() const;
     [[nodiscard]] std::vector<std::string> animationsPlayed() const;
-    // JSON texts handed to the Java side, in order.
+    // JSON texts handed to the Java side, in order (only with the test JVM).
     [[nodiscard]] std::vector<std::string> messagesToJava() const;
     // How many messages of that name went to the Java side.
     [[nodiscard]] size_t messagesNamed(const std::string& name) const;
+    // Texts of the trace's "log" events, and of the events of `kind` whose field is `field`.
+    [[nodiscard]] std::vector<std::string> logLines() const;
+    [[nodiscard]] std::vector<std::string> traced(const char* kind, const char* field) const;
     [[nodiscard]] const engine::MemoryTraceSink& trace() const { return m_trace; }
     [[nodiscard]] std::optional<int> exitStatus() const { return m_exitStatus; }
-    [[nodiscard]] const std::string& dataFolder() const { return m_data.path(); }
 
-    static engine::Node* mustFind(const std::string& nameOrPath);
-
+    testing_support::TempDir m_data;
     engine::MemoryTraceSink m_trace;
+    engine::ScopedTraceSink m_traceGuard{&m_trace};
 
 private:
     void touch(engine::TouchPhase phase, engine::Vec2 point);
 
-    testing_support::TempDir m_data;
-    engine::TraceSink* m_previousSink = nullptr;
     std::optional<int> m_exitStatus;
     engine::Vec2 m_finger;
-    bool m_fingerDown = false;
 };
 
 } // namespace game::test
