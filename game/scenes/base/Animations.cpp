@@ -6,6 +6,7 @@
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/Repeat.h"
 #include "engine/actions/Sequence.h"
+#include "engine/core/Value.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -16,6 +17,12 @@ namespace {
 constexpr double kSceneFadeSeconds = 0.5;
 constexpr double kBlinkFadeSeconds = 0.05;
 constexpr double kBlinkPauseSeconds = 2.0;
+
+// Times arrive as floats; taken as the decimal they were written as (0.3f is 0.3 s, not
+// 0.30000001 s), a swing or a frame that should end on a frame boundary does, not one frame late.
+double seconds(float value) {
+    return engine::Value(value).asDouble();
+}
 } // namespace
 
 Animations::Animations() {
@@ -43,8 +50,8 @@ void Animations::shakeNode(engine::Node* node, float dx, float dy, float duratio
         return;
     }
     node->runAction(engine::RepeatForever::create(engine::Sequence::create({
-        engine::MoveBy::create(duration, engine::Vec2(dx, dy)),
-        engine::MoveBy::create(duration, engine::Vec2(-dx, -dy)),
+        engine::MoveBy::create(seconds(duration), engine::Vec2(dx, dy)),
+        engine::MoveBy::create(seconds(duration), engine::Vec2(-dx, -dy)),
     })));
 }
 
@@ -54,7 +61,7 @@ void Animations::eyeBlink(engine::Node* node, float hold) {
     }
     node->runAction(engine::RepeatForever::create(engine::Sequence::create({
         engine::FadeIn::create(kBlinkFadeSeconds),
-        engine::DelayTime::create(hold),
+        engine::DelayTime::create(seconds(hold)),
         engine::FadeOut::create(kBlinkFadeSeconds),
         engine::DelayTime::create(kBlinkPauseSeconds),
     })));
@@ -66,7 +73,7 @@ void Animations::playAnimation(engine::Node* node, int count, const std::string&
         return;
     }
     engine::Animation* animation = engine::Animation::create();
-    animation->setDelayPerUnit(delay);
+    animation->setDelayPerUnit(seconds(delay));
     animation->setLoops(1);
     for (int i = 0; i < count; ++i) {
         const int frame = reverse ? count - 1 - i : i;
