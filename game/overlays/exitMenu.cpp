@@ -13,7 +13,7 @@
 #include "engine/input/Touch.h"
 #include "engine/scene/Menu.h"
 #include "engine/storage/SettingsStore.h"
-#include "game/scenes/base/TemporaryKeys.h"
+#include "game/app/StoredKeys.h"
 
 #include <functional>
 #include <utility>

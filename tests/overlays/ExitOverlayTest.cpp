@@ -37,8 +37,8 @@ class ExitOverlay : public game::test::ScreenTest {
 protected:
     void SetUp() override {
         ScreenTest::SetUp();
-        store().setBool("statusExit", false);
-        store().setBool("touchStateParentScene", false);
+        settings().setBool("statusExit", false);
+        settings().setBool("touchStateParentScene", false);
         m_scene = BareScreen::create();
         show(m_scene);
         m_overlay = exitMenu::createExitMenu(nullptr, m_scene);
@@ -58,8 +58,8 @@ protected:
     }
 
     static DialogState state() {
-        return {store().getBool("statusExit", false),
-                store().getBool("touchStateParentScene", false)};
+        return {settings().getBool("statusExit", false),
+                settings().getBool("touchStateParentScene", false)};
     }
     [[nodiscard]] engine::Node* button(const char* name) const {
         return nodeAt(m_overlay, std::string("exitMenu/bg/") + name);
@@ -108,7 +108,7 @@ TEST_F(ExitOverlay, IsMadeClosedAndListensToKeysAtPriorityThree) {
     EXPECT_EQ(keyboards, 1);
 
     exitMenu::create(nullptr, m_scene);
-    EXPECT_EQ(logLines("calling exit menu "), 1u);
+    EXPECT_EQ(logCount("calling exit menu "), 1u);
 }
 
 TEST_F(ExitOverlay, BackOpensTheDialogAndBackAgainClosesIt) {
@@ -160,8 +160,8 @@ TEST_F(ExitOverlay, BackspaceActsAsBackAndOtherKeysOnlyLog) {
         m_trace.clear();
         pressKey(c.key);
         tickFrames(kSettleFrames);
-        EXPECT_EQ(logLines("pressed exitmenu "), 1u);
-        EXPECT_EQ(logLines("pressed exitmenu before if "), c.acts ? 1u : 0u);
+        EXPECT_EQ(logCount("pressed exitmenu "), 1u);
+        EXPECT_EQ(logCount("pressed exitmenu before if "), c.acts ? 1u : 0u);
         EXPECT_EQ(state(), c.acts ? kOpen : kClosed);
         EXPECT_EQ(animationsPlayed("exitMenu.csb").size(), c.acts ? 1u : 0u);
         if (c.acts) {
@@ -234,7 +234,7 @@ TEST_F(ExitOverlay, KeysNeverReachAnOverlayThatIsGone) {
     m_trace.clear();
     pressKey(KeyCode::KEY_BACK);
     tickFrames(kSettleFrames);
-    EXPECT_EQ(logLines("pressed exitmenu "), 0u);
+    EXPECT_EQ(logCount("pressed exitmenu "), 0u);
     EXPECT_EQ(state(), kClosed);
 }
 
@@ -243,7 +243,7 @@ TEST_F(ExitOverlay, TheHostRemovingEveryListenerSilencesTheOverlay) {
     pressKey(KeyCode::KEY_BACK);
     tap(button("no"));
     tickFrames(kSettleFrames);
-    EXPECT_EQ(logLines("pressed exitmenu "), 0u);
+    EXPECT_EQ(logCount("pressed exitmenu "), 0u);
     EXPECT_TRUE(animationsPlayed("exitMenu.csb").empty());
 }
 

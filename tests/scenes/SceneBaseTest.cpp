@@ -16,14 +16,14 @@ using game::test::BareScreen;
 class SceneBase : public game::test::ScreenTest {};
 
 TEST_F(SceneBase, TheGateReadsOpenOnAFreshInstallationAndFollowsItsSwitches) {
-    ASSERT_EQ(store().getString("touchState", "never written"), "never written");
+    ASSERT_EQ(settings().getString("touchState", "never written"), "never written");
     EXPECT_TRUE(Animations::isSceneTouchEnable());
 
     Animations::disableSceneTouch();
-    EXPECT_FALSE(store().getBool("touchState", true));
+    EXPECT_FALSE(settings().getBool("touchState", true));
     EXPECT_FALSE(Animations::isSceneTouchEnable());
     Animations::enableSceneTouch();
-    EXPECT_TRUE(store().getBool("touchState", false));
+    EXPECT_TRUE(settings().getBool("touchState", false));
     EXPECT_TRUE(Animations::isSceneTouchEnable());
 }
 

@@ -4,6 +4,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/SettingsStore.h"
+#include "support/engine/TempDir.h"
 #include "support/game/ScreenTest.h"
 
 #include <gtest/gtest.h>
@@ -74,14 +75,14 @@ protected:
 };
 
 TEST_F(SoundService, OffSilencesTheMusicOnlyAndOnAgainDoesNotRestartIt) {
-    store().setBool("soundState", true);
+    settings().setBool("soundState", true);
     BareScreen* screen = screenWithButton();
     screen->playbackGroundMusic("sounds/bg.mp3");
     ASSERT_EQ(callsOf(AudioCall::Kind::PlayMusic), 1u);
     EXPECT_EQ(buttonImage(screen), "soundOn.png");
 
     tap(soundItem(screen));
-    EXPECT_FALSE(store().getBool("soundState", true));
+    EXPECT_FALSE(settings().getBool("soundState", true));
     EXPECT_EQ(audio().musicVolume(), 0.0f);
     EXPECT_TRUE(audio().isBackgroundMusicPlaying()) << "the music runs on, silently";
     EXPECT_EQ(buttonImage(screen), "soundOff.png");
@@ -97,7 +98,7 @@ TEST_F(SoundService, OffSilencesTheMusicOnlyAndOnAgainDoesNotRestartIt) {
 
     tickFrames(15); // let the pulse end
     tap(soundItem(screen));
-    EXPECT_TRUE(store().getBool("soundState", false));
+    EXPECT_TRUE(settings().getBool("soundState", false));
     EXPECT_EQ(audio().musicVolume(), 1.0f);
     EXPECT_EQ(buttonImage(screen), "soundOn.png");
     EXPECT_EQ(callsOf(AudioCall::Kind::PlayMusic), 1u) << "the music goes on where it was";
@@ -105,7 +106,7 @@ TEST_F(SoundService, OffSilencesTheMusicOnlyAndOnAgainDoesNotRestartIt) {
 }
 
 TEST_F(SoundService, EveryTapPulsesTheButtonAndAClosedGateStopsTheToggle) {
-    store().setBool("soundState", true);
+    settings().setBool("soundState", true);
     BareScreen* screen = screenWithButton();
     screen->disableSceneTouch();
     engine::MenuItemImage* item = soundItem(screen);
@@ -113,7 +114,7 @@ TEST_F(SoundService, EveryTapPulsesTheButtonAndAClosedGateStopsTheToggle) {
 
     tap(item);
     EXPECT_EQ(soundStateWrites(), 0u);
-    EXPECT_TRUE(store().getBool("soundState", false));
+    EXPECT_TRUE(settings().getBool("soundState", false));
     EXPECT_EQ(audio().musicVolume(), 1.0f);
     EXPECT_EQ(buttonImage(screen), "soundOn.png");
 
@@ -137,33 +138,34 @@ TEST_F(SoundService, ANewScreenAppliesTheStoredSettingAndShowsItsPicture) {
         float volume;
         const char* image;
     };
+    engine::Scene* host = show(BareScreen::create());
     for (const Case& c : {Case{true, 1.0f, "soundOn.png"}, Case{false, 0.0f, "soundOff.png"},
                           Case{std::nullopt, 0.0f, "soundOff.png"}}) {
         SCOPED_TRACE(c.stored ? (*c.stored ? "stored on" : "stored off") : "never stored");
-        director().reset();
-        store().close();
-        testing_support::TempDir folder;
-        ASSERT_TRUE(store().open(folder.path()));
+        settings().close();
+        testing_support::TempDir installation;
+        ASSERT_TRUE(settings().open(installation.path()));
         if (c.stored) {
-            store().setBool("soundState", *c.stored);
+            settings().setBool("soundState", *c.stored);
         }
         // The other volume first, to see the construction apply the stored one.
         engine::AudioEngine::instance().setBackgroundMusicVolume(1.0f - c.volume);
 
         BareScreen* screen = BareScreen::create();
         EXPECT_EQ(audio().musicVolume(), c.volume) << "applied at construction";
-        show(screen);
+        host->addChild(screen);
         screen->addSoundButton(kButtonPosition, screen);
         EXPECT_EQ(buttonImage(screen), c.image);
         EXPECT_EQ(soundItem(screen)->getPosition(), kButtonPosition);
+        screen->removeFromParent();
     }
 }
 
 TEST_F(SoundService, AScreenMadeAfterAToggleFollowsIt) {
-    store().setBool("soundState", true);
+    settings().setBool("soundState", true);
     BareScreen* first = screenWithButton();
     tap(soundItem(first));
-    ASSERT_FALSE(store().getBool("soundState", true));
+    ASSERT_FALSE(settings().getBool("soundState", true));
 
     engine::AudioEngine::instance().setBackgroundMusicVolume(1.0f);
     BareScreen* next = BareScreen::create();
@@ -177,7 +179,7 @@ TEST_F(SoundService, AScreenMadeAfterAToggleFollowsIt) {
 }
 
 TEST_F(SoundService, ASenderThatIsNotTheSoundItemChangesNothing) {
-    store().setBool("soundState", true);
+    settings().setBool("soundState", true);
     BareScreen* screen = screenWithButton();
     engine::MenuItemImage* item = soundItem(screen);
     BareScreen* other = BareScreen::create();
@@ -197,15 +199,15 @@ TEST_F(SoundService, ASenderThatIsNotTheSoundItemChangesNothing) {
     EXPECT_FLOAT_EQ(item->getScale(), 1.0f) << "not even a pulse";
 
     screen->menuSoundCallback(item);
-    EXPECT_FALSE(store().getBool("soundState", true));
+    EXPECT_FALSE(settings().getBool("soundState", true));
 }
 
 TEST_F(SoundService, MusicStartsLoopingOnlyWhileSoundIsOn) {
-    store().setBool("soundState", false);
+    settings().setBool("soundState", false);
     BareScreen::create()->playbackGroundMusic("sounds/bg.mp3");
     EXPECT_EQ(callsOf(AudioCall::Kind::PlayMusic), 0u);
 
-    store().setBool("soundState", true);
+    settings().setBool("soundState", true);
     BareScreen::create()->playbackGroundMusic("sounds/bg.mp3");
     ASSERT_EQ(callsOf(AudioCall::Kind::PlayMusic), 1u);
     EXPECT_EQ(audio().musicPath(), "sounds/bg.mp3");
@@ -213,7 +215,7 @@ TEST_F(SoundService, MusicStartsLoopingOnlyWhileSoundIsOn) {
 }
 
 TEST_F(SoundService, AButtonThatOutlivesItsScreenDoesNothing) {
-    store().setBool("soundState", true);
+    settings().setBool("soundState", true);
     engine::RefPtr<engine::MenuItemImage> kept;
     {
         BareScreen* screen = BareScreen::create();
@@ -222,7 +224,7 @@ TEST_F(SoundService, AButtonThatOutlivesItsScreenDoesNothing) {
     }
     tickFrames(1); // the screen, never shown, is released
     kept->activate();
-    EXPECT_TRUE(store().getBool("soundState", false));
+    EXPECT_TRUE(settings().getBool("soundState", false));
     EXPECT_EQ(audio().musicVolume(), 1.0f);
 }
 

@@ -11,7 +11,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
-#include "game/scenes/base/TemporaryKeys.h"
+#include "game/app/StoredKeys.h"
 
 namespace {
 constexpr double kSceneFadeSeconds = 0.5;

@@ -10,7 +10,7 @@
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/Sprite.h"
 #include "engine/storage/SettingsStore.h"
-#include "game/scenes/base/TemporaryKeys.h"
+#include "game/app/StoredKeys.h"
 
 namespace {
 

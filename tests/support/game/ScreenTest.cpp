@@ -2,20 +2,18 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/content/FileUtils.h"
+#include "engine/director/GLView.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextureCache.h"
-#include "engine/storage/SettingsStore.h"
+#include "game/app/AppDelegate.h"
 
 #include <jansson.h>
 
 namespace game::test {
 
 namespace {
-
-// The asset folders the game's start-up appends, in its order.
-const char* const kSearchPaths[] = {"Armature", "misc", "scenes", "sounds", "adLoading"};
 
 engine::Value toValue(json_t* json) {
     switch (json ? json_typeof(json) : JSON_NULL) {
@@ -66,23 +64,25 @@ BareScreen* BareScreen::create() {
 }
 
 void ScreenTest::SetUp() {
-    EngineTest::SetUp();
-    ASSERT_TRUE(store().open(m_dataFolder.path()));
+    GameTest::SetUp();
+    // The view and frame rate start-up configures.
+    engine::GLView* view = engine::GLView::createWithFrameSize(
+        AppDelegate::kViewName, {AppDelegate::kDesignWidth, AppDelegate::kDesignHeight});
+    view->setDesignResolutionSize(AppDelegate::kDesignWidth, AppDelegate::kDesignHeight,
+                                  engine::ResolutionPolicy::ExactFit);
+    director().setOpenGLView(view);
+    director().setAnimationInterval(AppDelegate::kFrameInterval);
     engine::FileUtils& files = engine::FileUtils::instance();
-    files.setDefaultRoot(DAIRY_ASSETS);
-    files.clearSearchPaths();
-    for (const char* path : kSearchPaths) {
+    for (const char* path : AppDelegate::kSearchPaths) {
         files.addSearchPath(path);
     }
-    files.purgeCachedEntries();
     engine::TextureCache::instance().removeAllTextures();
     engine::AudioEngine::instance().setBackend(nullptr);
-    m_trace.clear();
 }
 
 void ScreenTest::TearDown() {
-    EngineTest::TearDown();
-    store().close();
+    GameTest::TearDown();
+    engine::TextureCache::instance().removeAllTextures();
 }
 
 engine::Scene* ScreenTest::show(engine::Layer* layer) {
@@ -132,10 +132,6 @@ void ScreenTest::pressKey(engine::KeyCode code) {
     director().handleKey(code, false);
 }
 
-engine::SettingsStore& ScreenTest::store() {
-    return engine::SettingsStore::instance();
-}
-
 engine::RecordingAudioBackend& ScreenTest::audio() {
     return *engine::AudioEngine::instance().recorder();
 }
@@ -171,7 +167,7 @@ std::vector<std::string> ScreenTest::animationsPlayed(std::string_view file) con
     return out;
 }
 
-size_t ScreenTest::logLines(std::string_view text) const {
+size_t ScreenTest::logCount(std::string_view text) const {
     size_t count = 0;
     for (const engine::TraceEvent& event : m_trace.ofKind("log")) {
         count += event.field("text").asString() == text ? 1 : 0;

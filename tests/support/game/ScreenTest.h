@@ -5,8 +5,7 @@
 #include "engine/core/Value.h"
 #include "engine/input/KeyCode.h"
 #include "game/scenes/base/loadAd.h"
-#include "support/engine/EngineTest.h"
-#include "support/engine/TempDir.h"
+#include "support/game/GameTest.h"
 
 #include <string>
 #include <string_view>
@@ -16,7 +15,6 @@ namespace engine {
 class Layer;
 class Node;
 class Scene;
-class SettingsStore;
 } // namespace engine
 
 namespace game::test {
@@ -37,12 +35,12 @@ struct JavaMessage {
     engine::Value params; // Null when the message has no "calling_method_params"
 };
 
-// The game's screens on the real engine, the real asset pack and a real settings store, with
-// the director ticked by hand at 30 frames a second. Every test starts as a fresh installation:
-// an empty store in a folder of its own, a silent audio engine that records its calls, the
-// game's asset search paths, no textures cached, and a process end that is recorded instead of
-// ending the test program.
-class ScreenTest : public engine::test::EngineTest {
+// The game's screens on the real engine, the real asset pack, a real settings store and (in
+// programs with the test JVM) the Java side stand-in, with the director ticked by hand at 30
+// frames a second. On top of GameTest's fresh installation: the game's 960 x 640 view, its
+// asset search paths, no textures cached, a silent audio engine that records its calls, and a
+// process end that is recorded instead of ending the test program.
+class ScreenTest : public GameTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -65,21 +63,19 @@ protected:
     // Presses and releases a key.
     static void pressKey(engine::KeyCode code);
 
-    [[nodiscard]] static engine::SettingsStore& store();
     [[nodiscard]] static engine::RecordingAudioBackend& audio();
 
-    // Every message handed to Java so far, in order (read from the trace).
+    // Every message handed to Java since the test began, in order (read from the trace).
     [[nodiscard]] std::vector<JavaMessage> javaMessages() const;
     // Names of the animations played on timelines of `file`, in order.
     [[nodiscard]] std::vector<std::string> animationsPlayed(std::string_view file) const;
     // Log lines written so far that are exactly `text`.
-    [[nodiscard]] size_t logLines(std::string_view text) const;
+    [[nodiscard]] size_t logCount(std::string_view text) const;
 
     // Statuses the game asked the process to end with.
     std::vector<int> m_exitStatuses;
 
 private:
-    testing_support::TempDir m_dataFolder;
     engine::ScopedProcessEndHandler m_processEnd{
         [this](int status) { m_exitStatuses.push_back(status); }};
 };
