@@ -1,0 +1,32 @@
+#include "engine/content/AssetCheck.h"
+#include "engine/content/AssetManifest.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+namespace {
+
+// Everything the game's code declares it looks up is in the pack, found the way the game's file
+// lookup finds it.
+TEST(ScreenAssets, ThePackHoldsEveryDeclaredFileNodeAndAnimation) {
+    const engine::AssetManifest& manifest = engine::AssetManifest::instance();
+    std::set<std::string> owners;
+    for (const engine::AssetManifest::Entry& entry : manifest.entries()) {
+        owners.insert(entry.owner);
+    }
+    for (const char* owner : {"Music", "GamePlaySceneLoading", "exitMenu"}) {
+        EXPECT_TRUE(owners.contains(owner)) << owner << " declares nothing";
+    }
+
+    const auto misses = engine::AssetCheck::check(
+        manifest.requirements(),
+        engine::AssetCheck::searchPathResolver(
+            DAIRY_ASSETS, {"Armature", "misc", "scenes", "sounds", "adLoading"}));
+    for (const std::string& miss : misses) {
+        ADD_FAILURE() << miss;
+    }
+}
+
+} // namespace
