@@ -1,0 +1,182 @@
+#include "support/game/ScreenTest.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/content/FileUtils.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TextureCache.h"
+#include "engine/storage/SettingsStore.h"
+
+#include <jansson.h>
+
+namespace game::test {
+
+namespace {
+
+// The asset folders the game's start-up appends, in its order.
+const char* const kSearchPaths[] = {"Armature", "misc", "scenes", "sounds", "adLoading"};
+
+engine::Value toValue(json_t* json) {
+    switch (json ? json_typeof(json) : JSON_NULL) {
+    case JSON_OBJECT: {
+        engine::ValueMap map;
+        const char* key = nullptr;
+        json_t* member = nullptr;
+        json_object_foreach(json, key, member) {
+            map[key] = toValue(member);
+        }
+        return map;
+    }
+    case JSON_ARRAY: {
+        engine::ValueVector vector;
+        size_t index = 0;
+        json_t* element = nullptr;
+        json_array_foreach(json, index, element) {
+            vector.push_back(toValue(element));
+        }
+        return vector;
+    }
+    case JSON_STRING:
+        return std::string(json_string_value(json), json_string_length(json));
+    case JSON_INTEGER:
+        return static_cast<int64_t>(json_integer_value(json));
+    case JSON_REAL:
+        return json_real_value(json);
+    case JSON_TRUE:
+        return true;
+    case JSON_FALSE:
+        return false;
+    case JSON_NULL:
+        break;
+    }
+    return {};
+}
+
+} // namespace
+
+BareScreen* BareScreen::create() {
+    auto* screen = new BareScreen();
+    if (!screen->init()) {
+        delete screen;
+        return nullptr;
+    }
+    screen->autorelease();
+    return screen;
+}
+
+void ScreenTest::SetUp() {
+    EngineTest::SetUp();
+    ASSERT_TRUE(store().open(m_dataFolder.path()));
+    engine::FileUtils& files = engine::FileUtils::instance();
+    files.setDefaultRoot(DAIRY_ASSETS);
+    files.clearSearchPaths();
+    for (const char* path : kSearchPaths) {
+        files.addSearchPath(path);
+    }
+    files.purgeCachedEntries();
+    engine::TextureCache::instance().removeAllTextures();
+    engine::AudioEngine::instance().setBackend(nullptr);
+    m_trace.clear();
+}
+
+void ScreenTest::TearDown() {
+    EngineTest::TearDown();
+    store().close();
+}
+
+engine::Scene* ScreenTest::show(engine::Layer* layer) {
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(layer);
+    director().runWithScene(scene);
+    return scene;
+}
+
+engine::Node* ScreenTest::nodeAt(engine::Node* root, std::string_view path) {
+    engine::Node* node = root;
+    size_t start = 0;
+    while (node && start <= path.size()) {
+        const size_t slash = path.find('/', start);
+        const size_t end = slash == std::string_view::npos ? path.size() : slash;
+        node = node->getChildByName(std::string(path.substr(start, end - start)));
+        start = end + 1;
+    }
+    return node;
+}
+
+engine::Vec2 ScreenTest::centreOf(const engine::Node* node) {
+    const engine::Vec2 centre = node->getBoundingBox().center();
+    const engine::Node* parent = node->getParent();
+    return parent ? parent->convertToWorldSpace(centre) : centre;
+}
+
+void ScreenTest::touchDownAt(engine::Vec2 designPoint, int id) {
+    director().handleTouchBegan(id, director().convertToUI(designPoint));
+}
+
+void ScreenTest::touchUpAt(engine::Vec2 designPoint, int id) {
+    director().handleTouchEnded(id, director().convertToUI(designPoint));
+}
+
+void ScreenTest::tapAt(engine::Vec2 designPoint) {
+    touchDownAt(designPoint);
+    touchUpAt(designPoint);
+}
+
+void ScreenTest::tap(const engine::Node* node) {
+    tapAt(centreOf(node));
+}
+
+void ScreenTest::pressKey(engine::KeyCode code) {
+    director().handleKey(code, true);
+    director().handleKey(code, false);
+}
+
+engine::SettingsStore& ScreenTest::store() {
+    return engine::SettingsStore::instance();
+}
+
+engine::RecordingAudioBackend& ScreenTest::audio() {
+    return *engine::AudioEngine::instance().recorder();
+}
+
+std::vector<JavaMessage> ScreenTest::javaMessages() const {
+    std::vector<JavaMessage> out;
+    for (const engine::TraceEvent& event : m_trace.ofKind("java-out")) {
+        const std::string& text = event.field("json").asString();
+        json_error_t error;
+        json_t* root = json_loads(text.c_str(), 0, &error);
+        EXPECT_NE(root, nullptr) << "not JSON: " << text;
+        if (!root) {
+            continue;
+        }
+        JavaMessage message;
+        if (json_t* name = json_object_get(root, "calling_method_name"); json_is_string(name)) {
+            message.name = json_string_value(name);
+        }
+        message.params = toValue(json_object_get(root, "calling_method_params"));
+        out.push_back(std::move(message));
+        json_decref(root);
+    }
+    return out;
+}
+
+std::vector<std::string> ScreenTest::animationsPlayed(std::string_view file) const {
+    std::vector<std::string> out;
+    for (const engine::TraceEvent& event : m_trace.ofKind("anim")) {
+        if (event.field("file").asString() == file) {
+            out.push_back(event.field("name").asString());
+        }
+    }
+    return out;
+}
+
+size_t ScreenTest::logLines(std::string_view text) const {
+    size_t count = 0;
+    for (const engine::TraceEvent& event : m_trace.ofKind("log")) {
+        count += event.field("text").asString() == text ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace game::test
