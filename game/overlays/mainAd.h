@@ -1,0 +1,86 @@
+#pragma once
+
+#include "engine/core/RefPtr.h"
+#include "engine/input/KeyCode.h"
+#include "game/scenes/base/loadAd.h"
+
+#include <functional>
+
+namespace engine {
+class Event;
+class EventListenerKeyboard;
+class EventListenerTouchOneByOne;
+class Layer;
+class Menu;
+class Node;
+class Timeline;
+class Touch;
+} // namespace engine
+
+// The overlay the main menu lays over itself on every entry: a privacy button that brings in
+// the privacy-policy panel (the modal), the main menu's own yes/no exit dialog on the back key,
+// and two promotion slots that stay hidden.
+//
+// It never claims a touch, so every touch reaches the main menu beneath as well; while the
+// overlay is busy the menu is held off through the scene touch gate ("touchState") and
+// "isAdShowing", which this overlay writes before the menu's handler sees the same touch (the
+// overlay lies on top, so its listener goes first).
+//
+// Unlike the gameplay scenes' exit overlay, the dialog's open state is kept here, not stored,
+// and "yes" ends the game wherever its box lies, open or not: the dialog's closed pose (frame 0
+// of "exitMenu.csb") keeps it off screen.
+//
+// The keyboard listener has fixed priority 3 and is not tied to this node: the main menu removes
+// it with all listeners before it leaves, and the overlay removes it itself when it is destroyed.
+class mainAd : public loadAd {
+public:
+    // A new overlay in the release pool, or null when the layer cannot be set up. `menu` may be
+    // null (the main menu passes none); when given it is disabled while the exit dialog opens and
+    // enabled again 0.5 s after the modal or the dialog has gone. `layer` is the hosting screen.
+    static mainAd* createmainAd(engine::Menu* menu, engine::Layer* layer);
+    static mainAd* create(engine::Menu* menu, engine::Layer* layer);
+
+    // Opens or closes the modal, or tests the exit dialog's "no" and "yes"; always answers false.
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
+    // The back key (and backspace) closes the modal once, then brings the dialog in or out.
+    void onKeyReleased(engine::KeyCode code, engine::Event* event);
+
+private:
+    mainAd() = default;
+    ~mainAd() override;
+    bool initWithMenu(engine::Menu* menu, engine::Layer* layer);
+    // Builds the exit dialog, closed, and starts listening for the back key.
+    void loadDefault2();
+
+    void openPolicy();
+    void closePolicy();
+    // "no" and "yes" against a touch at `location` (design points).
+    void exitDialogTouch(engine::Vec2 location);
+    // Runs `then` on this overlay once the animation just started has had 0.5 s.
+    void afterSettling(std::function<void()> then);
+    // Enables the menu, if there is one and it is still alive.
+    void enableMenu();
+
+    engine::RefPtr<engine::EventListenerTouchOneByOne> m_touchListener;
+    engine::Layer* m_hostLayer = nullptr;
+    engine::Node* m_policyClose = nullptr;
+    engine::Node* m_privacyButton = nullptr;
+    engine::Node* m_policyLink = nullptr;
+    engine::Node* m_policyOk = nullptr;
+    engine::WeakPtr<engine::Menu> m_menu;
+    engine::Node* m_overlayRoot = nullptr;
+    engine::Timeline* m_overlayTimeline = nullptr;
+    bool m_dialogOpen = false;
+    // The back key has taken its one turn of closing the modal.
+    bool m_backClosedPolicy = false;
+    bool m_policyOpen = false;
+    engine::Node* m_exitNo = nullptr;
+    engine::Node* m_exitYes = nullptr;
+    engine::Node* m_exitPanel = nullptr;
+    engine::RefPtr<engine::EventListenerKeyboard> m_keyboardListener;
+    engine::Node* m_exitRoot = nullptr;
+    engine::Timeline* m_exitTimeline = nullptr;
+    // "isOnMain" as it was at creation: false only on the first main-menu visit after
+    // installation, when closing the dialog by the back key sends no "hideAd".
+    bool m_menuSeen = false;
+};
