@@ -108,8 +108,9 @@ std::optional<Rect> AssetCheck::nodeBox(const CsbDocument& document, std::string
     std::vector<std::pair<const CsbNodeSpec*, std::string>> chain;
     chain.emplace_back(&document.root(), "");
     std::string_view rest = path;
-    while (!rest.empty()) {
+    for (bool more = !rest.empty(); more;) {
         const size_t slash = rest.find('/');
+        more = slash != std::string_view::npos;
         const std::string_view name = rest.substr(0, slash);
         const CsbNodeSpec* child = chain.back().first->child(name);
         if (!child) {
@@ -121,7 +122,7 @@ std::optional<Rect> AssetCheck::nodeBox(const CsbDocument& document, std::string
         }
         childPath += name;
         chain.emplace_back(child, std::move(childPath));
-        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+        rest = more ? rest.substr(slash + 1) : std::string_view{};
     }
 
     const CsbTimelineSpec& timeline = document.timeline();

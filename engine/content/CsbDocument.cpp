@@ -94,15 +94,18 @@ CsbValue CsbTimelineSpec::sample(const CsbTrack& track, double frame) {
 
 const CsbNodeSpec* CsbDocument::findNode(std::string_view path) const {
     const CsbNodeSpec* node = &m_root;
-    while (!path.empty()) {
+    if (path.empty()) {
+        return node;
+    }
+    // Every name between the slashes counts: "bg/" and "bg//yes" name no node.
+    for (;;) {
         const size_t slash = path.find('/');
         node = node->child(path.substr(0, slash));
-        if (!node) {
-            return nullptr;
+        if (!node || slash == std::string_view::npos) {
+            return node;
         }
-        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        path.remove_prefix(slash + 1);
     }
-    return node;
 }
 
 // Walks the JSON tree once, filling the document and stopping at the first fault. Error texts

@@ -3,17 +3,22 @@
 #include "engine/core/Log.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace engine {
 
 namespace {
 
 void report(const std::string& path, const std::string& what, std::string* error) {
-    const std::string line = "png: " + path + ": " + what;
+    // libpng's own word for a file that ends early.
+    const std::string line =
+        "png: " + path + ": " +
+        (what == "Read Error" ? "the file ends early or cannot be read" : what);
     log("%s", line.c_str());
     std::fprintf(stderr, "%s\n", line.c_str());
     if (error) {
@@ -55,11 +60,38 @@ struct PngReader {
 } // namespace
 
 std::optional<Size> readPngSize(const std::string& path, std::string* error) {
-    PngReader reader;
-    if (!reader.begin(path, error)) {
+    // Only the signature and the header chunk: 33 bytes, checked down to the header's CRC.
+    unsigned char head[33];
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) {
+        report(path, std::strerror(errno), error);
         return std::nullopt;
     }
-    return Size(static_cast<float>(reader.image.width), static_cast<float>(reader.image.height));
+    const size_t got = std::fread(head, 1, sizeof head, file.get());
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (got < 8 || std::memcmp(head, kSignature, 8) != 0) {
+        report(path, "not a PNG file", error);
+        return std::nullopt;
+    }
+    const auto be32 = [&](size_t at) {
+        return (uint32_t{head[at]} << 24) | (uint32_t{head[at + 1]} << 16) |
+               (uint32_t{head[at + 2]} << 8) | uint32_t{head[at + 3]};
+    };
+    if (got < sizeof head || be32(8) != 13 || std::memcmp(head + 12, "IHDR", 4) != 0 ||
+        crc32(0, head + 12, 17) != be32(29)) {
+        report(path, "truncated or damaged PNG header", error);
+        return std::nullopt;
+    }
+    const uint32_t width = be32(16);
+    const uint32_t height = be32(20);
+    if (width == 0 || height == 0 || width > kMaxPngSide || height > kMaxPngSide) {
+        report(path,
+               "unsupported size " + std::to_string(width) + "x" + std::to_string(height) +
+                   " (at most " + std::to_string(kMaxPngSide) + " a side)",
+               error);
+        return std::nullopt;
+    }
+    return Size(static_cast<float>(width), static_cast<float>(height));
 }
 
 std::optional<Image> decodePng(const std::string& path, std::string* error) {
