@@ -1,7 +1,5 @@
 #include "game/app/FirstScene.h"
 
-#include "engine/scene/Scene.h"
+#include "game/scenes/front/Splash.h"
 
-engine::Scene* createFirstScene() {
-    return engine::Scene::create();
-}
+engine::Scene* createFirstScene() { return Splash::createScene(); }

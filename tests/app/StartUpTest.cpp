@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -102,7 +103,11 @@ TEST_F(StartUpTest, LaunchResetsTheLaunchFlagsInOrderAndKeepsTheRest) {
     m_trace.clear();
 
     launch();
-    EXPECT_EQ(stores(),
+    // The splash screen is built first and writes its own values; the launch flags come last.
+    const auto all = stores();
+    ASSERT_GE(all.size(), 6u);
+    using Writes = std::vector<std::pair<std::string, Value>>;
+    EXPECT_EQ(Writes(all.end() - 6, all.end()),
               (std::vector<std::pair<std::string, Value>>{{"isAdLoaded", false},
                                                           {"statusExit", false},
                                                           {"touchStateParentScene", false},
@@ -138,8 +143,13 @@ TEST_F(StartUpTest, BannerRequestGoesOutBetweenTheFlagsAndTheFirstScene) {
             order.push_back(event.kind);
         }
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"store", "store", "store", "store", "store", "store",
-                                               "java-out", "scene"}));
+    // The splash screen's own writes, then the six launch flags, the request, the first scene.
+    ASSERT_GE(order.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(order.end() - 8, order.end()),
+              (std::vector<std::string>{"store", "store", "store", "store", "store", "store",
+                                        "java-out", "scene"}));
+    EXPECT_EQ(std::count(order.begin(), order.end(), "java-out"), 1);
+    EXPECT_EQ(std::count(order.begin(), order.end(), "scene"), 1);
     EXPECT_EQ(JavaSide::takeMessages(),
               std::vector<std::string>{R"({"calling_method_name":"loadAdMobBanner"})"});
     EXPECT_TRUE(JavaSide::pendingAnswers().empty());

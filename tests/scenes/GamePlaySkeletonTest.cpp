@@ -139,13 +139,15 @@ TEST_F(Skeleton, AClosedSceneGateIgnoresTouches) {
 TEST_F(Skeleton, TheHomeButtonLeavesForANewMainMenuFromAnyState) {
     for (const double waited : {0.0, 3.0, 12.0}) {
         SetUp();
-        start(TouchFeedback::ClickAndTrail, TouchClaim::Always);
+        ProbeScene* scene = start(TouchFeedback::ClickAndTrail, TouchClaim::Always);
         tickSeconds(waited);
         tap("home");
         EXPECT_TRUE(clickOn()) << "feedback comes before the home test";
-        EXPECT_EQ(engine::Director::instance().getEventDispatcher().getListenerCount(), 0u);
         EXPECT_EQ(effectsPlayed().back(), "sounds/selection.mp3");
         EXPECT_EQ(trace().count("stop-effects"), 1u);
+        tapAt(kEmptySpot);
+        EXPECT_EQ(scene->seen, std::vector<std::string>{"intro"})
+            << "the scene's listeners are gone at once";
         EXPECT_TRUE(tickUntil([] { return runningScreen() == "MainMenu"; }, 1));
         TearDown();
     }
@@ -156,7 +158,8 @@ TEST_F(Skeleton, TheNextIndicatorHandsOverOnceAndOnlyWhenShown) {
     engine::Node* next = mustFind("nextIndi");
     ASSERT_FALSE(next->isVisible());
     tap("nextIndi");
-    EXPECT_EQ(scene->seen.back(), "began") << "a hidden indicator is an ordinary touch";
+    EXPECT_EQ(scene->seen, (std::vector<std::string>{"intro", "began", "ended"}))
+        << "a hidden indicator is an ordinary touch";
     EXPECT_EQ(find("bar"), nullptr);
 
     scene->complete();
@@ -168,18 +171,20 @@ TEST_F(Skeleton, TheNextIndicatorHandsOverOnceAndOnlyWhenShown) {
     EXPECT_FALSE(next->isVisible());
     EXPECT_NE(find("bar"), nullptr) << "the loading overlay is up";
     tapAt(centreOf(next));
-    EXPECT_EQ(scene->seen, std::vector<std::string>{"began"}) << "no second hand-over";
+    EXPECT_EQ(scene->seen, (std::vector<std::string>{"began", "ended"})) << "no second hand-over";
 
     tickFrames(179);
     EXPECT_EQ(runningScreen(), "ProbeScene");
     tickFrames(1);
-    EXPECT_EQ(trace().ofKind("log").back().field("text").asString(),
-              "transition from loading screen");
-    EXPECT_EQ(engine::Director::instance().getEventDispatcher().getListenerCount(), 0u);
-    EXPECT_TRUE(tickUntil([] { return runningScreen() == "ProbeScene" &&
-                                      !engine::Director::instance().isInTransition(); },
-                          1));
-    EXPECT_NE(runningLayer(), scene) << "a new scene object";
+    const auto lines = logLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "transition from loading screen"), lines.end());
+    scene->seen.clear();
+    tapAt(kEmptySpot);
+    EXPECT_TRUE(scene->seen.empty()) << "the scene's listeners are gone at once";
+    EXPECT_TRUE(tickUntil(
+        [scene] { return runningLayer() != scene && !engine::Director::instance().isInTransition(); },
+        1));
+    EXPECT_EQ(runningScreen(), "ProbeScene") << "the next scene of the chain, built anew";
 }
 
 TEST_F(Skeleton, HomeDuringTheCountdownLeavesAtOnce) {

@@ -1,13 +1,9 @@
 #pragma once
 
+#include "engine/content/Timeline.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/ParticleSystem.h"
 #include "game/scenes/base/loadAd.h"
-
-namespace engine {
-class EventListenerTouchOneByOne;
-class Timeline;
-} // namespace engine
 
 class mainAd;
 

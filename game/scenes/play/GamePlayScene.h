@@ -1,17 +1,15 @@
 #pragma once
 
+#include "engine/content/Timeline.h"
 #include "engine/core/RefPtr.h"
+#include "engine/input/EventListener.h"
 #include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/scenes/base/loadAd.h"
 
+#include <initializer_list>
 #include <string>
-
-namespace engine {
-class Acceleration;
-class EventListenerTouchOneByOne;
-class Timeline;
-} // namespace engine
 
 class exitMenu;
 

@@ -64,19 +64,11 @@ void resetProcessState() {
 
 void GameTest::SetUp() {
     resetProcessState();
-    engine::GLView* view = engine::GLView::createWithFrameSize("test", {960, 640});
-    view->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::ExactFit);
-    director().setOpenGLView(view);
-    director().setAnimationInterval(kFrame);
+    m_trace.clear();
     ASSERT_TRUE(GameHost::setDataFolder(m_data.path()));
     GameHost::setAssetFolder(DAIRY_ASSETS);
-    // Start-up appends these; tests that start a screen directly need them too.
-    for (const char* path : kSearchPaths) {
-        engine::FileUtils::instance().addSearchPath(path);
-    }
     engine::TextureCache::instance().removeAllTextures();
     engine::AudioEngine::instance().setBackend(nullptr);
-    engine::setProcessEndHandler([this](int status) { m_exitStatus = status; });
 #ifdef DAIRY_WITH_JVM
     engine::JniHelper::setJavaVM(engine::test::sharedJvm());
     ASSERT_TRUE(JavaSide::loadGame());
@@ -90,8 +82,19 @@ void GameTest::TearDown() {
     JavaSide::reset();
 #endif
     resetProcessState();
-    engine::setProcessEndHandler(nullptr);
     settings().close();
+}
+
+void GameTest::prepareDevice() {
+    if (!director().getOpenGLView()) {
+        engine::GLView* view = engine::GLView::createWithFrameSize("test", {960, 640});
+        view->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::ExactFit);
+        director().setOpenGLView(view);
+    }
+    director().setAnimationInterval(kFrame);
+    for (const char* path : kSearchPaths) {
+        engine::FileUtils::instance().addSearchPath(path);
+    }
 }
 
 void GameTest::restart() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/Geometry.h"
+#include "engine/core/ProcessEnd.h"
 #include "engine/core/Trace.h"
 #include "engine/director/Director.h"
 #include "engine/input/KeyCode.h"
@@ -20,9 +21,9 @@ namespace game::test {
 inline constexpr double kFrame = 1.0 / 30;
 
 // The game on the real engine and the real asset pack, as a device would run it. Every test
-// starts as at process start: a director with a 960x640 view whose main thread is the
-// test's, the stored settings in a fresh folder, the asset pack as the default root with the
-// game's search paths, an empty selector table, the recording audio back end, a memory trace,
+// starts as at process start: a director without view or scene whose main thread is the
+// test's, the stored settings in a fresh folder, the asset pack as the default root with no
+// search path, an empty selector table, the recording audio back end, a memory trace,
 // and a process end that is recorded instead of ending the test program. In programs with the
 // test JVM the VM is installed, the game library has been loaded by the Java side stand-in (so
 // Java binds its native method by name, and JNI_OnLoad has run) and the stand-in is reset.
@@ -48,9 +49,13 @@ protected:
     [[nodiscard]] const std::string& dataFolder() const { return m_data.path(); }
 
     // ---- screens ----
+    // What start-up would have set before a screen is built: the 960x640 view (unless one is
+    // set), the frame interval and the asset search paths.
+    static void prepareDevice();
     // Runs a new scene of screen T at once (entered and transition finished) as the first
-    // scene; answers its layer.
+    // scene, on a prepared device; answers its layer.
     template <class T> T* startScene() {
+        prepareDevice();
         director().runWithScene(T::createScene());
         return dynamic_cast<T*>(runningLayer());
     }
@@ -100,6 +105,7 @@ private:
     void touch(engine::TouchPhase phase, engine::Vec2 point);
 
     std::optional<int> m_exitStatus;
+    engine::ScopedProcessEndHandler m_processEnd{[this](int status) { m_exitStatus = status; }};
     engine::Vec2 m_finger;
 };
 
