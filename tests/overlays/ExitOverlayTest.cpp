@@ -1,6 +1,7 @@
 #include "engine/content/Timeline.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventListener.h"
+#include "engine/scene/Menu.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/overlays/exitMenu.h"
 #include "support/game/ScreenTest.h"
@@ -184,6 +185,19 @@ TEST_F(ExitOverlay, NoClosesAnOpenDialogAndTheTouchReachesTheSceneBeneath) {
     EXPECT_EQ(state(), kClosed);
     EXPECT_EQ(stateWrites(),
               (std::vector<std::string>{"statusExit=false", "touchStateParentScene=false"}));
+}
+
+TEST_F(ExitOverlay, NoEnablesAMenuPassedAtCreation) {
+    engine::Menu* menu = engine::Menu::create();
+    menu->setEnabled(false);
+    m_scene->addChild(menu);
+    m_overlay->removeFromParent();
+    exitMenu* overlay = exitMenu::createExitMenu(menu, m_scene);
+    m_scene->addChild(overlay, 30);
+    m_overlay = overlay;
+    open();
+    tap(button("no"));
+    EXPECT_TRUE(menu->isEnabled());
 }
 
 TEST_F(ExitOverlay, NoWhileClosedStillPlaysTheWayOutAndClearsTheState) {

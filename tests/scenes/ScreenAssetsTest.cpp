@@ -1,10 +1,12 @@
 #include "engine/content/AssetCheck.h"
 #include "engine/content/AssetManifest.h"
+#include "game/app/AppDelegate.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -20,10 +22,10 @@ TEST(ScreenAssets, ThePackHoldsEveryDeclaredFileNodeAndAnimation) {
         EXPECT_TRUE(owners.contains(owner)) << owner << " declares nothing";
     }
 
+    const std::vector<std::string> searchPaths(AppDelegate::kSearchPaths.begin(),
+                                               AppDelegate::kSearchPaths.end());
     const auto misses = engine::AssetCheck::check(
-        manifest.requirements(),
-        engine::AssetCheck::searchPathResolver(
-            DAIRY_ASSETS, {"Armature", "misc", "scenes", "sounds", "adLoading"}));
+        manifest.requirements(), engine::AssetCheck::searchPathResolver(DAIRY_ASSETS, searchPaths));
     for (const std::string& miss : misses) {
         ADD_FAILURE() << miss;
     }
