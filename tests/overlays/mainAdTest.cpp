@@ -7,6 +7,7 @@
 #include "engine/scene/Menu.h"
 #include "engine/storage/SettingsStore.h"
 #include "support/engine/JvmEnvironment.h"
+#include "support/game/JavaSide.h"
 #include "support/game/ScreenTest.h"
 
 #include <gtest/gtest.h>
@@ -64,9 +65,11 @@ protected:
         // Messages reach the trace only when they are handed to a Java VM.
         m_previousVm = engine::JniHelper::getJavaVM();
         engine::JniHelper::setJavaVM(engine::test::sharedJvm());
+        game::test::JavaSide::reset();
     }
     void TearDown() override {
         ScreenTest::TearDown();
+        game::test::JavaSide::reset();
         engine::JniHelper::setJavaVM(m_previousVm);
     }
 
@@ -360,6 +363,18 @@ TEST_F(MainAd, OtherKeysDoNothing) {
 // the next tick, so in the same frame "yes" is still where it was.
 enum class DialogLeft { Open, ClosedByNoThisFrame, ClosedByBackThisFrame };
 
+std::string dialogLeftName(const ::testing::TestParamInfo<DialogLeft>& param) {
+    switch (param.param) {
+    case DialogLeft::Open:
+        return "Open";
+    case DialogLeft::ClosedByNoThisFrame:
+        return "ClosedByNoThisFrame";
+    case DialogLeft::ClosedByBackThisFrame:
+        return "ClosedByBackThisFrame";
+    }
+    return "Unknown";
+}
+
 // Each case ends the director, so each runs as a test of its own.
 class MainAdYes : public MainAd, public ::testing::WithParamInterface<DialogLeft> {};
 
@@ -386,17 +401,7 @@ TEST_P(MainAdYes, EndsTheGameWithStatusZeroWhereverItsBoxIsReachable) {
 INSTANTIATE_TEST_SUITE_P(DialogStates, MainAdYes,
                          ::testing::Values(DialogLeft::Open, DialogLeft::ClosedByNoThisFrame,
                                            DialogLeft::ClosedByBackThisFrame),
-                         [](const ::testing::TestParamInfo<DialogLeft>& info) -> std::string {
-                             switch (info.param) {
-                             case DialogLeft::Open:
-                                 return "Open";
-                             case DialogLeft::ClosedByNoThisFrame:
-                                 return "ClosedByNoThisFrame";
-                             case DialogLeft::ClosedByBackThisFrame:
-                                 return "ClosedByBackThisFrame";
-                             }
-                             return "Unknown";
-                         });
+                         dialogLeftName);
 
 TEST_F(MainAd, NoTouchAnywhereReachesYesOrNoWhileTheDialogIsAway) {
     const struct {
