@@ -89,7 +89,7 @@ TEST_F(Pipes, EachPipeIsPickedUpFollowsTheFingerAndFitsWhenTheFingerEntersTheInl
         release();
         EXPECT_EQ(stops(), 0u) << p.pipe << ": a fitted pipe is no longer held";
         tickFrames(frames(0.5));
-        EXPECT_EQ(mustFind(p.pipe)->getPosition(), p.fitted) << p.pipe;
+        EXPECT_TRUE(standsAt(p.pipe, p.fitted)) << p.pipe;
         EXPECT_TRUE(visible("hand1")) << p.pipe;
         EXPECT_FALSE(played("ani2")) << p.pipe << ": two pipes are still to come";
         TearDown();
@@ -136,7 +136,7 @@ TEST_F(Pipes, AFittedPipeCannotBePickedUpAgain) {
     EXPECT_EQ(count(kSelection), 1u);
     moveTo({700, 300});
     release();
-    EXPECT_EQ(mustFind("leftPipe")->getPosition(), kPipes[0].fitted);
+    EXPECT_TRUE(standsAt("leftPipe", kPipes[0].fitted));
 }
 
 TEST_F(Pipes, TheLastPipeShowsItsHandUntilTheMachineHidesItThenTheMachineRunsToTheEnd) {
@@ -184,12 +184,12 @@ TEST_F(Pipes, APipeLetGoOutsideTheInletSlidesBackAndStaysArmed) {
             bool home;
             bool hand1;
         };
-        walk<State>(
-            {{0.5, {false, false}, {true, true}}}, [this](const State& s, const std::string& when) {
-                EXPECT_EQ(mustFind("leftPipe")->getPosition() == kPipes[0].rest, s.home) << when;
-                EXPECT_EQ(visible("hand1"), s.hand1) << when;
-                EXPECT_EQ(visible("hand2"), !s.hand1) << when;
-            });
+        walk<State>({{0.5, {false, false}, {true, true}}},
+                    [this](const State& s, const std::string& when) {
+                        EXPECT_EQ(standsAt("leftPipe", kPipes[0].rest), s.home) << when;
+                        EXPECT_EQ(visible("hand1"), s.hand1) << when;
+                        EXPECT_EQ(visible("hand2"), !s.hand1) << when;
+                    });
     }
     EXPECT_EQ(count(kFitted), 0u);
     fit("leftPipe");

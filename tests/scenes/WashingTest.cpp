@@ -164,7 +164,7 @@ TEST_F(WashingStages, EachStageIsDoneAtItsOwnQualifyingMove) {
         release();
         EXPECT_EQ(stops(), stopsBefore + 1) << "the release after the end lets go of nothing";
         tickFrames(frames(0.5));
-        EXPECT_EQ(mustFind(c.item)->getPosition(), c.home) << c.item;
+        EXPECT_TRUE(standsAt(c.item, c.home)) << c.item;
         const size_t selections = count(kSelection);
         tap(c.item);
         EXPECT_EQ(count(kSelection), selections) << "a finished item is not picked up again";
@@ -218,10 +218,10 @@ TEST_F(WashingStages, ALetGoSlidesHomeRestartsTheHintAndKeepsTheProgress) {
             cancelled ? cancel() : release();
             EXPECT_EQ(stops(), stopsBefore + 1) << what;
             tickFrames(frames(0.5) - 1);
-            EXPECT_NE(mustFind(c.item)->getPosition(), c.home) << what;
+            EXPECT_FALSE(standsAt(c.item, c.home)) << what;
             EXPECT_EQ(plays(c.hint), hints) << what;
             tickFrames(1);
-            EXPECT_EQ(mustFind(c.item)->getPosition(), c.home) << what;
+            EXPECT_TRUE(standsAt(c.item, c.home)) << what;
             EXPECT_EQ(plays(c.hint), hints + 1) << what;
             EXPECT_TRUE(timeline().isLooping()) << what;
             EXPECT_EQ(opacity(c.gauge), progress) << what;
@@ -253,7 +253,7 @@ TEST_F(Washing, TheShowerIsArmedHalfASecondAfterTheFoamIsDone) {
     tickFrames(1);
     EXPECT_EQ(animationsPlayed().back(), "ani2");
     EXPECT_TRUE(timeline().isLooping());
-    EXPECT_EQ(mustFind("foam_2")->getPosition(), kFoamHome);
+    EXPECT_TRUE(standsAt("foam_2", kFoamHome));
     tap("pipe");
     EXPECT_TRUE(sounding(kShower));
 }

@@ -28,6 +28,12 @@ protected:
         return static_cast<size_t>(std::count(names.begin(), names.end(), animation));
     }
     [[nodiscard]] bool played(const std::string& animation) const { return plays(animation) > 0; }
+    // Whether the node stands at `point`, to a thousandth of a point (a move's arithmetic in
+    // floats may land a hair off its target).
+    [[nodiscard]] static bool standsAt(const std::string& name, engine::Vec2 point) {
+        const engine::Vec2 at = mustFind(name)->getPosition();
+        return std::abs(at.x - point.x) < 1e-3f && std::abs(at.y - point.y) < 1e-3f;
+    }
     [[nodiscard]] size_t stops() const { return trace().count("stop-effects"); }
 
     // A moment after an action: the state one frame before `at` seconds and at that frame.
