@@ -130,7 +130,6 @@ TEST_F(TruckLoading, TheTruckIsFullAtTheMoveThatLoadsTheLastJarInAnyOrder) {
         bringUnderArea(jar(order[3]));
         moveTo(jar(order[3]).area); // loads the last jar
         EXPECT_FALSE(visible("handP1")) << last;
-        release();
         struct State {
             bool handP1;
             size_t completions;
@@ -145,6 +144,7 @@ TEST_F(TruckLoading, TheTruckIsFullAtTheMoveThatLoadsTheLastJarInAnyOrder) {
                         EXPECT_EQ(played("closeHandAni"), s.closeArmed)
                             << last << " last, " << when;
                     });
+        release(); // held on to the end: the move found the truck full, not the release
         for (const JarPlace& j : kJars) {
             EXPECT_TRUE(loaded(j)) << j.jar;
         }
