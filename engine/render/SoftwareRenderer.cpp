@@ -79,6 +79,16 @@ inline void store(uint8_t* at, uint32_t value) {
     std::memcpy(at, &value, 4);
 }
 
+// A premultiplied texel at `opacity` (0..255) over the pixel at `out`.
+inline void blendInto(uint8_t* out, uint32_t texel, uint32_t opacity) {
+    if (opacity != 255) {
+        texel = scalePixel(texel, opacity);
+    }
+    if ((texel >> 24) != 0) {
+        store(out, over(texel, load(out)));
+    }
+}
+
 // The x range [from, to) of pixel centres on one row for which `base + slope * x` lies in
 // [low, high); narrows the range already given.
 inline void clipSpan(double slope, double base, double low, double high, double& from, double& to) {
@@ -124,6 +134,7 @@ struct SoftwareRenderer::TextureStore {
         WeakPtr<Texture2D> texture;
         int width = 0;
         int height = 0;
+        bool opaque = false; // every texel's alpha is 255
         std::vector<uint32_t> texels;
     };
 
@@ -142,9 +153,12 @@ struct SoftwareRenderer::TextureStore {
             entry.width = image->width;
             entry.height = image->height;
             entry.texels.resize(static_cast<size_t>(image->width) * image->height);
+            uint32_t alphaAll = 0xFF000000u;
             for (size_t i = 0; i < entry.texels.size(); ++i) {
                 entry.texels[i] = premultiply(load(&image->rgba[i * 4]));
+                alphaAll &= entry.texels[i];
             }
+            entry.opaque = alphaAll == 0xFF000000u;
         }
         Entry& kept = entries[texture] = std::move(entry);
         return kept.texels.empty() ? nullptr : &kept;
@@ -163,7 +177,8 @@ namespace {
 // stretched over the content rectangle (mirrored when `flippedX`), through `nodeToPixel`.
 void drawPicture(uint8_t* pixels, int width, int height, const AffineTransform& nodeToPixel,
                  Size content, Rect local, const uint32_t* texels, int texWidth, int texHeight,
-                 bool flippedX, uint32_t opacity) {
+                 bool opaqueTexels, bool flippedX, uint32_t opacity,
+                 std::vector<uint32_t>& scratch) {
     if (content.width <= 0 || content.height <= 0 || local.size.width <= 0 ||
         local.size.height <= 0 || opacity == 0) {
         return;
@@ -220,28 +235,61 @@ void drawPicture(uint8_t* pixels, int width, int height, const AffineTransform& 
         const double v = pixelToTexel.b * x + pixelToTexel.d * y + pixelToTexel.ty;
         uint8_t* out = pixels + (static_cast<size_t>(row) * width + first) * 4;
         if (nearest) {
-            // Texel i covers [i, i + 1): sample where the pixel centre falls.
-            int32_t fu = static_cast<int32_t>(std::lround(u * 65536.0));
-            int32_t fv = static_cast<int32_t>(std::lround(v * 65536.0));
-            for (int column = first; column < last; ++column, out += 4) {
-                const int32_t tu = std::clamp(fu >> 16, 0, maxU);
-                const int32_t tv = std::clamp(fv >> 16, 0, maxV);
-                fu += stepU;
-                fv += stepV;
-                uint32_t texel = texels[static_cast<size_t>(tv) * texWidth + tu];
-                if (opacity != 255) {
-                    texel = scalePixel(texel, opacity);
-                }
-                if ((texel >> 24) != 0) {
-                    store(out, over(texel, load(out)));
-                }
+            // Texel i covers [i, i + 1): sample where the pixel centre falls. The row of texels
+            // is the same across the span, and the column steps by one.
+            const int32_t tv = std::clamp(static_cast<int32_t>(std::floor(v)), 0, maxV);
+            const uint32_t* texelRow = texels + static_cast<size_t>(tv) * texWidth;
+            const int32_t tu = static_cast<int32_t>(std::floor(u));
+            const int32_t step = stepU > 0 ? 1 : -1;
+            const int32_t count = last - first;
+            if (step > 0 && opaqueTexels && opacity == 255 && tu >= 0 && tu + count <= texWidth) {
+                std::memcpy(out, texelRow + tu, static_cast<size_t>(count) * 4);
+                continue;
+            }
+            for (int32_t i = 0; i < count; ++i, out += 4) {
+                blendInto(out, texelRow[std::clamp(tu + step * i, 0, maxU)], opacity);
             }
             continue;
         }
         // Bilinear between the four texel centres around the sample point.
         int32_t fu = static_cast<int32_t>(std::lround((u - 0.5) * 65536.0));
         int32_t fv = static_cast<int32_t>(std::lround((v - 0.5) * 65536.0));
-        for (int column = first; column < last; ++column, out += 4) {
+        const int32_t count = last - first;
+        if (stepV == 0) {
+            // Axis-aligned (any exact fit): the two texel rows and their weight hold across the
+            // span, so the rows are blended once for the columns the span reaches.
+            const int32_t iv = fv >> 16;
+            const uint32_t wv = (static_cast<uint32_t>(fv) >> 8) & 0xFFu;
+            const uint32_t* row0 = texels + static_cast<size_t>(std::clamp(iv, 0, maxV)) * texWidth;
+            const uint32_t* row1 =
+                texels + static_cast<size_t>(std::clamp(iv + 1, 0, maxV)) * texWidth;
+            const int32_t endU = fu + stepU * (count - 1);
+            const int32_t low = std::clamp(std::min(fu, endU) >> 16, 0, maxU);
+            const int32_t high = std::clamp((std::max(fu, endU) >> 16) + 1, 0, maxU);
+            scratch.resize(static_cast<size_t>(high - low + 1));
+            for (int32_t t = low; t <= high; ++t) {
+                scratch[static_cast<size_t>(t - low)] = lerpPixel(row0[t], row1[t], wv);
+            }
+            const uint32_t* mixed = scratch.data() - low;
+            const auto sample = [&fu, mixed, maxU, stepU] {
+                const int32_t iu = fu >> 16;
+                const uint32_t wu = (static_cast<uint32_t>(fu) >> 8) & 0xFFu;
+                fu += stepU;
+                return lerpPixel(mixed[std::clamp(iu, 0, maxU)], mixed[std::clamp(iu + 1, 0, maxU)],
+                                 wu);
+            };
+            if (opaqueTexels && opacity == 255) {
+                for (int32_t i = 0; i < count; ++i, out += 4) {
+                    store(out, sample());
+                }
+            } else {
+                for (int32_t i = 0; i < count; ++i, out += 4) {
+                    blendInto(out, sample(), opacity);
+                }
+            }
+            continue;
+        }
+        for (int32_t i = 0; i < count; ++i, out += 4) {
             const int32_t iu = fu >> 16;
             const int32_t iv = fv >> 16;
             const uint32_t wu = (static_cast<uint32_t>(fu) >> 8) & 0xFFu;
@@ -253,14 +301,10 @@ void drawPicture(uint8_t* pixels, int width, int height, const AffineTransform& 
             const uint32_t* row0 = texels + static_cast<size_t>(std::clamp(iv, 0, maxV)) * texWidth;
             const uint32_t* row1 =
                 texels + static_cast<size_t>(std::clamp(iv + 1, 0, maxV)) * texWidth;
-            uint32_t texel =
-                lerpPixel(lerpPixel(row0[u0], row0[u1], wu), lerpPixel(row1[u0], row1[u1], wu), wv);
-            if (opacity != 255) {
-                texel = scalePixel(texel, opacity);
-            }
-            if ((texel >> 24) != 0) {
-                store(out, over(texel, load(out)));
-            }
+            blendInto(
+                out,
+                lerpPixel(lerpPixel(row0[u0], row0[u1], wu), lerpPixel(row1[u0], row1[u1], wu), wv),
+                opacity);
         }
     }
 }
@@ -454,7 +498,8 @@ void SoftwareRenderer::drawNode(Node* node, Surface& surface) {
     }
     const AffineTransform nodeToPixel = node->getNodeToWorldTransform().then(surface.worldToPixel);
     drawPicture(surface.pixels, surface.width, surface.height, nodeToPixel, node->getContentSize(),
-                local, picture->texels.data(), picture->width, picture->height, flippedX, opacity);
+                local, picture->texels.data(), picture->width, picture->height, picture->opaque,
+                flippedX, opacity, m_scratch);
 }
 
 void SoftwareRenderer::drawParticles(ParticleSystem* system, Surface& surface, float opacity) {

@@ -3,6 +3,7 @@
 #include "engine/content/PngImage.h"
 #include "engine/core/Geometry.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -65,6 +66,7 @@ private:
     Size m_designSize;
     std::unique_ptr<TextureStore> m_textures;
     std::vector<Node*> m_order;
+    std::vector<uint32_t> m_scratch; // one row of blended texels
 };
 
 } // namespace engine
