@@ -107,6 +107,17 @@ inline void clipSpan(double slope, double base, double low, double high, double&
     to = std::min(to, b);
 }
 
+// floor(v) or ceil(v) held to [low, high] before it becomes an int, so that a huge or NaN
+// coordinate (a node scaled without bound, a position gone bad) cannot overflow the cast.
+inline int floorWithin(double v, int low, int high) {
+    return static_cast<int>(
+        std::clamp(std::floor(v), static_cast<double>(low), static_cast<double>(high)));
+}
+inline int ceilWithin(double v, int low, int high) {
+    return static_cast<int>(
+        std::clamp(std::ceil(v), static_cast<double>(low), static_cast<double>(high)));
+}
+
 // Whether the node and every ancestor are visible.
 bool isShown(const Node* node) {
     for (const Node* n = node; n; n = n->getParent()) {
@@ -199,10 +210,14 @@ void drawPicture(uint8_t* pixels, int width, int height, const AffineTransform& 
     const AffineTransform pixelToTexel = pixelToNode.then(nodeToTexel);
 
     const Rect bounds = nodeToPixel.applyToRect(local);
-    const int rowFrom = std::max(0, static_cast<int>(std::floor(bounds.minY())));
-    const int rowTo = std::min(height, static_cast<int>(std::ceil(bounds.maxY())));
-    const int columnFrom = std::max(0, static_cast<int>(std::floor(bounds.minX())));
-    const int columnTo = std::min(width, static_cast<int>(std::ceil(bounds.maxX())));
+    if (!std::isfinite(bounds.minX()) || !std::isfinite(bounds.minY()) ||
+        !std::isfinite(bounds.maxX()) || !std::isfinite(bounds.maxY())) {
+        return;
+    }
+    const int rowFrom = floorWithin(bounds.minY(), 0, height);
+    const int rowTo = ceilWithin(bounds.maxY(), 0, height);
+    const int columnFrom = floorWithin(bounds.minX(), 0, width);
+    const int columnTo = ceilWithin(bounds.maxX(), 0, width);
     if (rowFrom >= rowTo || columnFrom >= columnTo) {
         return;
     }
@@ -225,8 +240,8 @@ void drawPicture(uint8_t* pixels, int width, int height, const AffineTransform& 
                  from, to);
         clipSpan(pixelToNode.b, pixelToNode.d * y + pixelToNode.ty, local.minY(), local.maxY(),
                  from, to);
-        const int first = std::max(columnFrom, static_cast<int>(std::ceil(from - 0.5)));
-        const int last = std::min(columnTo, static_cast<int>(std::ceil(to - 0.5)));
+        const int first = ceilWithin(from - 0.5, columnFrom, columnTo);
+        const int last = ceilWithin(to - 0.5, columnFrom, columnTo);
         if (first >= last) {
             continue;
         }
@@ -320,10 +335,14 @@ void drawDot(uint8_t* pixels, int width, int height, Vec2 centre, float radiusX,
     if (alpha <= 0 || radiusX <= 0 || radiusY <= 0) {
         return;
     }
-    const int rowFrom = std::max(0, static_cast<int>(std::floor(centre.y - radiusY)));
-    const int rowTo = std::min(height, static_cast<int>(std::ceil(centre.y + radiusY)));
-    const int columnFrom = std::max(0, static_cast<int>(std::floor(centre.x - radiusX)));
-    const int columnTo = std::min(width, static_cast<int>(std::ceil(centre.x + radiusX)));
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(radiusX) ||
+        !std::isfinite(radiusY)) {
+        return;
+    }
+    const int rowFrom = floorWithin(centre.y - radiusY, 0, height);
+    const int rowTo = ceilWithin(centre.y + radiusY, 0, height);
+    const int columnFrom = floorWithin(centre.x - radiusX, 0, width);
+    const int columnTo = ceilWithin(centre.x + radiusX, 0, width);
     const uint32_t rgb =
         channel(colour.red) | channel(colour.green) << 8 | channel(colour.blue) << 16 | 0xFF000000u;
     for (int row = rowFrom; row < rowTo; ++row) {
@@ -409,11 +428,11 @@ Image SoftwareRenderer::renderFrame(Size outputPixels) {
     return image;
 }
 
-void SoftwareRenderer::renderInto(Node* root, Image& target) {
+bool SoftwareRenderer::renderInto(Node* root, Image& target) {
     if (!fitsOutput(target.width, target.height)) {
         logError("renderer: a target of %d x %d pixels is out of range (1 to %d a side)",
                  target.width, target.height, kMaxPngSide);
-        return;
+        return false;
     }
     const size_t count = static_cast<size_t>(target.width) * target.height;
     target.rgba.resize(count * 4);
@@ -430,19 +449,22 @@ void SoftwareRenderer::renderInto(Node* root, Image& target) {
     if (root) {
         drawTree(root, surface);
     }
+    return true;
 }
 
-void SoftwareRenderer::renderFrameInto(Image& target) {
+bool SoftwareRenderer::renderFrameInto(Image& target) {
     Director& director = Director::instance();
-    renderInto(director.getRunningScene(), target);
+    if (!renderInto(director.getRunningScene(), target)) {
+        return false;
+    }
     const TransitionFade* fade = director.getTransition();
-    if (!fade || target.rgba.empty()) {
-        return;
+    if (!fade) {
+        return true;
     }
     const float veil = std::clamp(fade->veilOpacity(), 0.0f, 1.0f);
     const uint32_t keep = 255 - static_cast<uint32_t>(std::lround(veil * 255.0f));
     if (keep == 255) {
-        return;
+        return true;
     }
     uint8_t* pixels = target.rgba.data();
     const size_t count = static_cast<size_t>(target.width) * target.height;
@@ -450,6 +472,7 @@ void SoftwareRenderer::renderFrameInto(Image& target) {
         const uint32_t pixel = load(pixels + i * 4);
         store(pixels + i * 4, (scalePixel(pixel, keep) & 0x00FFFFFFu) | (pixel & 0xFF000000u));
     }
+    return true;
 }
 
 void SoftwareRenderer::drawTree(Node* root, Surface& surface) {

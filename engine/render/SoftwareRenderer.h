@@ -44,13 +44,14 @@ public:
     // 1..kMaxPngSide gives one error line and an empty image; a null root a black picture.
     [[nodiscard]] Image render(Node* root, Size outputPixels);
     // The same into `target`, at its size, reusing its pixel buffer (the window draws every
-    // frame this way).
-    void renderInto(Node* root, Image& target);
+    // frame this way). False, with one error line and `target` untouched, when its size is out
+    // of range.
+    bool renderInto(Node* root, Image& target);
 
     // What the director shows now: its running scene (during a scene change, the one on screen)
     // under the fade's black veil.
     [[nodiscard]] Image renderFrame(Size outputPixels);
-    void renderFrameInto(Image& target);
+    bool renderFrameInto(Image& target);
 
     // Premultiplied copies kept for textures drawn so far (those of live textures only).
     [[nodiscard]] size_t cachedTextureCount() const;

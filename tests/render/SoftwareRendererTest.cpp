@@ -328,6 +328,45 @@ TEST_F(SoftwareRendererTest, NestedTransformsPlaceEveryPartOfThePicture) {
     }
 }
 
+struct Extreme {
+    const char* name;
+    float scale;
+    float rotation;
+    Vec2 position;
+    bool coversCentre;
+};
+
+TEST_F(SoftwareRendererTest, ExtremeTransformsDrawWhatTheyCanAndNeverFault) {
+    testing_support::TempDir folder;
+    const std::string quarters = writeQuarters(folder);
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float huge = std::numeric_limits<float>::max();
+    const std::vector<Extreme> cases = {
+        {"scaled a hundred thousand times", 1e5f, 0, {480, 320}, true},
+        {"scaled huge and turned a hair", 1e4f, 1e-3f, {480, 320}, true},
+        {"scaled to nothing", 0, 0, {480, 320}, false},
+        {"at a position gone bad", 1, 0, {nan, 320}, false},
+        {"far away", 1, 0, {huge, -huge}, false},
+        {"scaled beyond any number", huge, 45, {480, 320}, false},
+    };
+    for (const Extreme& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_scene->removeAllChildren();
+        Sprite* sprite = Sprite::create(quarters);
+        sprite->setAnchorPoint({0.25f, 0.75f}); // the middle of the top left quarter
+        sprite->setScale(c.scale);
+        sprite->setRotation(c.rotation);
+        sprite->setPosition(c.position);
+        m_scene->addChild(sprite);
+        const Rgb centre = pixelAtDesign(renderScene(), {480.5f, 320.5f});
+        if (c.coversCentre) {
+            EXPECT_TRUE(near(centre, kTopLeft));
+        } else {
+            EXPECT_EQ(centre, kBlack);
+        }
+    }
+}
+
 // ---- progress bars -----------------------------------------------------------------------
 
 struct BarCase {
