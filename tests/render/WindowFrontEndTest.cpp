@@ -153,6 +153,8 @@ protected:
         if (s_skipReason.empty()) {
             setenv("DISPLAY", s_server->display().c_str(), 1);
             setenv("SDL_VIDEODRIVER", "x11", 1);
+            // SDL's own software renderer, so what the window shows can be read back.
+            setenv("SDL_RENDER_DRIVER", "software", 1);
         }
     }
     static void TearDownTestSuite() {
@@ -292,6 +294,16 @@ TEST_F(WindowTest, MouseAndKeysReachTheDirectorAsTouchesAndKeys) {
     EXPECT_GT(director().getTime(), 0) << "the window hands real time to the step";
 }
 
+// The window SDL has open (the test has one at a time).
+SDL_Window* openWindow() {
+    for (Uint32 id = 1; id < 1000; ++id) {
+        if (SDL_Window* window = SDL_GetWindowFromID(id)) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
 TEST_F(WindowTest, TheWindowShowsWhatAScreenshotShows) {
     runFrames(2);
     const Image& shown = m_window->lastFrame();
@@ -301,6 +313,25 @@ TEST_F(WindowTest, TheWindowShowsWhatAScreenshotShows) {
     EXPECT_EQ(shown.rgba, screenshot.renderFrame({480, 320}).rgba);
     auto* play = dynamic_cast<Sprite*>(m_scene->getChildren().front().get());
     EXPECT_TRUE(near(pixelAtDesign(shown, {400, 320}), pictureAt(play, {400, 320})));
+
+    // And the window's own pixels are those, channel for channel.
+    m_window->present();
+    SDL_Window* window = openWindow();
+    ASSERT_NE(window, nullptr);
+    SDL_Renderer* renderer = SDL_GetRenderer(window);
+    ASSERT_NE(renderer, nullptr);
+    Image onScreen;
+    onScreen.width = 480;
+    onScreen.height = 320;
+    onScreen.rgba.resize(480u * 320 * 4);
+    ASSERT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, onScreen.rgba.data(),
+                                   480 * 4),
+              0)
+        << SDL_GetError();
+    for (const Vec2 point : {Vec2{400, 320}, Vec2{560, 350}, Vec2{100, 100}}) {
+        EXPECT_EQ(pixelAtDesign(onScreen, point), pixelAtDesign(shown, point))
+            << point.x << ", " << point.y;
+    }
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheRun) {
