@@ -11,8 +11,6 @@ namespace engine {
 
 class Node;
 class ParticleSystem;
-class ProgressTimer;
-class Texture2D;
 
 // Draws node trees into RGBA pixels on the CPU, for PNG screenshots and the desktop window (which
 // shows exactly what a screenshot would).
