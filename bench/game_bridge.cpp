@@ -128,13 +128,15 @@ void bareParse(benchmark::State& state) {
 }
 BENCHMARK(bareParse);
 
-// Keeps the time per iteration of each run, to print the ratios after the usual table.
+// Keeps the time per iteration of each benchmark, to print the ratios after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // With --benchmark_repetitions the median of the repetitions, reported after them, wins.
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((run.run_type == Run::RT_Iteration || median) && !run.error_occurred) {
                 m_nanoseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
             }
         }

@@ -15,7 +15,6 @@
 #include <locale>
 #include <memory>
 #include <sstream>
-#include <string_view>
 #include <utility>
 
 std::vector<NDKCallbackNode> NDKHelper::selectorList;
@@ -138,7 +137,7 @@ template <typename Number> std::string decimalText(Number number) {
     }
 }
 
-// False when `json` nests deeper than the limit; `out` is then unspecified.
+// False when `json` nests deeper than the limit; `out` then holds nothing of use.
 bool toValue(json_t* json, int depth, engine::Value& out) {
     if (json_is_object(json)) {
         if (depth > NDKHelper::kMaxJsonDepth) {
