@@ -1,7 +1,8 @@
 // The bridge's two directions against the bare work they wrap, in the same run:
 // - send: SendMessageWithParams with a one-member dictionary (convert, build, print, look up the
-//   Java class and method, UTF-16 string, call, release) against jansson building and printing
-//   the same object plus a bare JNI call with a cached class and method and NewStringUTF;
+//   Java class and method, UTF-16 string, call, release), without and with the class loader that
+//   JNI_OnLoad keeps, against jansson building and printing the same object plus a bare JNI call
+//   with a cached class and method and NewStringUTF;
 // - receive: one "returnFromUnity" report through receiveJavaMessage (parse, hand over to
 //   NDKHelper::HandleMessage, read the code, log, store the flag in the in-memory store)
 //   against jansson parsing the same text and looking up its two members.
@@ -80,6 +81,25 @@ void bridgeSend(benchmark::State& state) {
     }
 }
 BENCHMARK(bridgeSend);
+
+// The same with the class loader JNI_OnLoad keeps when Java loads the library, as in the app:
+// every look-up then asks that loader for the class (a call into Java) before FindClass.
+void bridgeSendAppLoader(benchmark::State& state) {
+    if (!quietStandIn()) {
+        state.SkipWithError("the Java side stand-in is missing: build java_side");
+        return;
+    }
+    JNIEnv* env = engine::JniHelper::getEnv();
+    jclass standIn = env->FindClass(kStandIn);
+    engine::JniHelper::setClassLoaderFrom(standIn);
+    env->DeleteLocalRef(standIn);
+    const engine::Value params = engine::ValueMap{{messages::kBundleId, messages::kLoadAdMob}};
+    for (auto _ : state) {
+        SendMessageWithParams(messages::kLoadAdMobInterstitial, params);
+    }
+    engine::JniHelper::setClassLoaderFrom(nullptr);
+}
+BENCHMARK(bridgeSendAppLoader);
 
 void bareSend(benchmark::State& state) {
     if (!quietStandIn()) {
@@ -165,6 +185,7 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("bridgeSend", "bareSend");
+    reporter.printRatio("bridgeSendAppLoader", "bareSend");
     reporter.printRatio("bridgeReceive", "bareParse");
     benchmark::Shutdown();
     return 0;
