@@ -1,0 +1,7 @@
+#include "game/app/FirstScene.h"
+
+#include "engine/scene/Scene.h"
+
+engine::Scene* createFirstScene() {
+    return engine::Scene::create();
+}
