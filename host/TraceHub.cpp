@@ -1,0 +1,50 @@
+#include "host/TraceHub.h"
+
+#include "host/TraceWriter.h"
+
+namespace host {
+
+void TraceHub::record(const engine::TraceEvent& event) {
+    if (m_writer) {
+        m_writer->record(event);
+    }
+    ++m_counts[event.kind];
+    m_events.push_back(event);
+    m_recent.push_back(event);
+    if (m_recent.size() > kRecentKept) {
+        m_recent.pop_front();
+    }
+}
+
+std::optional<size_t> TraceHub::find(size_t position, const Match& match) const {
+    const size_t from = position > m_first ? position - m_first : 0;
+    for (size_t i = from; i < m_events.size(); ++i) {
+        if (match(m_events[i])) {
+            return m_first + i;
+        }
+    }
+    return std::nullopt;
+}
+
+void TraceHub::discardBefore(size_t position) {
+    while (m_first < position && !m_events.empty()) {
+        m_events.pop_front();
+        ++m_first;
+    }
+}
+
+size_t TraceHub::count(const std::string& kind) const {
+    const auto it = m_counts.find(kind);
+    return it == m_counts.end() ? 0 : it->second;
+}
+
+std::vector<std::string> TraceHub::recentLines() const {
+    std::vector<std::string> out;
+    out.reserve(m_recent.size());
+    for (const engine::TraceEvent& event : m_recent) {
+        out.push_back(event.toJsonLine());
+    }
+    return out;
+}
+
+} // namespace host
