@@ -42,9 +42,9 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
 
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        // An option's value: the next argument, which must exist.
+        // An option's value: the next argument, which must exist and not be an option itself.
         auto value = [&](std::string& out) {
-            if (i + 1 >= arguments.size()) {
+            if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--")) {
                 error = "option " + argument + " needs a value";
                 return false;
             }
@@ -103,7 +103,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 line.command = Command::Screens;
             } else if (argument == "run") {
                 line.command = Command::Run;
-                if (i + 1 >= arguments.size()) {
+                if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--")) {
                     error = "run needs a script file";
                     return std::nullopt;
                 }

@@ -4,34 +4,62 @@
 
 namespace host {
 
-bool Finger::accepting() {
+Finger::Delivery Finger::state() const {
+    if (m_suspended) {
+        return Delivery::Suspended;
+    }
     const engine::Director& director = engine::Director::instance();
-    return !director.isInTransition() && !director.hasEnded();
+    return director.isInTransition() || director.hasEnded() ? Delivery::InTransition
+                                                            : Delivery::Delivered;
 }
 
-bool Finger::press(engine::Vec2 point) {
-    engine::Director& director = engine::Director::instance();
-    const bool taken = accepting();
+Finger::Delivery Finger::press(engine::Vec2 point) {
+    const Delivery delivery = state();
+    m_position = point;
+    if (delivery == Delivery::Suspended) {
+        return delivery;
+    }
     m_down = true;
-    m_position = point;
+    engine::Director& director = engine::Director::instance();
     director.handleTouchBegan(kTouchId, director.convertToUI(point));
-    return taken;
+    return delivery;
 }
 
-bool Finger::moveTo(engine::Vec2 point) {
-    engine::Director& director = engine::Director::instance();
-    const bool taken = accepting();
+Finger::Delivery Finger::moveTo(engine::Vec2 point) {
     m_position = point;
+    if (!m_down) {
+        return m_suspended ? Delivery::Suspended : Delivery::NotDown;
+    }
+    const Delivery delivery = state();
+    engine::Director& director = engine::Director::instance();
     director.handleTouchMoved(kTouchId, director.convertToUI(point));
-    return taken;
+    return delivery;
 }
 
-bool Finger::release() {
-    engine::Director& director = engine::Director::instance();
-    const bool taken = accepting();
+Finger::Delivery Finger::release() {
+    if (!m_down) {
+        return m_suspended ? Delivery::Suspended : Delivery::NotDown;
+    }
+    const Delivery delivery = state();
     m_down = false;
+    engine::Director& director = engine::Director::instance();
     director.handleTouchEnded(kTouchId, director.convertToUI(m_position));
-    return taken;
+    return delivery;
+}
+
+void Finger::setSuspended(bool suspended) {
+    if (suspended && !m_suspended) {
+        cancel();
+    }
+    m_suspended = suspended;
+}
+
+void Finger::cancel() {
+    if (m_down) {
+        engine::Director& director = engine::Director::instance();
+        director.handleTouchCancelled(kTouchId, director.convertToUI(m_position));
+    }
+    m_down = false;
 }
 
 } // namespace host

@@ -9,21 +9,33 @@ namespace host {
 // handed to the director, which converts back and dispatches.
 class Finger {
 public:
-    // Each returns false when the director did not take the input: during a scene change, or
-    // after the director has ended. The finger's state follows the calls all the same, so a
-    // release always matches a press.
-    bool press(engine::Vec2 point);
-    bool moveTo(engine::Vec2 point);
-    bool release();
+    enum class Delivery {
+        Delivered,
+        InTransition, // the director drops input during a scene change
+        Suspended,    // the app is in the background: the host delivers nothing
+        NotDown,      // a move or release of a finger that is not down (it was cancelled)
+    };
+
+    // The finger is down from a press the director was handed until its release or cancel; a
+    // press while suspended leaves it up. Every call moves the finger's position.
+    Delivery press(engine::Vec2 point);
+    Delivery moveTo(engine::Vec2 point);
+    Delivery release();
+    // While suspended (the app is in the background) no new touch reaches the director; a finger
+    // that is down when that starts gets a cancel and is up afterwards, as the platform takes
+    // touches away from an app that leaves the screen.
+    void setSuspended(bool suspended);
 
     [[nodiscard]] bool isDown() const { return m_down; }
     [[nodiscard]] engine::Vec2 position() const { return m_position; }
 
 private:
     static constexpr int kTouchId = 0;
-    static bool accepting();
+    [[nodiscard]] Delivery state() const;
+    void cancel();
 
     bool m_down = false;
+    bool m_suspended = false;
     engine::Vec2 m_position;
 };
 

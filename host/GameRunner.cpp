@@ -81,16 +81,30 @@ double GameRunner::gameTime() const {
     return engine::Director::instance().getTime();
 }
 
+uint64_t GameRunner::gameFrames() const {
+    return engine::Director::instance().getFrameCount();
+}
+
 void GameRunner::enterBackground() {
+    if (m_background) {
+        return;
+    }
+    m_finger.setSuspended(true);
+    m_background = true;
     if (engine::Application* application = engine::Application::getInstance()) {
         application->applicationDidEnterBackground();
     }
 }
 
 void GameRunner::enterForeground() {
+    if (!m_background) {
+        return;
+    }
     if (engine::Application* application = engine::Application::getInstance()) {
         application->applicationWillEnterForeground();
     }
+    m_background = false;
+    m_finger.setSuspended(false);
 }
 
 void GameRunner::showScene(engine::Scene* scene) {

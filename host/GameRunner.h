@@ -46,14 +46,18 @@ public:
     bool tickFrames(int64_t frames);
     // Frames the host has run (the director's clock stands still in the background).
     [[nodiscard]] int64_t frames() const { return m_frames; }
+    // The director's clock and its frames.
     [[nodiscard]] double gameTime() const;
+    [[nodiscard]] uint64_t gameFrames() const;
 
     [[nodiscard]] bool hasEnded() const { return m_ended; }
     [[nodiscard]] int exitStatus() const { return m_status; }
 
-    // The application's background and foreground callbacks.
+    // The application's background and foreground callbacks. In the background the host
+    // delivers no input, and a finger that was down is cancelled first.
     void enterBackground();
     void enterForeground();
+    [[nodiscard]] bool isInBackground() const { return m_background; }
     // Replaces the running scene at the next tick, without a fade.
     static void showScene(engine::Scene* scene);
 
@@ -66,6 +70,7 @@ private:
     Finger m_finger;
     int64_t m_frames = 0;
     bool m_ended = false;
+    bool m_background = false;
     int m_status = 0;
 };
 

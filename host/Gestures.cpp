@@ -7,6 +7,25 @@
 
 namespace host {
 
+void Gestures::Result::note(Finger::Delivery delivery) {
+    if (!dropped.empty()) {
+        return;
+    }
+    switch (delivery) {
+    case Finger::Delivery::Delivered:
+        break;
+    case Finger::Delivery::InTransition:
+        dropped = "input dropped: a scene change was in progress";
+        break;
+    case Finger::Delivery::Suspended:
+        dropped = "input dropped: the app is in the background";
+        break;
+    case Finger::Delivery::NotDown:
+        dropped = "input dropped: the finger was taken away when the app left the foreground";
+        break;
+    }
+}
+
 namespace {
 void ended(Gestures::Result& result) {
     if (result.ok) {
@@ -42,8 +61,7 @@ Gestures::Result Gestures::tap(const Target& target) {
         ended(result);
         return result;
     }
-    const Result up = release();
-    result.ignored = result.ignored || up.ignored;
+    result.note(m_runner.finger().release());
     return result;
 }
 
@@ -53,7 +71,7 @@ Gestures::Result Gestures::press(const Target& target) {
     if (!locate(target, point, result)) {
         return result;
     }
-    result.ignored = !m_runner.finger().press(point);
+    result.note(m_runner.finger().press(point));
     return result;
 }
 
@@ -67,7 +85,7 @@ void Gestures::moveSteps(engine::Vec2 to, int moves, Result& result) {
         }
         const float share = static_cast<float>(i) / static_cast<float>(moves);
         const engine::Vec2 point = i == moves ? to : from + (to - from) * share;
-        result.ignored = !finger.moveTo(point) || result.ignored;
+        result.note(finger.moveTo(point));
     }
 }
 
@@ -82,7 +100,7 @@ Gestures::Result Gestures::moveTo(const Target& target, int moves) {
 
 Gestures::Result Gestures::release() {
     Result result;
-    result.ignored = !m_runner.finger().release();
+    result.note(m_runner.finger().release());
     return result;
 }
 
@@ -93,19 +111,25 @@ Gestures::Result Gestures::drag(const Target& from, const Target& to, int moves)
     if (!locate(from, start, result) || !locate(to, end, result)) {
         return result;
     }
-    result.ignored = !m_runner.finger().press(start);
+    result.note(m_runner.finger().press(start));
     moveSteps(end, moves, result);
     if (!result.ok) {
         return result;
     }
-    result.ignored = !m_runner.finger().release() || result.ignored;
+    result.note(m_runner.finger().release());
     return result;
 }
 
 Gestures::Result Gestures::key(engine::KeyCode code) {
     Result result;
+    if (m_runner.isInBackground()) {
+        result.note(Finger::Delivery::Suspended);
+        return result;
+    }
     engine::Director& director = engine::Director::instance();
-    result.ignored = director.isInTransition() || director.hasEnded();
+    if (director.isInTransition() || director.hasEnded()) {
+        result.note(Finger::Delivery::InTransition);
+    }
     director.handleKey(code, true);
     director.handleKey(code, false);
     return result;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/input/KeyCode.h"
+#include "host/Finger.h"
 #include "host/Target.h"
 
 #include <string>
@@ -15,9 +16,11 @@ class GameRunner;
 class Gestures {
 public:
     struct Result {
-        bool ok = true;       // false: a target was not found, or the game ended meanwhile
-        bool ignored = false; // some input came during a scene change, which drops it
-        std::string error;    // why not ok
+        bool ok = true;      // false: a target was not found, or the game ended meanwhile
+        std::string error;   // why not ok
+        std::string dropped; // why some of the input did not reach the game, or ""
+
+        void note(Finger::Delivery delivery);
     };
 
     explicit Gestures(GameRunner& runner) : m_runner(runner) {}

@@ -12,9 +12,11 @@ class Node;
 namespace host {
 
 // Finds the nodes that scripts and playbooks name. A name finds the shallowest node of that
-// name under the root, breadth first (children in draw order), so a scene's overlays and their
-// trees are searched too. A path "dialogue/home" looks each further name up the same way under
-// the node the previous one found.
+// name under the root, breadth first (children in draw order, the first of equal depth wins), so
+// a scene's overlays and their trees are searched too. A path "dialogue/home" finds a "home"
+// below a "dialogue": the "dialogue" nodes are tried shallowest first, and under each the rest
+// of the path is looked up the same way, so a shallower "dialogue" without a "home" does not hide
+// a deeper one that has it.
 class NodeFinder {
 public:
     [[nodiscard]] static engine::Node* find(engine::Node* root, const std::string& path);

@@ -101,8 +101,8 @@ bool ScriptRunner::runCommand(const ScriptCommand& command) {
     if (!result.ok) {
         return m_runner.hasEnded() || fail(command, result.error);
     }
-    if (result.ignored) {
-        note(command, "input dropped: a scene change was in progress");
+    if (!result.dropped.empty()) {
+        note(command, result.dropped);
     }
     return true;
 }

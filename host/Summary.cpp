@@ -15,8 +15,8 @@ void Summary::print(std::FILE* out, const GameRunner& runner, const TraceHub& tr
     std::fprintf(out, "summary\n");
     std::fprintf(out, "  scenes played:      %zu%s%s%s\n", m_screens.size(),
                  screens.empty() ? "" : " (", screens.c_str(), screens.empty() ? "" : ")");
-    std::fprintf(out, "  game time:          %.1f s (%lld frames)\n", runner.gameTime(),
-                 static_cast<long long>(runner.frames()));
+    std::fprintf(out, "  game time:          %.1f s (%llu frames)\n", runner.gameTime(),
+                 static_cast<unsigned long long>(runner.gameFrames()));
     std::fprintf(out, "  wall time:          %.2f s\n", wall);
     std::fprintf(out, "  effects:            %zu\n", trace.count("effect"));
     std::fprintf(out, "  messages to Java:   %zu\n", trace.count("java-out"));
