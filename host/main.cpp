@@ -28,14 +28,22 @@
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
-// For sanitizer builds run by hand (CTest passes the same in the environment, which wins): the
-// JVM takes SIGSEGV on purpose and must keep its own handler, and its stack walking does not cope
-// with fake stacks. Its C-heap blocks, which it never frees, are not our leaks.
+// For sanitizer builds (CTest passes ASAN_OPTIONS and LSAN_OPTIONS in the environment, whose
+// flags win over these): the JVM takes SIGSEGV on purpose and must keep its own handler, and its
+// stack walking does not cope with fake stacks.
 extern "C" const char* __asan_default_options() {
     return "handle_segv=0:allow_user_segv_handler=1:detect_stack_use_after_return=0";
 }
+// libjvm is loaded with dlopen, so its thread-locals are dynamic TLS, whose bounds LeakSanitizer
+// misreads for the JVM's threads and then crashes scanning them: the host's leak check does not
+// scan TLS (which can only add false reports, never hide a leak). What is left over from the
+// loader's own dlopen bookkeeping and the JVM's C heap (never freed) is not ours.
+extern "C" const char* __lsan_default_options() {
+    return "use_tls=0";
+}
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:os::malloc\nleak:os::realloc\nleak:os::strdup\n";
+    return "leak:os::malloc\nleak:os::realloc\nleak:os::strdup\n"
+           "leak:dl_open_worker_begin\nleak:add_to_global_resize\n";
 }
 #endif
 
