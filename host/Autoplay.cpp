@@ -70,19 +70,17 @@ int Autoplay::run(const std::optional<std::string>& firstScreen) {
                             ", which has no playbook yet";
                 return 0;
             }
+            const std::string expected = nextInChain(entry->screen);
             stuck(entry->screen, playbook ? "the end of its playbook" : "",
                   std::string(playbook ? "" : "it has no playbook, and ") +
-                      "no next screen entered within " + seconds(Step::kDefaultLimit) +
-                      " of game time");
+                      (expected.empty() ? "no next screen" : expected) + " entered within " +
+                      seconds(Step::kDefaultLimit) + " of game time");
             return 1;
         }
-        const int index = PlaybookRegistry::chainIndex(entry->screen);
-        const auto& chain = PlaybookRegistry::chain();
-        if (index >= 0 && index + 1 < static_cast<int>(chain.size()) &&
-            next->screen != chain[static_cast<size_t>(index) + 1]) {
+        const std::string expected = nextInChain(entry->screen);
+        if (!expected.empty() && next->screen != expected) {
             stuck(entry->screen, playbook ? "the end of its playbook" : "",
-                  chain[static_cast<size_t>(index) + 1] + " should follow, but " + next->screen +
-                      " entered");
+                  expected + " should follow, but " + next->screen + " entered");
             return 1;
         }
         reportScreen(*entry, playbook != nullptr, next->time);
@@ -256,6 +254,15 @@ void Autoplay::reportScreen(const Entry& entry, bool played, double until) {
     }
     std::fflush(m_progress);
     m_summary.screenPlayed(entry.screen);
+}
+
+std::string Autoplay::nextInChain(const std::string& screen) {
+    const auto& chain = PlaybookRegistry::chain();
+    const int index = PlaybookRegistry::chainIndex(screen);
+    if (index < 0 || index + 1 >= static_cast<int>(chain.size())) {
+        return {};
+    }
+    return chain[static_cast<size_t>(index) + 1];
 }
 
 bool Autoplay::laterPlaybookAfter(const std::string& screen) const {

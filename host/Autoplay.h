@@ -59,6 +59,8 @@ private:
     bool stuck(const std::string& screen, const std::string& step, const std::string& why);
     void reportScreen(const Entry& entry, bool played, double until);
     [[nodiscard]] bool laterPlaybookAfter(const std::string& screen) const;
+    // The screen that follows in the chain, or "" (the last, or one outside the chain).
+    [[nodiscard]] static std::string nextInChain(const std::string& screen);
     int endedByGame(const std::string& where);
 
     GameRunner& m_runner;
