@@ -50,7 +50,12 @@ bool GameRunner::launch(const Setup& setup, std::string& error) {
     if (m_writer) {
         m_writer->flush();
     }
-    return !m_ended;
+    if (m_ended) {
+        error =
+            "the game ended the process during launch (status " + std::to_string(m_status) + ")";
+        return false;
+    }
+    return true;
 }
 
 bool GameRunner::tick() {

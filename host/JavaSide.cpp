@@ -2,7 +2,6 @@
 
 #include "engine/director/Application.h"
 #include "engine/jni/JniHelper.h"
-#include "game/app/PlatformStart.h"
 #include "game/bridge/CPPNativeCallHandler.h"
 #include "game/bridge/Messages.h"
 

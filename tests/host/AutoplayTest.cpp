@@ -61,6 +61,15 @@ TEST(Autoplay, PlaysTheScreensBuiltSoFarInTheChainsOrder) {
         << run.out;
 }
 
+TEST(Autoplay, TwoRunsGiveTheSameTrace) {
+    TempDir dir;
+    ASSERT_EQ(runHost({"play", "--trace", dir / "a.jsonl"}).status, 0);
+    ASSERT_EQ(runHost({"play", "--trace", dir / "b.jsonl"}).status, 0);
+    const std::string first = testing_support::readFile(dir / "a.jsonl");
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(first, testing_support::readFile(dir / "b.jsonl"));
+}
+
 TEST(Autoplay, RunsTheSameWithoutAJdk) {
     const HostRun run = runHost({"play", "--jvm", "none"});
     EXPECT_EQ(run.status, 0) << run.out << run.err;
