@@ -97,7 +97,7 @@ std::optional<Autoplay::Entry> Autoplay::findScreen(size_t position,
     if (!found) {
         return std::nullopt;
     }
-    const engine::TraceEvent& event = m_trace.at(*found);
+    const engine::TraceEvent event = m_trace.at(*found);
     return Entry{event.field("name").asString(), *found, event.time};
 }
 

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +19,9 @@ class TraceWriter;
 // for the summary, and is kept in a window that the autoplay and scripts watch. The window holds
 // the events from a position its user moves on (discardBefore), so a long run does not keep its
 // whole history; positions count every event since launch.
+//
+// Events may be recorded from any thread; a match function runs with the hub locked, so it must
+// not emit trace events itself.
 class TraceHub : public engine::TraceSink {
 public:
     static constexpr size_t kRecentKept = 12;
@@ -26,7 +30,7 @@ public:
     void record(const engine::TraceEvent& event) override;
 
     // The position the next event will get.
-    [[nodiscard]] size_t end() const { return m_first + m_events.size(); }
+    [[nodiscard]] size_t end() const;
     using Match = std::function<bool(const engine::TraceEvent&)>;
     // The position of the first kept event from `position` on (from the window's start if it
     // begins later) that matches.
@@ -34,9 +38,8 @@ public:
     [[nodiscard]] bool anySince(size_t position, const Match& match) const {
         return find(position, match).has_value();
     }
-    [[nodiscard]] const engine::TraceEvent& at(size_t position) const {
-        return m_events[position - m_first];
-    }
+    // A copy of the kept event at `position`, which must be in the window.
+    [[nodiscard]] engine::TraceEvent at(size_t position) const;
     // Events before `position` are no longer needed.
     void discardBefore(size_t position);
 
@@ -45,6 +48,7 @@ public:
     [[nodiscard]] std::vector<std::string> recentLines() const;
 
 private:
+    mutable std::mutex m_mutex;
     TraceWriter* m_writer = nullptr;
     std::deque<engine::TraceEvent> m_events;
     size_t m_first = 0;
