@@ -42,7 +42,7 @@ bool ScriptRunner::runCommand(const ScriptCommand& command) {
     Gestures::Result result;
     switch (command.kind) {
     case Kind::Wait:
-        m_runner.tickFrames(std::llround(command.seconds / GameRunner::kFrameSeconds));
+        m_runner.runFor(command.seconds);
         return true;
     case Kind::WaitScene: {
         const engine::Director& director = engine::Director::instance();
