@@ -28,13 +28,7 @@ int ScriptRunner::run(const Script& script) {
 }
 
 void ScriptRunner::collectScreens() {
-    while (std::optional<size_t> found = m_trace.find(
-               m_seen, [](const engine::TraceEvent& e) { return e.kind == "scene"; })) {
-        m_summary.screenPlayed(m_trace.at(*found).field("name").asString());
-        m_seen = *found + 1;
-    }
-    m_seen = std::max(m_seen, m_trace.end());
-    m_trace.discardBefore(m_seen);
+    m_summary.collectScreens(m_trace, m_seen);
 }
 
 bool ScriptRunner::runCommand(const ScriptCommand& command) {

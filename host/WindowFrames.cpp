@@ -4,11 +4,24 @@
 #include "engine/render/WindowFrontEnd.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace host {
 
 std::unique_ptr<WindowFrames> WindowFrames::open(engine::Size frame, std::string& error) {
+    // Asked without any display, SDL's probing prints the client libraries' own complaints
+    // before it gives up; one line of ours says it all.
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+        error = "no display for the window (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        std::fprintf(stderr, "dairy: %s\n", error.c_str());
+        return nullptr;
+    }
     std::unique_ptr<engine::WindowFrontEnd> window =
         engine::WindowFrontEnd::open("dairy", frame, &error);
     if (!window) {

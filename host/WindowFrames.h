@@ -21,7 +21,8 @@ namespace host {
 // Only built with the window (SDL2 and SDL2_mixer). Main thread only.
 class WindowFrames : public GameRunner::FrameSource {
 public:
-    // Opens the window of `frame` pixels; null with `error` when it cannot be opened.
+    // Opens the window of `frame` pixels. Null when it cannot be opened, with `error` set and
+    // one line saying why on the error stream.
     static std::unique_ptr<WindowFrames> open(engine::Size frame, std::string& error);
     ~WindowFrames() override;
     WindowFrames(const WindowFrames&) = delete;

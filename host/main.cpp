@@ -255,8 +255,14 @@ int runGame(const host::CommandLine& options, const host::Script* script) {
                     window->close();
                 }
                 // The player goes on with the mouse until the window is closed or the game ends.
-                while (runner.tick()) {
+                size_t seen = hub.end();
+                if (!script) {
+                    seen = 0;
                 }
+                do {
+                    summary.collectScreens(hub, seen);
+                } while (runner.tick());
+                summary.collectScreens(hub, seen);
             }
 #endif
             if (runner.hasEnded() && runner.stopReason().empty()) {
