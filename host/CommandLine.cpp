@@ -1,6 +1,7 @@
 #include "host/CommandLine.h"
 
 #include <charconv>
+#include <cmath>
 
 namespace host {
 
@@ -31,6 +32,20 @@ bool parseFrame(const std::string& text, engine::Size& out) {
     return true;
 }
 
+// A moment of a run: seconds of game time, a plain decimal number from 0 to a day.
+bool parseSeconds(const std::string& text, double& out) {
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    double value = 0;
+    auto [stop, failure] = std::from_chars(begin, end, value, std::chars_format::fixed);
+    if (text.empty() || failure != std::errc() || stop != end || !std::isfinite(value) ||
+        value < 0 || value > 86400) {
+        return false;
+    }
+    out = value;
+    return true;
+}
+
 } // namespace
 
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& arguments,
@@ -39,6 +54,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
     line.jvmLibrary = environmentJvm && *environmentJvm ? environmentJvm : DAIRY_JVM_LIBRARY;
     line.assetFolder = DAIRY_SOURCE_DIR "/assets";
     bool commandSeen = false;
+    std::optional<std::string> scriptOption; // --script, which only shot and window take
 
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -89,6 +105,28 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             }
         } else if (argument == "--log") {
             line.printLog = true;
+        } else if (argument == "--out") {
+            if (!value(line.shotPath)) {
+                return std::nullopt;
+            }
+        } else if (argument == "--script") {
+            if (!value(text)) {
+                return std::nullopt;
+            }
+            scriptOption = text;
+        } else if (argument == "--at") {
+            if (!value(text)) {
+                return std::nullopt;
+            }
+            double seconds = 0;
+            if (!parseSeconds(text, seconds)) {
+                error = "bad --at '" + text +
+                        "': expected seconds of game time from 0 to 86400, as 4 or 12.5";
+                return std::nullopt;
+            }
+            line.shotTimes.push_back(seconds);
+        } else if (argument == "--close-at-end") {
+            line.closeAtEnd = true;
         } else if (argument.starts_with("-")) {
             error = "unknown option '" + argument + "'";
             return std::nullopt;
@@ -99,6 +137,10 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             commandSeen = true;
             if (argument == "play") {
                 line.command = Command::Play;
+            } else if (argument == "shot") {
+                line.command = Command::Shot;
+            } else if (argument == "window") {
+                line.command = Command::Window;
             } else if (argument == "screens") {
                 line.command = Command::Screens;
             } else if (argument == "run") {
@@ -112,6 +154,43 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 error = "unknown command '" + argument + "'";
                 return std::nullopt;
             }
+        }
+    }
+    // Options that belong to one command are refused elsewhere rather than silently ignored.
+    const bool shot = line.command == Command::Shot;
+    const bool window = line.command == Command::Window;
+    if (!shot && !line.shotPath.empty()) {
+        error = "--out is an option of shot";
+        return std::nullopt;
+    }
+    if (!shot && !line.shotTimes.empty()) {
+        error = "--at is an option of shot";
+        return std::nullopt;
+    }
+    if (scriptOption && !shot && !window) {
+        error = line.command == Command::Run ? "run takes its script as `run SCRIPT`, not --script"
+                                             : "--script is an option of shot and window";
+        return std::nullopt;
+    }
+    if (line.closeAtEnd && !(window && scriptOption)) {
+        error = "--close-at-end is an option of window with --script";
+        return std::nullopt;
+    }
+    if (scriptOption) {
+        line.scriptPath = *scriptOption;
+        if (line.scriptPath.empty()) {
+            error = "an empty value was given";
+            return std::nullopt;
+        }
+    }
+    if (shot) {
+        if (line.shotPath.empty()) {
+            error = "shot needs --out FILE.png";
+            return std::nullopt;
+        }
+        if (line.shotPath.size() <= 4 || !line.shotPath.ends_with(".png")) {
+            error = "--out '" + line.shotPath + "': the picture's name must end in .png";
+            return std::nullopt;
         }
     }
     for (const std::string* empty : {&line.assetFolder, &line.jvmLibrary}) {
@@ -129,10 +208,18 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
 }
 
 const char* CommandLine::usage() {
-    return "usage: dairy [play | run SCRIPT | screens] [options]\n"
+    return "usage: dairy [play | run SCRIPT | shot | window | screens] [options]\n"
            "\n"
            "  play            autoplay every screen built so far, from the splash screen on\n"
            "  run SCRIPT      play the scripted input of SCRIPT\n"
+           "  shot            render frames of the autoplay (or of --script) to PNG files:\n"
+           "                    --out FILE.png   the picture (several --at: FILE-<seconds>s.png)\n"
+           "                    --at SECONDS     the moment of game time (repeatable;\n"
+           "                                     default: the end of the run)\n"
+           "                    --script SCRIPT  play this script instead of the autoplay\n"
+           "  window          play in a desktop window at real time, with the mouse and keys:\n"
+           "                    --script SCRIPT  play this script in the window first\n"
+           "                    --close-at-end   close the window when the script has run\n"
            "  screens         list the screens the host can start and play\n"
            "\n"
            "options:\n"

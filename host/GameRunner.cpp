@@ -9,6 +9,8 @@
 #include "host/JavaSide.h"
 #include "host/TraceWriter.h"
 
+#include <cmath>
+
 namespace host {
 
 GameRunner::GameRunner(JavaSide& java, TraceWriter* writer) : m_java(java), m_writer(writer) {
@@ -62,15 +64,52 @@ bool GameRunner::tick() {
     if (m_ended) {
         return false;
     }
-    engine::Director::instance().tick(kFrameSeconds);
+    double dt = kFrameSeconds;
+    if (m_source && !m_source->begin(dt)) {
+        stop(m_source->whyEnded());
+        return false;
+    }
+    engine::Director::instance().tick(dt);
     ++m_frames;
+    m_elapsed += dt;
     if (!m_ended) {
         m_java.deliverPending();
+    }
+    if (m_source) {
+        m_source->end();
     }
     if (m_writer) {
         m_writer->flush();
     }
+    if (!m_ended && m_observer && !m_observer()) {
+        // The observer calls stop() with its reason; one that does not still ends the run.
+        if (!m_ended) {
+            stop("the run was stopped");
+        }
+    }
     return !m_ended;
+}
+
+bool GameRunner::runFor(double seconds) {
+    if (!m_source) {
+        return tickFrames(std::llround(seconds / kFrameSeconds));
+    }
+    const double until = m_elapsed + seconds;
+    while (m_elapsed < until) {
+        if (!tick()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void GameRunner::stop(const std::string& reason) {
+    if (m_ended) {
+        return;
+    }
+    m_ended = true;
+    m_status = 0;
+    m_stopReason = reason;
 }
 
 bool GameRunner::tickFrames(int64_t frames) {

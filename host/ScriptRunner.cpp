@@ -28,13 +28,7 @@ int ScriptRunner::run(const Script& script) {
 }
 
 void ScriptRunner::collectScreens() {
-    while (std::optional<size_t> found = m_trace.find(
-               m_seen, [](const engine::TraceEvent& e) { return e.kind == "scene"; })) {
-        m_summary.screenPlayed(m_trace.at(*found).field("name").asString());
-        m_seen = *found + 1;
-    }
-    m_seen = std::max(m_seen, m_trace.end());
-    m_trace.discardBefore(m_seen);
+    m_summary.collectScreens(m_trace, m_seen);
 }
 
 bool ScriptRunner::runCommand(const ScriptCommand& command) {
@@ -42,7 +36,7 @@ bool ScriptRunner::runCommand(const ScriptCommand& command) {
     Gestures::Result result;
     switch (command.kind) {
     case Kind::Wait:
-        m_runner.tickFrames(std::llround(command.seconds / GameRunner::kFrameSeconds));
+        m_runner.runFor(command.seconds);
         return true;
     case Kind::WaitScene: {
         const engine::Director& director = engine::Director::instance();

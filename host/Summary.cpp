@@ -3,7 +3,21 @@
 #include "host/GameRunner.h"
 #include "host/TraceHub.h"
 
+#include "engine/core/Trace.h"
+
+#include <algorithm>
+
 namespace host {
+
+void Summary::collectScreens(TraceHub& trace, size_t& seen) {
+    while (std::optional<size_t> found =
+               trace.find(seen, [](const engine::TraceEvent& e) { return e.kind == "scene"; })) {
+        screenPlayed(trace.at(*found).field("name").asString());
+        seen = *found + 1;
+    }
+    seen = std::max(seen, trace.end());
+    trace.discardBefore(seen);
+}
 
 void Summary::print(std::FILE* out, const GameRunner& runner, const TraceHub& trace) const {
     const double wall =

@@ -1,6 +1,8 @@
 // dairy: the desktop host. Plays the phone engine's and the app's part around the game library,
-// headless and at virtual time: `play` (the autoplay), `run SCRIPT` (scripted input), `screens`.
+// headless and at virtual time: `play` (the autoplay), `run SCRIPT` (scripted input), `shot`
+// (frames of either to PNG files), `screens`; and at real time in a desktop window: `window`.
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/director/Director.h"
@@ -15,9 +17,15 @@
 #include "host/PlaybookRegistry.h"
 #include "host/ScriptParser.h"
 #include "host/ScriptRunner.h"
+#include "host/ShotTaker.h"
 #include "host/Summary.h"
 #include "host/TraceHub.h"
 #include "host/TraceWriter.h"
+
+#ifdef DAIRY_WITH_WINDOW
+#include "engine/audio/SdlMixerBackend.h"
+#include "host/WindowFrames.h"
+#endif
 
 #include <dlfcn.h>
 
@@ -50,6 +58,7 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 constexpr int kPlayed = 0;
+constexpr int kFailed = 1;
 constexpr int kBadUsage = 2;
 
 int badUsage(const std::string& message) {
@@ -80,6 +89,33 @@ void listScreens() {
     }
 }
 
+// The end of a `shot` run: the shot at the end when no moment was given, else an error for every
+// moment the run did not reach. Answers the run's status.
+int finishShots(bool shooting, host::ShotTaker& shots, const host::GameRunner& runner, int status) {
+    if (!shooting) {
+        return status;
+    }
+    if (!runner.stopReason().empty() && shots.failure().empty()) {
+        status = kPlayed; // stopped after the last shot
+    }
+    if (!shots.hasMoments()) {
+        shots.takeNow();
+    }
+    if (!shots.failure().empty()) {
+        std::fprintf(stderr, "dairy: %s\n", shots.failure().c_str());
+        status = kFailed;
+    } else if (!shots.allTaken()) {
+        std::fprintf(stderr, "dairy: no shot at %s: the run ended at %s s of game time\n",
+                     shots.pending().c_str(),
+                     host::ShotTaker::secondsText(runner.gameTime()).c_str());
+        status = kFailed;
+    }
+    for (const std::string& path : shots.written()) {
+        std::printf("shot: %s\n", path.c_str());
+    }
+    return status;
+}
+
 // Everything a run holds, set up in order and torn down in reverse.
 int runGame(const host::CommandLine& options, const host::Script* script) {
     const host::PlaybookRegistry& registry = host::PlaybookRegistry::instance();
@@ -104,6 +140,30 @@ int runGame(const host::CommandLine& options, const host::Script* script) {
     }
 
     std::string error;
+    const bool shooting = options.command == host::CommandLine::Command::Shot;
+    host::ShotTaker shots(options.shotPath, options.shotTimes);
+    if (shooting && !shots.prepare(error)) {
+        return badUsage(error);
+    }
+    const bool windowed = options.command == host::CommandLine::Command::Window;
+#ifdef DAIRY_WITH_WINDOW
+    // Before anything else is made: without a display the run fails at once. The window reports
+    // why in one line.
+    std::unique_ptr<host::WindowFrames> window;
+    if (windowed) {
+        window = host::WindowFrames::open(options.frame, error);
+        if (!window) {
+            return kFailed;
+        }
+    }
+#else
+    if (windowed) {
+        std::fprintf(stderr, "dairy: this build has no window (SDL2 and SDL2_mixer were not "
+                             "found when it was built)\n");
+        return kFailed;
+    }
+#endif
+
     host::DataFolder data;
     if (!data.prepare(options.dataFolder, error)) {
         return badUsage(error);
@@ -133,9 +193,30 @@ int runGame(const host::CommandLine& options, const host::Script* script) {
         std::fprintf(stderr, "%s: messages to Java are dropped\n", error.c_str());
     }
 
+#ifdef DAIRY_WITH_WINDOW
+    // The window plays the sounds; it starts silent, so it goes in before the game sets its
+    // music. Without a sound device the recording back end stays (the back end says why).
+    if (window) {
+        if (auto mixer = engine::SdlMixerBackend::create()) {
+            engine::AudioEngine::instance().setBackend(std::move(mixer));
+        }
+    }
+#endif
+
     int status = kPlayed;
     {
         host::GameRunner runner(java, options.tracePath ? &writer : nullptr);
+#ifdef DAIRY_WITH_WINDOW
+        runner.setFrameSource(window.get());
+#endif
+        if (shooting && shots.hasMoments()) {
+            runner.setFrameObserver([&] {
+                if (!shots.afterFrame(runner.gameTime())) {
+                    runner.stop(shots.allTaken() ? "every shot was taken" : shots.failure());
+                }
+                return !runner.hasEnded();
+            });
+        }
         host::GameRunner::Setup setup;
         setup.frame = options.frame;
         setup.assetFolder = options.assetFolder;
@@ -147,28 +228,59 @@ int runGame(const host::CommandLine& options, const host::Script* script) {
             if (jumpTo) {
                 host::GameRunner::showScene(jumpTo->create());
             }
+            // A shot at 0 s is the frame the launch left.
+            if (shooting && shots.hasMoments() && !shots.afterFrame(runner.gameTime())) {
+                runner.stop(shots.allTaken() ? "every shot was taken" : shots.failure());
+            }
             if (script) {
                 host::ScriptRunner scripted(runner, hub, summary, stderr);
                 status = scripted.run(*script);
                 if (!scripted.failure().empty()) {
                     std::fprintf(stderr, "%s\n", scripted.failure().c_str());
                 }
-            } else {
+            } else if (!windowed && !runner.hasEnded()) {
                 host::Autoplay autoplay(runner, hub, summary, stdout);
                 status = autoplay.run(options.scene);
+                // Stopped by the host, the autoplay did not get stuck: it was cut short.
                 if (!autoplay.outcome().empty()) {
                     std::printf("%s\n", autoplay.outcome().c_str());
                 }
-                if (!autoplay.stuckReport().empty()) {
+                if (!autoplay.stuckReport().empty() && runner.stopReason().empty()) {
                     std::fprintf(stderr, "%s\n", autoplay.stuckReport().c_str());
                 }
             }
-            if (runner.hasEnded()) {
+#ifdef DAIRY_WITH_WINDOW
+            if (window) {
+                if (script && options.closeAtEnd) {
+                    window->close();
+                }
+                // The player goes on with the mouse until the window is closed or the game ends.
+                size_t seen = hub.end();
+                if (!script) {
+                    seen = 0;
+                }
+                do {
+                    summary.collectScreens(hub, seen);
+                } while (runner.tick());
+                summary.collectScreens(hub, seen);
+            }
+#endif
+            if (runner.hasEnded() && runner.stopReason().empty()) {
                 std::printf("the game ended the process with status %d\n", runner.exitStatus());
+            }
+            status = finishShots(shooting, shots, runner, status);
+            if (windowed && !runner.stopReason().empty()) {
+                std::printf("%s\n", runner.stopReason().c_str());
             }
         }
         summary.print(stdout, runner, hub);
     }
+#ifdef DAIRY_WITH_WINDOW
+    // The mixer closes its device before the window's SDL goes.
+    if (window) {
+        engine::AudioEngine::instance().setBackend(nullptr);
+    }
+#endif
 
     // Stored settings are committed on every write; closing checkpoints the file before a
     // temporary folder is removed.
@@ -198,7 +310,12 @@ int main(int argc, char** argv) {
     case host::CommandLine::Command::Screens:
         listScreens();
         return kPlayed;
-    case host::CommandLine::Command::Run: {
+    case host::CommandLine::Command::Run:
+    case host::CommandLine::Command::Shot:
+    case host::CommandLine::Command::Window: {
+        if (options->scriptPath.empty()) {
+            return runGame(*options, nullptr);
+        }
         host::Script script;
         std::vector<std::string> errors;
         if (!host::ScriptParser::parseFile(options->scriptPath, script, errors)) {
