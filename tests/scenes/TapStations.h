@@ -40,6 +40,7 @@ struct StationCase {
     const char* name;   // for test names
     const char* screen; // its class name
     engine::Scene* (*createScene)();
+    bool clicks; // a touch shows the click burst
     std::vector<StepCase> steps;
     std::vector<Moment> ending;
     const char* nextScreen; // where the hand-over leads; null: linked later

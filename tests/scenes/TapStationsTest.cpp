@@ -93,14 +93,13 @@ TEST_P(TapStationRun, NoTouchIsClaimed) {
         }
     }
     ASSERT_NE(click, nullptr);
-    const bool showsClicks = current().screen != std::string("GamePlaySceneEight");
     tickFrames(frames(current().steps.front().armedAfter));
     const size_t before = mark();
     tap(current().steps.front().node);
     ASSERT_EQ(animationsSince(before), std::vector<std::string>{current().steps.front().work});
-    EXPECT_EQ(click->isActive(), showsClicks);
+    EXPECT_EQ(click->isActive(), current().clicks);
     tapAt({500, 600});
-    EXPECT_EQ(click->isActive(), showsClicks) << "a touch on nothing";
+    EXPECT_EQ(click->isActive(), current().clicks) << "a touch on nothing";
 }
 
 std::string stationName(const ::testing::TestParamInfo<StationCase>& param) {
