@@ -261,6 +261,10 @@ void GamePlayScene::runSteps(std::initializer_list<engine::Action*> steps) {
     runAction(engine::Sequence::create(steps));
 }
 
+void GamePlayScene::runSteps(const std::vector<engine::Action*>& steps) {
+    runAction(engine::Sequence::create(steps));
+}
+
 void GamePlayScene::restartSuccessSparkle() { m_successSparkle->resetSystem(); }
 
 void GamePlayScene::completionStep() {
