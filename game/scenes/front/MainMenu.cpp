@@ -41,7 +41,9 @@ const engine::AssetDeclaration kAssets(
      AssetRequirement::fileExists("particles/click.plist"),
      AssetRequirement::fileExists("particles/moveParticle.plist")});
 
-engine::SettingsStore& settings() { return engine::SettingsStore::instance(); }
+engine::SettingsStore& settings() {
+    return engine::SettingsStore::instance();
+}
 } // namespace
 
 engine::Scene* MainMenu::createScene() {
@@ -104,18 +106,19 @@ void MainMenu::onEnter() {
     m_root->runAction(m_pageTimeline.get());
     m_root->runAction(m_secondPageTimeline.get());
 
-    engine::Node* blink = m_root->getChildByName("blink");
+    // A broken install may lack any of them: each is then reported once and stood in for.
+    engine::Node* blink = engine::EditorFileLoader::requireChild(m_root.get(), "blink", kPage);
     eyeBlink(blink, 0.07f);
     blink->setVisible(true);
 
-    m_root->getChildByName("fan")->runAction(
-        engine::RepeatForever::create(engine::RotateBy::create(7.0, 360)));
+    engine::EditorFileLoader::requireChild(m_root.get(), "fan", kPage)
+        ->runAction(engine::RepeatForever::create(engine::RotateBy::create(7.0, 360)));
 
     addSoundButton(kSoundButton.x, kSoundButton.y, this);
 
-    m_play = m_root->getChildByName("play");
-    m_moreGames = m_root->getChildByName("moreGames");
-    m_title = m_root->getChildByName("title");
+    m_play = engine::EditorFileLoader::requireChild(m_root.get(), "play", kPage);
+    m_moreGames = engine::EditorFileLoader::requireChild(m_root.get(), "moreGames", kPage);
+    m_title = engine::EditorFileLoader::requireChild(m_root.get(), "title", kPage);
     m_playTimeline = engine::EditorFileLoader::createTimeline("play.csb");
     m_moreGamesTimeline = engine::EditorFileLoader::createTimeline("moreGames.csb");
     m_titleTimeline = engine::EditorFileLoader::createTimeline("title.csb");
@@ -184,21 +187,25 @@ void MainMenu::pressPlay() {
     playEffect("sounds/playBtn.mp3", false);
     engine::Director::instance().getEventDispatcher().removeAllEventListeners();
     disableSceneTouch();
-    m_play->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(0.75), engine::CallFunc::create([this] {
-             stopAllEffect();
-             playEffect("sounds/letsPlay.mp3", false);
-         }),
-         engine::DelayTime::create(0.75), engine::CallFunc::create([this] {
-             cleanup();
-             runScene(GamePlaySceneThree::createScene());
-         })}));
+    m_play->runAction(
+        engine::Sequence::create({engine::DelayTime::create(0.75), engine::CallFunc::create([this] {
+                                      stopAllEffect();
+                                      playEffect("sounds/letsPlay.mp3", false);
+                                  }),
+                                  engine::DelayTime::create(0.75), engine::CallFunc::create([this] {
+                                      cleanup();
+                                      runScene(GamePlaySceneThree::createScene());
+                                  })}));
 }
 
 void MainMenu::onTouchMoved(engine::Touch* touch, engine::Event*) {
     m_trail->setPosition(layerLocation(touch));
 }
 
-void MainMenu::onTouchEnded(engine::Touch*, engine::Event*) { stopFingerParticles(); }
+void MainMenu::onTouchEnded(engine::Touch*, engine::Event*) {
+    stopFingerParticles();
+}
 
-void MainMenu::onTouchCancelled(engine::Touch*, engine::Event*) { stopFingerParticles(); }
+void MainMenu::onTouchCancelled(engine::Touch*, engine::Event*) {
+    stopFingerParticles();
+}
