@@ -59,6 +59,15 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(const std::string& title, S
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return fail(SDL_GetError());
     }
+    // Without a display SDL falls back to a driver that draws nowhere; a window nobody can see
+    // is no window, unless that driver was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(wanted && SDL_strcasecmp(wanted, driver) == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return fail("no display (is DISPLAY or WAYLAND_DISPLAY set?)");
+    }
     std::unique_ptr<WindowFrontEnd> window(new WindowFrontEnd());
     g_windowOpen = true; // from here the destructor undoes what was made
     const int w = static_cast<int>(width);

@@ -105,9 +105,9 @@ protected:
     // Back (the dialog comes in), then back again once it is in (the one-time turn for the
     // modal), then the 0.5 s after it: the dialog is open and the gate open again.
     void openDialogAndTakeTheTurn() {
-        pressKey(engine::KeyCode::KEY_BACK);
+        key(engine::KeyCode::KEY_BACK);
         tickFrames(kSettleFrames);
-        pressKey(engine::KeyCode::KEY_BACK);
+        key(engine::KeyCode::KEY_BACK);
         tickFrames(kSettleFrames);
         ASSERT_TRUE(gateOpen());
         ASSERT_EQ(dialogAnimations(), std::vector<std::string>{"exitIn"});
@@ -117,7 +117,8 @@ protected:
     static void sweepTheScreen() {
         for (float x = 0; x <= 960; x += 10) {
             for (float y = 0; y <= 640; y += 10) {
-                tapAt({x, y});
+                touchDownAt({x, y});
+                touchUpAt({x, y});
             }
         }
     }
@@ -211,7 +212,7 @@ TEST_F(MainAd, BackBringsTheDialogInThenClosesTheModalOnceThenTakesTheDialogOut)
         freshOverlay();
         m_trace.clear();
 
-        pressKey(key);
+        GameTest::key(key);
         EXPECT_EQ(dialogAnimations(), std::vector<std::string>{"exitIn"});
         EXPECT_FALSE(privacyButton()->isVisible());
         EXPECT_FALSE(gateOpen());
@@ -219,7 +220,7 @@ TEST_F(MainAd, BackBringsTheDialogInThenClosesTheModalOnceThenTakesTheDialogOut)
         tickFrames(kSettleFrames + 1);
         EXPECT_FALSE(gateOpen()) << "the dialog holds the gate closed";
 
-        pressKey(key); // the one-time turn: the modal goes out, the dialog stays
+        GameTest::key(key); // the one-time turn: the modal goes out, the dialog stays
         EXPECT_EQ(dialogAnimations(), std::vector<std::string>{"exitIn"});
         EXPECT_EQ(policyAnimations(),
                   (std::vector<std::string>{"policyOutGoing", "policyOutGoing"}));
@@ -229,12 +230,12 @@ TEST_F(MainAd, BackBringsTheDialogInThenClosesTheModalOnceThenTakesTheDialogOut)
         EXPECT_TRUE(gateOpen());
         EXPECT_FALSE(adShowing());
 
-        pressKey(key);
+        GameTest::key(key);
         EXPECT_EQ(dialogAnimations(), (std::vector<std::string>{"exitIn", "exitOut"}));
         EXPECT_EQ(hideAds(), 2u);
         EXPECT_FALSE(privacyButton()->isVisible());
 
-        pressKey(key); // and in again
+        GameTest::key(key); // and in again
         EXPECT_EQ(dialogAnimations(), (std::vector<std::string>{"exitIn", "exitOut", "exitIn"}));
     }
 }
@@ -247,11 +248,11 @@ TEST_F(MainAd, AfterTheModalClosedByTouchTheBackKeySpendsItsTurnBeforeTheDialog)
     tickFrames(kSettleFrames);
     m_trace.clear();
 
-    pressKey(engine::KeyCode::KEY_BACK); // the turn is spent, though the modal is already out
+    key(engine::KeyCode::KEY_BACK); // the turn is spent, though the modal is already out
     EXPECT_TRUE(dialogAnimations().empty());
     EXPECT_EQ(policyAnimations(), std::vector<std::string>{"policyOutGoing"});
     tickFrames(kSettleFrames);
-    pressKey(engine::KeyCode::KEY_BACK);
+    key(engine::KeyCode::KEY_BACK);
     EXPECT_EQ(dialogAnimations(), std::vector<std::string>{"exitIn"});
 }
 
@@ -278,7 +279,7 @@ TEST_F(MainAd, ClosingTheDialogByBackSendsHideAdOnlyOnceTheMenuHasBeenSeenButNoA
         if (c.byNo) {
             tap(node("exitMenu/bg/no"));
         } else {
-            pressKey(engine::KeyCode::KEY_BACK);
+            key(engine::KeyCode::KEY_BACK);
         }
         EXPECT_EQ(hideAds() - before, c.hideAdsOnClose);
         EXPECT_EQ(dialogAnimations().back(), "exitOut");
@@ -288,7 +289,7 @@ TEST_F(MainAd, ClosingTheDialogByBackSendsHideAdOnlyOnceTheMenuHasBeenSeenButNoA
 
 TEST_F(MainAd, NoClosesTheDialogAndReopensTheGateHalfASecondLater) {
     freshOverlay();
-    pressKey(engine::KeyCode::KEY_BACK);
+    key(engine::KeyCode::KEY_BACK);
     tickFrames(kSettleFrames);
     ASSERT_FALSE(gateOpen());
 
@@ -309,7 +310,7 @@ TEST_F(MainAd, OtherKeysDoNothing) {
           engine::KeyCode::KEY_TAB, engine::KeyCode::KEY_UP_ARROW, engine::KeyCode::KEY_A,
           engine::KeyCode::KEY_0}) {
         SCOPED_TRACE(engine::keyName(key));
-        pressKey(key);
+        GameTest::key(key);
         tickFrames(1);
         EXPECT_TRUE(dialogAnimations().empty());
         EXPECT_TRUE(policyAnimations().empty());
@@ -317,7 +318,7 @@ TEST_F(MainAd, OtherKeysDoNothing) {
         EXPECT_TRUE(gateOpen());
         EXPECT_TRUE(privacyButton()->isVisible());
     }
-    pressKey(engine::KeyCode::KEY_BACK); // still the first back key
+    key(engine::KeyCode::KEY_BACK); // still the first back key
     EXPECT_EQ(dialogAnimations(), std::vector<std::string>{"exitIn"});
 }
 
@@ -350,7 +351,7 @@ TEST_P(MainAdYes, EndsTheGameWithStatusZeroWhereverItsBoxIsReachable) {
         tap(node("exitMenu/bg/no"));
         break;
     case DialogLeft::ClosedByBackThisFrame:
-        pressKey(engine::KeyCode::KEY_BACK);
+        key(engine::KeyCode::KEY_BACK);
         break;
     }
     ASSERT_TRUE(m_exitStatuses.empty());
@@ -374,7 +375,7 @@ TEST_F(MainAd, NoTouchAnywhereReachesYesOrNoWhileTheDialogIsAway) {
         {"after the dialog went out",
          [this] {
              openDialogAndTakeTheTurn();
-             pressKey(engine::KeyCode::KEY_BACK);
+             key(engine::KeyCode::KEY_BACK);
              tickFrames(kSettleFrames);
          }},
     };
@@ -414,7 +415,7 @@ TEST_F(MainAd, AMenuGivenIsHeldOffWhileTheDialogOpensAndReleasedHalfASecondAfter
     host->addChild(menu);
     overlayOver(host, true, menu);
 
-    pressKey(engine::KeyCode::KEY_BACK);
+    key(engine::KeyCode::KEY_BACK);
     EXPECT_FALSE(menu->isEnabled());
     tickFrames(kSettleFrames);
     tap(node("exitMenu/bg/no"));
@@ -431,11 +432,11 @@ TEST_F(MainAd, AMenuThatGoesWhileTheDialogIsUpIsLeftAlone) {
     overlayOver(host, true, menu);
     engine::WeakPtr<engine::Menu> weakMenu(menu);
 
-    pressKey(engine::KeyCode::KEY_BACK);
+    key(engine::KeyCode::KEY_BACK);
     tickFrames(1);
     menu->removeFromParent();
     ASSERT_TRUE(weakMenu.expired());
-    pressKey(engine::KeyCode::KEY_BACK); // the modal's turn: it releases the menu 0.5 s later
+    key(engine::KeyCode::KEY_BACK); // the modal's turn: it releases the menu 0.5 s later
     tickFrames(kSettleFrames);
     EXPECT_TRUE(gateOpen());
     tap(node("exitMenu/bg/no"));
@@ -464,7 +465,7 @@ TEST_F(MainAd, TheBackKeyNeverReachesAnOverlayThatHasGone) {
         ASSERT_TRUE(overlay.expired());
         m_trace.clear();
 
-        pressKey(engine::KeyCode::KEY_BACK);
+        key(engine::KeyCode::KEY_BACK);
         tickFrames(kSettleFrames);
         EXPECT_TRUE(dialogAnimations().empty());
         EXPECT_EQ(hideAds(), 0u);
