@@ -6,8 +6,13 @@
 // - receive: one "returnFromUnity" report through receiveJavaMessage (parse, hand over to
 //   NDKHelper::HandleMessage, read the code, log, store the flag in the in-memory store)
 //   against jansson parsing the same text and looking up its two members.
+// - flood: 100,000 messages through the native method from four threads other than the engine's
+//   while the engine thread ticks; counters give the messages dropped, the most that waited for
+//   the engine thread and how far the resident set grew (peak over start, MiB).
 // The Java side stand-in receives every message; it keeps none and answers none here.
 
+#include "engine/core/Log.h"
+#include "engine/director/Director.h"
 #include "engine/jni/JniHelper.h"
 #include "game/bridge/CPPNativeCallHandler.h"
 #include "game/bridge/Messages.h"
@@ -16,10 +21,14 @@
 #include <benchmark/benchmark.h>
 #include <jansson.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -147,6 +156,74 @@ void bareParse(benchmark::State& state) {
     }
 }
 BENCHMARK(bareParse);
+
+// A line "Name:   N kB" of /proc/self/status, in kB; 0 when missing.
+long statusKilobytes(const char* name) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(name) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(prefix, 0) == 0) {
+            return std::atol(line.c_str() + prefix.size());
+        }
+    }
+    return 0;
+}
+
+void bridgeFlood(benchmark::State& state) {
+    constexpr int kThreads = 4;
+    constexpr int kPerThread = 25000;
+    // No table entry takes it: each message is parsed and dropped, so what is measured is the
+    // hand-over and its queue.
+    const std::string message = R"({"calling_method_name":"bannerClosed","calling_method_params":)"
+                                R"({"bundleid":"flood"}})";
+    engine::Director& director = engine::Director::instance();
+    director.claimMainThread();
+    std::atomic<long> dropped{0};
+    engine::Log::setSink([&dropped](const std::string& line) {
+        const size_t at = line.find("CPPNativeCallHandler: ");
+        if (at != std::string::npos) {
+            dropped += std::atol(line.c_str() + at + 22);
+        }
+    });
+    size_t mostWaiting = 0;
+    long growthKb = 0;
+    for (auto _ : state) {
+        // Resets the peak resident set to the current one (Linux 4.0 and later).
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const long before = statusKilobytes("VmRSS");
+        std::atomic<int> running{kThreads};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&] {
+                JNIEnv* env = engine::JniHelper::getEnv();
+                jstring text = engine::JniHelper::newJavaString(env, message);
+                for (int i = 0; i < kPerThread; ++i) {
+                    Java_com_zq_Quillomat_AndroidNDKHelper_CPPNativeCallHandler(env, nullptr, text);
+                }
+                env->DeleteLocalRef(text);
+                --running;
+            });
+        }
+        while (running > 0) {
+            mostWaiting = std::max(mostWaiting, javaMessagesWaiting());
+            director.tick(1.0 / 30);
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+        director.tick(1.0 / 30);
+        director.tick(1.0 / 30);
+        growthKb = std::max(growthKb, statusKilobytes("VmHWM") - before);
+    }
+    engine::Log::setSink({});
+    state.counters["dropped_per_flood"] =
+        static_cast<double>(dropped.load()) / static_cast<double>(state.iterations());
+    state.counters["most_waiting"] = static_cast<double>(mostWaiting);
+    state.counters["peak_rss_growth_MiB"] = static_cast<double>(growthKb) / 1024.0;
+    state.SetItemsProcessed(state.iterations() * kThreads * kPerThread);
+}
+BENCHMARK(bridgeFlood)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // Keeps the time per iteration of each benchmark, to print the ratios after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {

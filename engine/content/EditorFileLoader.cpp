@@ -72,6 +72,25 @@ Node* EditorFileLoader::createNode(const std::string& fileName) {
     return build(document->root());
 }
 
+Node* EditorFileLoader::requireChild(Node* root, const std::string& childName,
+                                     const std::string& fileName) {
+    if (Node* child = root->getChildByName(childName)) {
+        return child;
+    }
+    // createNode names the empty stand-in for a file it could not load after the file.
+    const bool rootIsStandIn = root->getName() == fileName;
+    if (!rootIsStandIn) {
+        logError("editor file %s has no node \"%s\": a broken install; the screen goes on "
+                 "without it",
+                 fileName.c_str(), childName.c_str());
+    }
+    Node* standIn = Node::create();
+    standIn->setName(childName);
+    standIn->setVisible(false);
+    root->addChild(standIn);
+    return standIn;
+}
+
 Timeline* EditorFileLoader::createTimeline(const std::string& fileName) {
     auto document = loadDocument(fileName);
     if (!document) {

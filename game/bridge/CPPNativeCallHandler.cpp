@@ -8,6 +8,8 @@
 
 #include <jansson.h>
 
+#include <atomic>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -21,6 +23,79 @@ std::string oneLine(const char* text) {
     }
     return line;
 }
+
+// Messages from other threads waiting for the engine thread, and what they hold. Counted down
+// when the queued text is freed, whether it was handled or dropped by Director::reset().
+std::atomic<size_t> g_waitingMessages{0};
+std::atomic<size_t> g_waitingBytes{0};
+// Messages refused since the engine thread last reported a refusal, and whether a report is
+// queued for it.
+std::atomic<size_t> g_droppedMessages{0};
+std::atomic<bool> g_reportQueued{false};
+
+class WaitingMessage {
+public:
+    explicit WaitingMessage(std::string text) : m_text(std::move(text)) {}
+    ~WaitingMessage() {
+        g_waitingBytes.fetch_sub(m_text.size());
+        g_waitingMessages.fetch_sub(1);
+    }
+    WaitingMessage(const WaitingMessage&) = delete;
+    WaitingMessage& operator=(const WaitingMessage&) = delete;
+
+    [[nodiscard]] const std::string& text() const { return m_text; }
+
+private:
+    std::string m_text;
+};
+
+// Takes a place in the queue for a message of `bytes`, or answers false when the queue is full.
+bool reservePlace(size_t bytes) {
+    size_t waiting = g_waitingMessages.load();
+    do {
+        if (waiting >= kMaxWaitingJavaMessages) {
+            return false;
+        }
+    } while (!g_waitingMessages.compare_exchange_weak(waiting, waiting + 1));
+    const size_t before = g_waitingBytes.fetch_add(bytes);
+    // A message larger than the byte budget on its own still goes when nothing else waits.
+    if (before > 0 && before + bytes > kMaxWaitingJavaBytes) {
+        g_waitingBytes.fetch_sub(bytes);
+        g_waitingMessages.fetch_sub(1);
+        return false;
+    }
+    return true;
+}
+
+// Gives the report's place back if the report is dropped unrun (Director::reset()).
+struct QueuedReport {
+    bool ran = false;
+    ~QueuedReport() {
+        if (!ran) {
+            g_reportQueued.store(false);
+        }
+    }
+};
+
+// The first refusal of a burst queues one report for the engine thread, which writes one line
+// with every refusal counted until it runs.
+void countDropped(engine::Director& director) {
+    g_droppedMessages.fetch_add(1);
+    if (g_reportQueued.exchange(true)) {
+        return;
+    }
+    director.performInMainThread([report = std::make_shared<QueuedReport>()] {
+        // Refusals from here on queue the next report, which runs in the next tick: at most one
+        // line a frame.
+        report->ran = true;
+        g_reportQueued.store(false);
+        if (const size_t dropped = g_droppedMessages.exchange(0)) {
+            engine::logError("CPPNativeCallHandler: %zu messages from Java dropped: more than %zu "
+                             "messages or %zu bytes were waiting for the engine thread",
+                             dropped, kMaxWaitingJavaMessages, kMaxWaitingJavaBytes);
+        }
+    });
+}
 } // namespace
 
 extern "C" JNIEXPORT void JNICALL Java_com_zq_Quillomat_AndroidNDKHelper_CPPNativeCallHandler(
@@ -33,7 +108,18 @@ extern "C" JNIEXPORT void JNICALL Java_com_zq_Quillomat_AndroidNDKHelper_CPPNati
         receiveJavaMessage(text);
         return;
     }
-    director.performInMainThread([text = std::move(text)] { receiveJavaMessage(text); });
+    if (!reservePlace(text.size())) {
+        countDropped(director);
+        return;
+    }
+    // Freed, and its place given back, when the director is done with the job.
+    auto waiting = std::make_shared<const WaitingMessage>(std::move(text));
+    director.performInMainThread(
+        [waiting = std::move(waiting)] { receiveJavaMessage(waiting->text()); });
+}
+
+size_t javaMessagesWaiting() {
+    return g_waitingMessages.load();
 }
 
 void receiveJavaMessage(const std::string& json) {

@@ -266,5 +266,28 @@ TEST_F(EditorContent, MissingFilesGiveOneClearErrorAndNoCrash) {
     EXPECT_EQ(errors.matching("noSuchImage.png").size(), 1u);
 }
 
+TEST_F(EditorContent, AMissingNodeIsReportedOnceAndStoodInFor) {
+    testing_support::LogCapture errors;
+    Node* root = EditorFileLoader::createNode("exitMenu.csb");
+    Node* panel = EditorFileLoader::requireChild(root, "bg", "exitMenu.csb");
+    EXPECT_EQ(panel, root->getChildByName("bg"));
+    EXPECT_TRUE(errors.lines().empty());
+
+    Node* first = EditorFileLoader::requireChild(root, "noSuchNode", "exitMenu.csb");
+    Node* second = EditorFileLoader::requireChild(root, "noSuchNode", "exitMenu.csb");
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->getParent(), root);
+    EXPECT_FALSE(first->isVisible());
+    ASSERT_EQ(errors.lines().size(), 1u);
+    EXPECT_NE(errors.lines()[0].find("exitMenu.csb has no node \"noSuchNode\""), std::string::npos)
+        << errors.lines()[0];
+
+    // The stand-in for a file that is not there: the file's own line is all there is.
+    errors.clear();
+    Node* missingFile = EditorFileLoader::createNode("noSuchScene.csb");
+    EXPECT_NE(EditorFileLoader::requireChild(missingFile, "play", "noSuchScene.csb"), nullptr);
+    EXPECT_EQ(errors.lines().size(), 1u);
+}
+
 } // namespace
 } // namespace engine

@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -207,6 +211,133 @@ TEST_F(SettingsStoreTest, AProcessKilledWhileWritingLosesNoCommittedValue) {
             break;
         }
     }
+    EXPECT_TRUE(m_log.lines().empty());
+}
+
+// A writer killed at a seeded random moment, a hundred times over on the same folder: the file
+// opens every time and holds at least the last value the writer saw committed. The moments range
+// from before the store is open to deep into a run of writes, checkpoints included.
+TEST_F(SettingsStoreTest, AHundredKillsAtRandomMomentsLoseNoCommittedValue) {
+    constexpr int kRounds = 100;
+    std::mt19937 random(20240615);
+    const std::string padding(3000, 'p'); // fills the write-ahead log so that it checkpoints
+    int lastCommitted = -1;
+    int killedWhileWriting = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int reportsBeforeKill = std::uniform_int_distribution<int>(0, 400)(random);
+        const int extraMicroseconds = std::uniform_int_distribution<int>(0, 300)(random);
+        int pipeEnds[2];
+        ASSERT_EQ(pipe(pipeEnds), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(pipeEnds[0]);
+            SettingsStore& childStore = SettingsStore::instance();
+            if (!childStore.open(m_dir.path())) {
+                _exit(2);
+            }
+            for (int value = childStore.getInteger("counter", -1) + 1;; ++value) {
+                if (value % 16 == 0) {
+                    childStore.setString("padding", padding + std::to_string(value));
+                }
+                childStore.setInteger("counter", value);
+                if (write(pipeEnds[1], &value, sizeof value) != sizeof value) {
+                    _exit(3);
+                }
+            }
+        }
+        close(pipeEnds[1]);
+        int reported = 0;
+        for (int n = 0; n < reportsBeforeKill; ++n) {
+            if (read(pipeEnds[0], &reported, sizeof reported) != sizeof reported) {
+                break;
+            }
+            lastCommitted = reported;
+        }
+        usleep(static_cast<useconds_t>(extraMicroseconds));
+        kill(child, SIGKILL);
+        while (read(pipeEnds[0], &reported, sizeof reported) == sizeof reported) {
+            lastCommitted = reported;
+        }
+        close(pipeEnds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended early";
+        killedWhileWriting += reportsBeforeKill > 0 ? 1 : 0;
+
+        ASSERT_TRUE(store().open(m_dir.path()));
+        ASSERT_GE(store().getInteger("counter", -1), lastCommitted);
+        store().close();
+    }
+    EXPECT_GT(lastCommitted, 1000);
+    EXPECT_GT(killedWhileWriting, kRounds / 2);
+    std::printf("[          ] %d writers killed (%d while writing), last committed value %d\n",
+                kRounds, killedWhileWriting, lastCommitted);
+    EXPECT_FALSE(fs::exists(file() + ".corrupt-1"));
+    EXPECT_TRUE(m_log.lines().empty());
+}
+
+// A full disk, as a file size limit makes it (writes past it fail with EFBIG; no root needed):
+// in a child process, so the limit binds nothing else. One error line naming the file and the
+// key, every value still answered from memory, and the file intact for the next launch.
+TEST_F(SettingsStoreTest, AFullDiskGivesOneErrorLineAndTheGameGoesOn) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeEnds[0]);
+        LogCapture childLog;
+        SettingsStore& childStore = SettingsStore::instance();
+        if (!childStore.open(m_dir.path())) {
+            _exit(2);
+        }
+        childStore.setInteger("before", 1);
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64 * 1024, 64 * 1024};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            _exit(3);
+        }
+        const std::string big(256 * 1024, 'b');
+        childStore.setString("big", big);
+        childStore.setInteger("after", 2);
+        childStore.setString("bigger", big + big);
+        for (int i = 0; i < 50; ++i) {
+            childStore.setString("more" + std::to_string(i), big);
+        }
+        const bool inMemory =
+            childStore.getString("big") == big && childStore.getInteger("after") == 2 &&
+            childStore.getString("more49") == big && childStore.getInteger("before") == 1;
+        std::string lines;
+        for (const std::string& line : childLog.lines()) {
+            lines += line + "\n";
+        }
+        if (write(pipeEnds[1], lines.data(), lines.size()) != static_cast<ssize_t>(lines.size())) {
+            _exit(4);
+        }
+        _exit(inMemory ? 0 : 5);
+    }
+    close(pipeEnds[1]);
+    std::string lines;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+        lines.append(buffer, static_cast<size_t>(n));
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << lines;
+    ASSERT_EQ(WEXITSTATUS(status), 0) << lines;
+    ASSERT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
+    EXPECT_NE(lines.find('"' + file() + '"'), std::string::npos) << lines;
+    EXPECT_NE(lines.find("\"big\""), std::string::npos) << lines;
+
+    ASSERT_TRUE(store().open(m_dir.path()));
+    EXPECT_EQ(store().getInteger("before"), 1);
+    EXPECT_EQ(store().getString("big", "none"), "none") << "never saved, and nothing half-saved";
+    EXPECT_FALSE(fs::exists(file() + ".corrupt-1"));
     EXPECT_TRUE(m_log.lines().empty());
 }
 

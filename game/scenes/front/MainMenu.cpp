@@ -104,18 +104,19 @@ void MainMenu::onEnter() {
     m_root->runAction(m_pageTimeline.get());
     m_root->runAction(m_secondPageTimeline.get());
 
-    engine::Node* blink = m_root->getChildByName("blink");
+    // A broken install may lack any of them: each is then reported once and stood in for.
+    engine::Node* blink = engine::EditorFileLoader::requireChild(m_root.get(), "blink", kPage);
     eyeBlink(blink, 0.07f);
     blink->setVisible(true);
 
-    m_root->getChildByName("fan")->runAction(
+    engine::EditorFileLoader::requireChild(m_root.get(), "fan", kPage)->runAction(
         engine::RepeatForever::create(engine::RotateBy::create(7.0, 360)));
 
     addSoundButton(kSoundButton.x, kSoundButton.y, this);
 
-    m_play = m_root->getChildByName("play");
-    m_moreGames = m_root->getChildByName("moreGames");
-    m_title = m_root->getChildByName("title");
+    m_play = engine::EditorFileLoader::requireChild(m_root.get(), "play", kPage);
+    m_moreGames = engine::EditorFileLoader::requireChild(m_root.get(), "moreGames", kPage);
+    m_title = engine::EditorFileLoader::requireChild(m_root.get(), "title", kPage);
     m_playTimeline = engine::EditorFileLoader::createTimeline("play.csb");
     m_moreGamesTimeline = engine::EditorFileLoader::createTimeline("moreGames.csb");
     m_titleTimeline = engine::EditorFileLoader::createTimeline("title.csb");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -13,9 +14,15 @@ namespace engine::test {
 namespace {
 
 JavaVM* startJvm() {
-    std::string classPath = "-Djava.class.path=" DAIRY_JAVA_CLASSES;
+    // A child run of a test program may ask for a VM that lacks the app's classes, as an app
+    // whose bridge class was renamed or stripped would be.
+    const char* withoutApp = std::getenv(kWithoutAppClassesVariable);
+    std::string classPath = "-Djava.class.path=";
+    if (!withoutApp || std::string(withoutApp) != "1") {
+        classPath += DAIRY_JAVA_CLASSES ":";
+    }
 #ifdef DAIRY_TEST_JAVA_CLASSES
-    classPath += ":" DAIRY_TEST_JAVA_CLASSES;
+    classPath += DAIRY_TEST_JAVA_CLASSES;
 #endif
     std::vector<std::string> options = {
         classPath,

@@ -20,6 +20,10 @@ namespace engine::test {
 // HotSpot VM cannot be created again in the same process, so the process exit ends it.
 JavaVM* sharedJvm();
 
+// Set to "1" in the environment of a test program, its VM's class path lacks the Java side
+// stand-in (the app's classes); the tests' own classes stay.
+inline constexpr const char* kWithoutAppClassesVariable = "DAIRY_TEST_JVM_WITHOUT_APP_CLASSES";
+
 } // namespace engine::test
 
 #endif

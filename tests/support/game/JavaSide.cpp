@@ -166,6 +166,14 @@ void JavaSide::setBannerHeight(const std::string& height) {
     callWithString(kStandIn, "setBannerHeight", height);
 }
 
+void JavaSide::failNextReceives(int count) {
+    JavaClass java(kStandIn);
+    if (jmethodID method = java.method("failNextReceives", "(I)V")) {
+        java.env->CallStaticVoidMethod(java.type, method, static_cast<jint>(count));
+        java.check("failNextReceives");
+    }
+}
+
 void JavaSide::scriptReply(const std::string& request, const std::string& replyJson) {
     JavaClass java(kStandIn);
     if (jmethodID method = java.method("scriptReply", "(Ljava/lang/String;Ljava/lang/String;)V")) {

@@ -25,6 +25,8 @@ public:
     static int deliverPending();
     static void setAnswersEnabled(bool enabled);
     static void setBannerHeight(const std::string& height);
+    // The stand-in's next `count` receives throw, as a broken app handler would.
+    static void failNextReceives(int count);
     static void scriptReply(const std::string& request, const std::string& replyJson);
     // Java calls its native method CPPNativeCallHandler with `json`, on the calling thread.
     static void send(const std::string& json);

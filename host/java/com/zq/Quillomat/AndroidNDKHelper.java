@@ -33,6 +33,7 @@ public final class AndroidNDKHelper {
     private static boolean answersEnabled = true;
     private static boolean keepMessages = true;
     private static String bannerHeight = DEFAULT_BANNER_HEIGHT;
+    private static int failuresLeft = 0;
 
     static {
         String library = System.getProperty("dairy.game.library");
@@ -60,6 +61,10 @@ public final class AndroidNDKHelper {
     /** Called by native code with one message object as compact JSON text. */
     public static void RecieveCppMessage(String json) {
         synchronized (lock) {
+            if (failuresLeft > 0) {
+                --failuresLeft;
+                throw new IllegalStateException("the app's message handler failed");
+            }
             if (keepMessages) {
                 received.add(json);
             }
@@ -143,9 +148,23 @@ public final class AndroidNDKHelper {
         }
     }
 
-    /** Back to the state at start: nothing kept or queued, no script, answers on, height 100. */
+    /**
+     * The next {@code count} calls of {@link #RecieveCppMessage} throw an IllegalStateException
+     * before keeping or answering the message, as a broken app handler would.
+     */
+    public static void failNextReceives(int count) {
+        synchronized (lock) {
+            failuresLeft = count;
+        }
+    }
+
+    /**
+     * Back to the state at start: nothing kept or queued, no script, no failures, answers on,
+     * height 100.
+     */
     public static void reset() {
         synchronized (lock) {
+            failuresLeft = 0;
             received.clear();
             pending.clear();
             scripted.clear();

@@ -1,0 +1,36 @@
+# libFuzzer builds: every object of the build gets coverage instrumentation and the address and
+# undefined-behaviour sanitizers; the targets in fuzz/ link libFuzzer's main. Only clang has
+# libFuzzer, so the option refuses any other compiler. tools/fuzz.sh configures such a build.
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT CMAKE_C_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "DAIRY_FUZZ needs clang: configure a fresh folder with CC=clang "
+                        "CXX=clang++ (tools/fuzz.sh does)")
+endif()
+if(DAIRY_SANITIZE)
+    message(FATAL_ERROR "DAIRY_FUZZ brings its own sanitizers: leave DAIRY_SANITIZE off")
+endif()
+add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                    -fno-sanitize-recover=undefined)
+add_link_options(-fsanitize=address,undefined)
+
+# One executable per fuzz/fuzz_*.cpp. Targets of the engine's readers link the static engine;
+# fuzz_bridge_* link the game library, which carries the engine; fuzz_script compiles the host's
+# script reader in.
+function(dairy_add_fuzz_targets)
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/fuzz_*.cpp)
+    foreach(src IN LISTS srcs)
+        get_filename_component(name ${src} NAME_WE)
+        add_executable(${name} ${src})
+        target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+        if(name STREQUAL "fuzz_script")
+            target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/host/ScriptParser.cpp
+                                           ${CMAKE_SOURCE_DIR}/host/Script.cpp
+                                           ${CMAKE_SOURCE_DIR}/host/Target.cpp)
+            target_link_libraries(${name} PRIVATE engine)
+        elseif(name MATCHES "^fuzz_bridge_")
+            target_link_libraries(${name} PRIVATE game PkgConfig::JANSSON)
+        else()
+            target_link_libraries(${name} PRIVATE engine)
+        endif()
+        target_compile_definitions(${name} PRIVATE DAIRY_ASSETS="${CMAKE_SOURCE_DIR}/assets")
+    endforeach()
+endfunction()

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build-fuzz and runs each for a bounded time over its
+# committed seed corpus (fuzz/corpus/<target>/), failing on the first crash, leak or hang.
+# New inputs found go to build-fuzz/corpus/<target>/, never into the committed seeds; a crash
+# leaves its input as build-fuzz/artifacts/<target>/crash-* .
+# Usage: tools/fuzz.sh [SECONDS_PER_TARGET] [TARGET ...]   (default: 60 seconds, every target)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/deps.sh clang libclang-rt-14-dev
+seconds=${1:-60}
+shift || true
+dir=build-fuzz
+CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAIRY_FUZZ=ON \
+    -DDAIRY_TESTS=OFF -DDAIRY_BENCH=OFF >/dev/null
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+    for seeds in fuzz/corpus/*/; do
+        targets+=("$(basename "$seeds")")
+    done
+fi
+cmake --build "$dir" -j"${DAIRY_JOBS:-$(nproc)}" --target "${targets[@]}"
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+failed=0
+for target in "${targets[@]}"; do
+    work="$dir/corpus/$target"
+    artifacts="$dir/artifacts/$target"
+    mkdir -p "$work" "$artifacts"
+    log="$dir/$target.log"
+    # -close_fd_mask=3: the game's error lines for refused inputs would drown the report;
+    # libFuzzer and the sanitizers still print theirs.
+    if "$dir/$target" "$work" "fuzz/corpus/$target" -max_total_time="$seconds" -timeout=10 \
+        -rss_limit_mb=2048 -max_len=65536 -close_fd_mask=3 \
+        -artifact_prefix="$artifacts/" >"$log" 2>&1; then
+        runs=$(grep -o 'Done [0-9]* runs' "$log" | grep -o '[0-9]*' || echo "?")
+        echo "$target: no crash in $runs runs ($seconds s)"
+    else
+        echo "$target: FAILED; see $log and $artifacts/" >&2
+        tail -n 40 "$log" >&2
+        failed=1
+    fi
+done
+exit $failed
