@@ -52,8 +52,9 @@ TEST_F(TruckToMarket, TheTruckIsArmedAfterOneSecondAndLeavesOnce) {
     EXPECT_EQ(effectsPlayed(), (std::vector<std::string>{"sounds/selection.mp3", kTruckSound}));
     EXPECT_EQ(animationsPlayed(), (std::vector<std::string>{"handIndi", "goingToMarket"}));
     EXPECT_FALSE(loops("goingToMarket"));
-    EXPECT_LT(traceIndex("anim-pause"), traceIndex("anim", "name", "goingToMarket"))
-        << "the timeline is paused before the truck leaves";
+    const long pause = traceIndex("anim-pause");
+    EXPECT_GE(pause, 0) << "the timeline is paused";
+    EXPECT_LT(pause, traceIndex("anim", "name", "goingToMarket")) << "before the truck leaves";
 
     tap("truck");
     tickSeconds(0.5);
