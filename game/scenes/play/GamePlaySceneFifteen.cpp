@@ -6,6 +6,8 @@
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/play/GamePlaySceneSixteen.h"
 
+#include <vector>
+
 using engine::AssetRequirement;
 using engine::CallFunc;
 using engine::DelayTime;
@@ -14,10 +16,16 @@ using engine::Vec2;
 namespace {
 constexpr const char* kEditorFile = "scene15.csb";
 constexpr const char* kHintHand = "handP";
+constexpr const char* kNextParticle = "nextParticle";
 constexpr const char* kBigBox = "boxFront";
 // Where the "boxCome" animations leave every box, and where a box let go slides back to.
 constexpr Vec2 kReturnPoint{132.79f, 115.02f};
 constexpr double kSlideSeconds = 0.5;
+constexpr const char* kSelectionSound = "sounds/selection.mp3";
+constexpr const char* kPackSound = "sounds/plenwick/tool_back_to_place.mp3";
+constexpr const char* kBoxDoneSound = "sounds/completion.mp3";
+constexpr const char* kCheerSound = "sounds/cheer.mp3";
+constexpr const char* kFirstBoxComes = "boxCome1";
 
 struct Box {
     const char* node;
@@ -31,30 +39,32 @@ constexpr Box kBox[] = {
     {"butterBox3", "3", "handIndi3", nullptr},
 };
 
-const engine::AssetDeclaration kAssets(
-    "GamePlaySceneFifteen",
-    {AssetRequirement::nodeExists(kEditorFile, "butterBox1", engine::CsbNodeType::Sprite),
-     AssetRequirement::nodeExists(kEditorFile, "butterBox2", engine::CsbNodeType::Sprite),
-     AssetRequirement::nodeExists(kEditorFile, "butterBox3", engine::CsbNodeType::Sprite),
-     AssetRequirement::nodeExists(kEditorFile, kBigBox),
-     AssetRequirement::nodeHidden(kEditorFile, "1"), AssetRequirement::nodeHidden(kEditorFile, "2"),
-     AssetRequirement::nodeHidden(kEditorFile, "3"),
-     AssetRequirement::nodeExists(kEditorFile, kHintHand),
-     AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
-     AssetRequirement::nodeExists(kEditorFile, "nextParticle", engine::CsbNodeType::Particle),
-     // Each box is armed 1 s after it starts to come in.
-     AssetRequirement::animationExists(kEditorFile, "boxCome1", 60),
-     AssetRequirement::animationExists(kEditorFile, "boxCome2", 60),
-     AssetRequirement::animationExists(kEditorFile, "boxCome3", 60),
-     AssetRequirement::animationExists(kEditorFile, "handIndi1"),
-     AssetRequirement::animationExists(kEditorFile, "handIndi2"),
-     AssetRequirement::animationExists(kEditorFile, "handIndi3")});
+std::vector<AssetRequirement> assets() {
+    std::vector<AssetRequirement> out = {
+        AssetRequirement::nodeExists(kEditorFile, kBigBox),
+        AssetRequirement::nodeExists(kEditorFile, kHintHand),
+        AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
+        AssetRequirement::nodeExists(kEditorFile, kNextParticle, engine::CsbNodeType::Particle),
+        // Each box is armed 1 s after it starts to come in.
+        AssetRequirement::animationExists(kEditorFile, kFirstBoxComes, 60)};
+    for (const Box& box : kBox) {
+        out.push_back(
+            AssetRequirement::nodeExists(kEditorFile, box.node, engine::CsbNodeType::Sprite));
+        out.push_back(AssetRequirement::nodeHidden(kEditorFile, box.packed));
+        out.push_back(AssetRequirement::animationExists(kEditorFile, box.hint));
+        if (box.nextComes) {
+            out.push_back(AssetRequirement::animationExists(kEditorFile, box.nextComes, 60));
+        }
+    }
+    return out;
+}
+const engine::AssetDeclaration kAssets("GamePlaySceneFifteen", assets());
 
 const GamePlaySetup kSetup{
     .editorFile = kEditorFile,
     .feedback = TouchFeedback::ClickAndTrail,
     .claims = TouchClaim::Always,
-    .nextParticle = "nextParticle",
+    .nextParticle = kNextParticle,
     .loadingArgument = 5,
     .nextScene = &GamePlaySceneSixteen::createScene,
 };
@@ -71,7 +81,7 @@ engine::Scene* GamePlaySceneFifteen::createScene() {
 }
 
 void GamePlaySceneFifteen::playIntro() {
-    play("boxCome1");
+    play(kFirstBoxComes);
     runSteps({DelayTime::create(1), CallFunc::create([this] { armBox(0); })});
 }
 
@@ -87,7 +97,7 @@ bool GamePlaySceneFifteen::touchSteps(Vec2 location) {
         if (!m_armed[i] || !box->getBoundingBox().containsPoint(location)) {
             continue;
         }
-        playEffect("sounds/selection.mp3", false);
+        playEffect(kSelectionSound, false);
         timeline().pause();
         m_dragging[i] = true;
         node(kHintHand)->setVisible(false);
@@ -116,8 +126,8 @@ void GamePlaySceneFifteen::pack(int box) {
     m_dragging[box] = false;
     node(kBox[box].node)->setVisible(false);
     node(kBox[box].packed)->setVisible(true);
-    playEffect("sounds/plenwick/tool_back_to_place.mp3", false);
-    playEffect("sounds/completion.mp3", false);
+    playEffect(kPackSound, false);
+    playEffect(kBoxDoneSound, false);
     restartSuccessSparkle();
     if (const char* nextComes = kBox[box].nextComes) {
         runSteps({DelayTime::create(1), CallFunc::create([this, nextComes] { play(nextComes); }),
@@ -147,6 +157,6 @@ void GamePlaySceneFifteen::touchEndedSteps(Vec2) {
 }
 
 void GamePlaySceneFifteen::cheer() {
-    playEffect("sounds/cheer.mp3", false);
+    playEffect(kCheerSound, false);
     restartSuccessSparkle();
 }

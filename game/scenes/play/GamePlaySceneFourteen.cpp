@@ -6,6 +6,8 @@
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/play/GamePlaySceneFifteen.h"
 
+#include <vector>
+
 using engine::AssetRequirement;
 using engine::CallFunc;
 using engine::DelayTime;
@@ -14,7 +16,14 @@ using engine::Vec2;
 namespace {
 constexpr const char* kEditorFile = "scene14.csb";
 constexpr const char* kHintHand = "handP";
+constexpr const char* kNextParticle = "nextParticle";
+constexpr const char* kSelectionSound = "sounds/selection.mp3";
 constexpr const char* kDropSound = "sounds/plenwick/tool_back_to_place.mp3";
+constexpr const char* kBoxDoneSound = "sounds/completion.mp3";
+constexpr const char* kCheerSound = "sounds/cheer.mp3";
+constexpr const char* kDialogue = "dialogueAni";
+constexpr const char* kFirstBoxComes = "cube1Come";
+constexpr const char* kSecondBoxComes = "cube2Come";
 constexpr double kGlideSeconds = 0.5;
 
 struct Butter {
@@ -29,28 +38,31 @@ constexpr Butter kButter[] = {
     {"butter2", "box2Front", "handIndi2", {684.62f, 187.58f}, {285.27f, 260.61f}},
 };
 
-const engine::AssetDeclaration kAssets(
-    "GamePlaySceneFourteen",
-    {AssetRequirement::nodeExists(kEditorFile, "butter1", engine::CsbNodeType::Sprite),
-     AssetRequirement::nodeExists(kEditorFile, "butter2", engine::CsbNodeType::Sprite),
-     AssetRequirement::nodeExists(kEditorFile, "box1Front"),
-     AssetRequirement::nodeExists(kEditorFile, "box2Front"),
-     AssetRequirement::nodeExists(kEditorFile, kHintHand),
-     AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
-     AssetRequirement::nodeExists(kEditorFile, "nextParticle", engine::CsbNodeType::Particle),
-     // "cube1Come" starts 5 s after "dialogueAni"; box 1 is armed 1 s after it comes, and box 2
-     // 1 s after "cube2Come".
-     AssetRequirement::animationExists(kEditorFile, "dialogueAni", 300),
-     AssetRequirement::animationExists(kEditorFile, "cube1Come", 60),
-     AssetRequirement::animationExists(kEditorFile, "cube2Come", 60),
-     AssetRequirement::animationExists(kEditorFile, "handIndi1"),
-     AssetRequirement::animationExists(kEditorFile, "handIndi2")});
+std::vector<AssetRequirement> assets() {
+    std::vector<AssetRequirement> out = {
+        AssetRequirement::nodeExists(kEditorFile, kHintHand),
+        AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
+        AssetRequirement::nodeExists(kEditorFile, kNextParticle, engine::CsbNodeType::Particle),
+        // The first box comes 5 s after the dialogue starts; each box is armed 1 s after it
+        // starts to come.
+        AssetRequirement::animationExists(kEditorFile, kDialogue, 300),
+        AssetRequirement::animationExists(kEditorFile, kFirstBoxComes, 60),
+        AssetRequirement::animationExists(kEditorFile, kSecondBoxComes, 60)};
+    for (const Butter& butter : kButter) {
+        out.push_back(
+            AssetRequirement::nodeExists(kEditorFile, butter.node, engine::CsbNodeType::Sprite));
+        out.push_back(AssetRequirement::nodeExists(kEditorFile, butter.box));
+        out.push_back(AssetRequirement::animationExists(kEditorFile, butter.hint));
+    }
+    return out;
+}
+const engine::AssetDeclaration kAssets("GamePlaySceneFourteen", assets());
 
 const GamePlaySetup kSetup{
     .editorFile = kEditorFile,
     .feedback = TouchFeedback::ClickAndTrail,
     .claims = TouchClaim::Always,
-    .nextParticle = "nextParticle",
+    .nextParticle = kNextParticle,
     .loadingArgument = 5,
     .nextScene = &GamePlaySceneFifteen::createScene,
 };
@@ -67,8 +79,8 @@ engine::Scene* GamePlaySceneFourteen::createScene() {
 }
 
 void GamePlaySceneFourteen::playIntro() {
-    play("dialogueAni");
-    runSteps({DelayTime::create(5), CallFunc::create([this] { play("cube1Come"); }),
+    play(kDialogue);
+    runSteps({DelayTime::create(5), CallFunc::create([this] { play(kFirstBoxComes); }),
               DelayTime::create(1), CallFunc::create([this] { armBox(0); })});
 }
 
@@ -84,7 +96,7 @@ bool GamePlaySceneFourteen::touchSteps(Vec2 location) {
         if (!m_boxArmed[i] || !butter->getBoundingBox().containsPoint(location)) {
             continue;
         }
-        playEffect("sounds/selection.mp3", false);
+        playEffect(kSelectionSound, false);
         timeline().pause();
         m_held[i] = true;
         node(kHintHand)->setVisible(false);
@@ -116,9 +128,9 @@ void GamePlaySceneFourteen::dropIntoBox(int butter) {
     node(kButter[butter].node)->setPosition(kButter[butter].inBox);
     if (butter == 0) {
         runSteps({DelayTime::create(1), CallFunc::create([this] {
-                      playEffect("sounds/completion.mp3", false);
+                      playEffect(kBoxDoneSound, false);
                       restartSuccessSparkle();
-                      play("cube2Come");
+                      play(kSecondBoxComes);
                   }),
                   DelayTime::create(1), CallFunc::create([this] { armBox(1); })});
     } else {
@@ -146,6 +158,6 @@ void GamePlaySceneFourteen::touchEndedSteps(Vec2) {
 }
 
 void GamePlaySceneFourteen::cheer() {
-    playEffect("sounds/cheer.mp3", false);
+    playEffect(kCheerSound, false);
     restartSuccessSparkle();
 }

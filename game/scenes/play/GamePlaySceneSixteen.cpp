@@ -17,20 +17,29 @@ constexpr const char* kEditorFile = "scene16.csb";
 constexpr const char* kDialogue = "dialogue";
 constexpr const char* kHome = "home";
 constexpr const char* kRefresh = "refresh";
+constexpr const char* kTruck = "truck";
+constexpr const char* kTruckHint = "handIndi";
+constexpr const char* kTruckLeaves = "goingToMarket";
+constexpr const char* kDialogueComes = "completionPopUp";
+constexpr const char* kSelectionSound = "sounds/selection.mp3";
+constexpr const char* kTruckSound = "sounds/plenwick/truck.mp3";
+constexpr const char* kWinMusic = "sounds/plenwick/win_contest_music.mp3";
+constexpr const char* kCheerSound = "sounds/cheer.mp3";
+constexpr const char* kVoice = "sounds/plenwick/have_so_much_funn.mp3";
 
 // The dialogue's buttons answer every touch, shown or not: until "completionPopUp" brings the
 // dialogue in, they must lie off screen in every pose the scene holds before it (the file's
 // first pose, and the first and last frames of "handIndi" and "goingToMarket").
 std::vector<AssetRequirement> assets() {
     std::vector<AssetRequirement> out = {
-        AssetRequirement::nodeExists(kEditorFile, "truck"),
+        AssetRequirement::nodeExists(kEditorFile, kTruck),
         AssetRequirement::nodeExists(kEditorFile, kDialogue),
         AssetRequirement::nodeExists(kEditorFile, "dialogue/home"),
         AssetRequirement::nodeExists(kEditorFile, "dialogue/refresh"),
-        AssetRequirement::animationExists(kEditorFile, "handIndi"),
+        AssetRequirement::animationExists(kEditorFile, kTruckHint),
         // The dialogue comes 10 s after the truck leaves, the cheer 2 s after the dialogue.
-        AssetRequirement::animationExists(kEditorFile, "goingToMarket", 600),
-        AssetRequirement::animationExists(kEditorFile, "completionPopUp", 120)};
+        AssetRequirement::animationExists(kEditorFile, kTruckLeaves, 600),
+        AssetRequirement::animationExists(kEditorFile, kDialogueComes, 120)};
     for (const double frame : {0.0, 10.0, 70.0, 80.0, 380.0}) {
         for (const char* button : {"dialogue/home", "dialogue/refresh"}) {
             out.push_back(AssetRequirement::nodeOutOfReach(kEditorFile, button, frame));
@@ -64,7 +73,7 @@ engine::Scene* GamePlaySceneSixteen::createScene() {
 void GamePlaySceneSixteen::playIntro() {
     runSteps({DelayTime::create(1), CallFunc::create([this] {
                   m_truckArmed = true;
-                  play("handIndi", true);
+                  play(kTruckHint, true);
               })});
 }
 
@@ -83,12 +92,12 @@ bool GamePlaySceneSixteen::touchSteps(Vec2 location) {
         leaveFor(&GamePlaySceneSixteen::createScene);
         return false;
     }
-    if (m_truckArmed && node("truck")->getBoundingBox().containsPoint(location)) {
+    if (m_truckArmed && node(kTruck)->getBoundingBox().containsPoint(location)) {
         m_truckArmed = false;
-        playEffect("sounds/selection.mp3", false);
+        playEffect(kSelectionSound, false);
         timeline().pause();
-        play("goingToMarket");
-        playEffect("sounds/plenwick/truck.mp3", false);
+        play(kTruckLeaves);
+        playEffect(kTruckSound, false);
         runSteps({DelayTime::create(10), CallFunc::create([this] { showEndDialogue(); }),
                   DelayTime::create(2), CallFunc::create([this] { cheer(); }), DelayTime::create(1),
                   CallFunc::create([this] { shakeButtons(); })});
@@ -98,17 +107,17 @@ bool GamePlaySceneSixteen::touchSteps(Vec2 location) {
 
 void GamePlaySceneSixteen::showEndDialogue() {
     stopAllEffect();
-    playEffect("sounds/plenwick/win_contest_music.mp3", false);
-    play("completionPopUp");
+    playEffect(kWinMusic, false);
+    play(kDialogueComes);
 }
 
 void GamePlaySceneSixteen::cheer() {
-    playEffect("sounds/cheer.mp3", false);
+    playEffect(kCheerSound, false);
     restartSuccessSparkle();
 }
 
 void GamePlaySceneSixteen::shakeButtons() {
-    playEffect("sounds/plenwick/have_so_much_funn.mp3", false);
+    playEffect(kVoice, false);
     engine::Node* dialogue = node(kDialogue);
     shakeNode(dialogue->getChildByName(kHome), 0, 7, 0.25);
     shakeNode(dialogue->getChildByName(kRefresh), 0, 7, 0.25);
