@@ -3,6 +3,14 @@
 # the engine), never both, so each process has one copy of the engine's singletons.
 set(DAIRY_ENGINE_TEST_AREAS core scene actions director input content storage audio jni render)
 set(DAIRY_GAME_TEST_AREAS app bridge scenes overlays host assets)
+# Libraries an engine area links before the engine (they use its symbols without linking it).
+set(DAIRY_TEST_LIBRARIES_render engine_render)
+if(TARGET engine_window)
+    set(DAIRY_TEST_LIBRARIES_render engine_window engine_render)
+    set(DAIRY_TEST_DEFINITIONS_render DAIRY_WITH_WINDOW=1)
+    # The host's tests know whether the built host has its window.
+    set(DAIRY_TEST_DEFINITIONS_host DAIRY_WITH_WINDOW=1)
+endif()
 # Areas whose programs start a JVM of their own.
 set(DAIRY_JVM_TEST_AREAS jni bridge app host scenes overlays)
 
@@ -58,13 +66,15 @@ function(dairy_add_test_area area kind)
     set(name test_${area})
     if(kind STREQUAL "engine")
         add_executable(${name} ${srcs} ${DAIRY_SUPPORT_ENGINE})
-        target_link_libraries(${name} PRIVATE engine)
+        target_link_libraries(${name} PRIVATE ${DAIRY_TEST_LIBRARIES_${area}} engine)
+        target_compile_definitions(${name} PRIVATE ${DAIRY_TEST_DEFINITIONS_${area}})
     else()
         if(NOT TARGET game)
             return()
         endif()
         add_executable(${name} ${srcs} ${DAIRY_SUPPORT_ENGINE} ${DAIRY_SUPPORT_GAME})
         target_link_libraries(${name} PRIVATE game PkgConfig::JANSSON)
+        target_compile_definitions(${name} PRIVATE ${DAIRY_TEST_DEFINITIONS_${area}})
     endif()
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock Threads::Threads ${CMAKE_DL_LIBS})

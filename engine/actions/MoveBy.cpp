@@ -39,7 +39,8 @@ void MoveTo::startWithTarget(Node* target) {
 
 void MoveTo::update(float progress) {
     if (m_target) {
-        m_target->setPosition(m_start + (m_end - m_start) * progress);
+        // At the end exactly the target: start + (end - start) * 1 is off by rounding.
+        m_target->setPosition(progress >= 1 ? m_end : m_start + (m_end - m_start) * progress);
     }
 }
 

@@ -18,8 +18,9 @@ void ScaleTo::startWithTarget(Node* target) {
 
 void ScaleTo::update(float progress) {
     if (m_target) {
-        m_target->setScaleX(m_startX + (m_endX - m_startX) * progress);
-        m_target->setScaleY(m_startY + (m_endY - m_startY) * progress);
+        const bool done = progress >= 1;
+        m_target->setScaleX(done ? m_endX : m_startX + (m_endX - m_startX) * progress);
+        m_target->setScaleY(done ? m_endY : m_startY + (m_endY - m_startY) * progress);
     }
 }
 

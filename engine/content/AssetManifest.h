@@ -23,13 +23,8 @@ public:
     [[nodiscard]] const std::vector<Entry>& entries() const { return m_entries; }
     [[nodiscard]] std::vector<AssetRequirement> requirements() const;
 
-    // The search paths the game's file lookup uses, in order (relative to the asset root).
-    void setSearchPaths(std::vector<std::string> paths) { m_searchPaths = std::move(paths); }
-    [[nodiscard]] const std::vector<std::string>& searchPaths() const { return m_searchPaths; }
-
 private:
     std::vector<Entry> m_entries;
-    std::vector<std::string> m_searchPaths;
 };
 
 // Declares requirements when the program starts; define one at namespace scope in the .cpp

@@ -56,7 +56,12 @@ void appendJson(std::string& out, const Value& value) {
             break;
         }
         char buffer[32];
-        std::snprintf(buffer, sizeof buffer, "%.17g", d);
+        if (d == std::floor(d) && std::fabs(d) < 1e15) {
+            // Whole numbers as integers: 200, not 2e+02.
+            std::snprintf(buffer, sizeof buffer, "%.0f", d);
+            out += buffer;
+            break;
+        }
         // Shortest text that reads back the same.
         for (int precision = 1; precision <= 17; ++precision) {
             std::snprintf(buffer, sizeof buffer, "%.*g", precision, d);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -31,6 +32,21 @@ struct ClassLoaderState {
 ClassLoaderState& loaderState() {
     static ClassLoaderState state;
     return state;
+}
+
+// The classes and methods callStaticVoidStringMethod has found, as global references: the bridge
+// sends every message through the same method, and asking the kept class loader for the class on
+// every send is a call into Java. Entries belong to the VM and the loader they were found with.
+struct MethodCache {
+    std::mutex mutex;
+    JavaVM* vm = nullptr;
+    jobject loader = nullptr;
+    std::map<std::string, std::pair<jclass, jmethodID>> methods;
+};
+
+MethodCache& methodCache() {
+    static MethodCache cache;
+    return cache;
 }
 
 // Detaches, when the thread ends, a thread that getEnv() attached. Threads attached by Java or by
@@ -466,23 +482,69 @@ bool JniHelper::clearException(JNIEnv* env) {
 
 bool JniHelper::callStaticVoidStringMethod(const char* className, const char* methodName,
                                            const std::string& text) {
-    JniMethodInfo info;
-    if (!getStaticMethodInfo(info, className, methodName, "(Ljava/lang/String;)V")) {
-        return false;
+    JavaVM* vm = getJavaVM();
+    jobject loader = nullptr;
+    {
+        ClassLoaderState& state = loaderState();
+        std::lock_guard lock(state.mutex);
+        loader = state.vm == vm ? state.loader : nullptr;
     }
-    JNIEnv* env = info.env;
+    const std::string key = std::string(orNull(className)) + "." + orNull(methodName);
+    jclass classID = nullptr;
+    jmethodID methodID = nullptr;
+    JNIEnv* env = nullptr;
+    {
+        MethodCache& cache = methodCache();
+        std::lock_guard lock(cache.mutex);
+        if (cache.vm != vm || cache.loader != loader) {
+            // References of another VM are dropped unreleased: that VM may be gone.
+            cache.methods.clear();
+            cache.vm = vm;
+            cache.loader = loader;
+        }
+        if (const auto it = cache.methods.find(key); it != cache.methods.end() && vm) {
+            std::string why;
+            env = currentEnv(why);
+            if (env) {
+                classID = it->second.first;
+                methodID = it->second.second;
+            }
+        }
+    }
+    if (!classID) {
+        JniMethodInfo info;
+        if (!getStaticMethodInfo(info, className, methodName, "(Ljava/lang/String;)V")) {
+            return false;
+        }
+        env = info.env;
+        classID = static_cast<jclass>(env->NewGlobalRef(info.classID));
+        methodID = info.methodID;
+        deleteLocalRef(env, info.classID);
+        if (!classID) {
+            clearException(env);
+            return false;
+        }
+        MethodCache& cache = methodCache();
+        std::lock_guard lock(cache.mutex);
+        if (cache.vm == vm && cache.loader == loader && !cache.methods.contains(key)) {
+            cache.methods.emplace(key, std::make_pair(classID, methodID));
+        } else {
+            // Another thread cached it first, or the VM changed meanwhile: this reference is
+            // used for this call only.
+            env->DeleteGlobalRef(classID);
+            return callStaticVoidStringMethod(className, methodName, text);
+        }
+    }
     jstring argument = newJavaString(env, text);
     if (!argument) {
-        deleteLocalRef(env, info.classID);
         return false;
     }
     if (Trace::enabled()) {
         Trace::emit("java-out", {{"json", text}});
     }
-    env->CallStaticVoidMethod(info.classID, info.methodID, argument);
+    env->CallStaticVoidMethod(classID, methodID, argument);
     const bool threw = clearException(env);
     deleteLocalRef(env, argument);
-    deleteLocalRef(env, info.classID);
     return !threw;
 }
 

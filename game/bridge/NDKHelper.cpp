@@ -15,7 +15,6 @@
 #include <locale>
 #include <memory>
 #include <sstream>
-#include <string_view>
 #include <utility>
 
 std::vector<NDKCallbackNode> NDKHelper::selectorList;
@@ -119,10 +118,28 @@ template <typename Number> std::string decimalText(Number number) {
     return out.str();
 }
 
-// False when `json` nests deeper than the limit; `out` is then unspecified.
-bool toValue(json_t* json, int depth, engine::Value& out) {
+// A value that holds no other values. Kept out of line so that the stream it may need is not
+// part of every frame of the recursion below.
+[[gnu::noinline]] engine::Value scalarValue(json_t* json) {
     switch (json ? json_typeof(json) : JSON_NULL) {
-    case JSON_OBJECT: {
+    case JSON_STRING:
+        return std::string(json_string_value(json), json_string_length(json));
+    case JSON_INTEGER:
+        return decimalText(json_integer_value(json));
+    case JSON_REAL:
+        return decimalText(json_real_value(json));
+    case JSON_TRUE:
+        return "1";
+    case JSON_FALSE:
+        return "0";
+    default:
+        return {};
+    }
+}
+
+// False when `json` nests deeper than the limit; `out` then holds nothing of use.
+bool toValue(json_t* json, int depth, engine::Value& out) {
+    if (json_is_object(json)) {
         if (depth > NDKHelper::kMaxJsonDepth) {
             return false;
         }
@@ -139,7 +156,7 @@ bool toValue(json_t* json, int depth, engine::Value& out) {
         out = std::move(map);
         return true;
     }
-    case JSON_ARRAY: {
+    if (json_is_array(json)) {
         if (depth > NDKHelper::kMaxJsonDepth) {
             return false;
         }
@@ -157,26 +174,7 @@ bool toValue(json_t* json, int depth, engine::Value& out) {
         out = std::move(vector);
         return true;
     }
-    case JSON_STRING:
-        out = std::string(json_string_value(json), json_string_length(json));
-        return true;
-    case JSON_INTEGER:
-        out = decimalText(json_integer_value(json));
-        return true;
-    case JSON_REAL:
-        out = decimalText(json_real_value(json));
-        return true;
-    case JSON_TRUE:
-        out = "1";
-        return true;
-    case JSON_FALSE:
-        out = "0";
-        return true;
-    case JSON_NULL:
-        out = engine::Value();
-        return true;
-    }
-    out = engine::Value();
+    out = scalarValue(json);
     return true;
 }
 

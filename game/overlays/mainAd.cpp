@@ -209,8 +209,8 @@ void mainAd::loadDefault2() {
     enableSceneTouch();
 
     m_keyboardListener = engine::EventListenerKeyboard::create();
-    // Held weakly: the listener outlives this node when nobody removes it, and the dispatcher
-    // may still hold it for a key event that began before the overlay went.
+    // Held weakly besides being removed in the destructor: the listener is not tied to this
+    // node, so whoever still holds it must never reach an overlay that has gone.
     m_keyboardListener->onKeyReleased =
         [self = engine::WeakPtr<mainAd>(this)](engine::KeyCode code, engine::Event* event) {
             if (mainAd* overlay = self.get()) {

@@ -93,6 +93,10 @@ TEST_F(ActionTiming, MovesFollowTheClockAndHandOverLeftoverTime) {
     ASSERT_EQ(m_calls.size(), 1u);
     EXPECT_EQ(m_calls[0].second, 45);
     EXPECT_EQ(m_node->getPosition(), Vec2(0, 0));
+    m_node->setPosition(384.44f, 58.22f);
+    m_node->runAction(MoveTo::create(0.5, {397.33f, 166.52f}));
+    runFrames(15);
+    EXPECT_EQ(m_node->getPosition(), Vec2(397.33f, 166.52f)) << "exactly on the target";
 }
 
 TEST_F(ActionTiming, RepeatForeverDoesNotDriftOverTenMinutes) {

@@ -12,7 +12,6 @@
 
 #include <climits>
 #include <memory>
-#include <regex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -285,9 +284,10 @@ TEST_F(ReceiveTest, TextThatIsNotJsonWritesOneErrorLineAndChangesNothing) {
         ::testing::internal::CaptureStderr();
         JavaSide::send(text);
         const std::string written = ::testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(std::regex_match(
-            written, std::regex("error: on line " + std::to_string(line) + ": [^\n]+\n")))
-            << written;
+        const std::string prefix = "error: on line " + std::to_string(line) + ": ";
+        EXPECT_EQ(written.rfind(prefix, 0), 0u) << written;
+        EXPECT_GT(written.size(), prefix.size() + 1) << "the parser's reason follows";
+        EXPECT_EQ(written.find('\n'), written.size() - 1) << "one line";
         tickFrames(1);
         EXPECT_TRUE(stores().empty());
     }

@@ -67,7 +67,7 @@ protected:
     }
     // Back key, then the 0.5 s until the dialog counts as open; its animation is over by then.
     void open() {
-        pressKey(KeyCode::KEY_BACK);
+        key(KeyCode::KEY_BACK);
         tickFrames(kSettleFrames);
         ASSERT_EQ(state(), kOpen);
     }
@@ -113,7 +113,7 @@ TEST_F(ExitOverlay, IsMadeClosedAndListensToKeysAtPriorityThree) {
 }
 
 TEST_F(ExitOverlay, BackOpensTheDialogAndBackAgainClosesIt) {
-    pressKey(KeyCode::KEY_BACK);
+    key(KeyCode::KEY_BACK);
     EXPECT_EQ(state(), kOpening);
     EXPECT_EQ(animationsPlayed("exitMenu.csb"), std::vector<std::string>{"exitIn"});
     tickFrames(kSettleFrames - 1);
@@ -123,7 +123,7 @@ TEST_F(ExitOverlay, BackOpensTheDialogAndBackAgainClosesIt) {
     EXPECT_LT(centreOf(button("yes")).y, 640.0f) << "the dialog is in";
 
     tickFrames(10);
-    pressKey(KeyCode::KEY_BACK);
+    key(KeyCode::KEY_BACK);
     EXPECT_EQ(animationsPlayed("exitMenu.csb"), (std::vector<std::string>{"exitIn", "exitOut"}));
     tickFrames(kSettleFrames - 1);
     EXPECT_EQ(state(), kOpen) << "closing";
@@ -137,9 +137,9 @@ TEST_F(ExitOverlay, BackOpensTheDialogAndBackAgainClosesIt) {
 }
 
 TEST_F(ExitOverlay, BackAgainWhileOpeningReplaysTheWayIn) {
-    pressKey(KeyCode::KEY_BACK);
+    key(KeyCode::KEY_BACK);
     tickFrames(5);
-    pressKey(KeyCode::KEY_BACK);
+    key(KeyCode::KEY_BACK);
     EXPECT_EQ(animationsPlayed("exitMenu.csb"), (std::vector<std::string>{"exitIn", "exitIn"}));
     tickFrames(kSettleFrames - 6);
     EXPECT_EQ(state(), kOpening);
@@ -159,14 +159,14 @@ TEST_F(ExitOverlay, BackspaceActsAsBackAndOtherKeysOnlyLog) {
                           Case{KeyCode::KEY_0, false}}) {
         SCOPED_TRACE(engine::keyName(c.key));
         m_trace.clear();
-        pressKey(c.key);
+        key(c.key);
         tickFrames(kSettleFrames);
         EXPECT_EQ(logCount("pressed exitmenu "), 1u);
         EXPECT_EQ(logCount("pressed exitmenu before if "), c.acts ? 1u : 0u);
         EXPECT_EQ(state(), c.acts ? kOpen : kClosed);
         EXPECT_EQ(animationsPlayed("exitMenu.csb").size(), c.acts ? 1u : 0u);
         if (c.acts) {
-            pressKey(c.key);
+            key(c.key);
             tickFrames(kSettleFrames);
             ASSERT_EQ(state(), kClosed);
         }
@@ -219,7 +219,7 @@ TEST_F(ExitOverlay, YesEndsTheApplicationOnlyOnceTheDialogIsOpen) {
     tap(button("yes"));
     EXPECT_TRUE(m_exitStatuses.empty()) << "closed";
 
-    pressKey(KeyCode::KEY_BACK);
+    key(KeyCode::KEY_BACK);
     tickFrames(kSettleFrames - 1);
     ASSERT_EQ(state(), kOpening);
     tap(button("yes")); // the dialog is in place, but not yet open
@@ -246,7 +246,7 @@ TEST_F(ExitOverlay, KeysNeverReachAnOverlayThatIsGone) {
     tickFrames(1);
     EXPECT_EQ(director().getEventDispatcher().getListenerCount(), listeners - 2);
     m_trace.clear();
-    pressKey(KeyCode::KEY_BACK);
+    key(KeyCode::KEY_BACK);
     tickFrames(kSettleFrames);
     EXPECT_EQ(logCount("pressed exitmenu "), 0u);
     EXPECT_EQ(state(), kClosed);
@@ -254,7 +254,7 @@ TEST_F(ExitOverlay, KeysNeverReachAnOverlayThatIsGone) {
 
 TEST_F(ExitOverlay, TheHostRemovingEveryListenerSilencesTheOverlay) {
     director().getEventDispatcher().removeAllEventListeners();
-    pressKey(KeyCode::KEY_BACK);
+    key(KeyCode::KEY_BACK);
     tap(button("no"));
     tickFrames(kSettleFrames);
     EXPECT_EQ(logCount("pressed exitmenu "), 0u);

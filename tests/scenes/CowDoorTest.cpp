@@ -95,6 +95,15 @@ TEST_F(CowDoor, TheDoorOpensOnlyOnce) {
     EXPECT_EQ(count("pizza/door_open.mp3"), 1u);
 }
 
+TEST_F(CowDoor, TheNextIndicatorLeadsToTheWashing) {
+    tickSeconds(6);
+    tap("rect");
+    tickSeconds(11);
+    tap("nextIndi");
+    tickSeconds(6);
+    EXPECT_TRUE(tickUntil([] { return runningScreen() == "GamePlaySceneFour"; }, 1));
+}
+
 TEST_F(CowDoor, HomeDuringTheSequenceCancelsTheRest) {
     tickSeconds(6);
     tap("rect");

@@ -3,6 +3,7 @@
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/Sequence.h"
+#include "engine/content/AssetManifest.h"
 #include "engine/content/EditorFileLoader.h"
 #include "engine/content/Timeline.h"
 #include "engine/core/Log.h"
@@ -27,6 +28,16 @@ constexpr Vec2 kNextPosition{926.59f, 531.36f};
 constexpr Vec2 kRatePosition{926.59f, 403.5f};
 constexpr Vec2 kSoundButtonPosition{93, 595.45f};
 constexpr Vec2 kParticleHome{480, 320};
+
+using engine::AssetRequirement;
+const engine::AssetDeclaration kAssets(
+    "GamePlayScene",
+    {AssetRequirement::fileExists("black.png"), AssetRequirement::fileExists("home.png"),
+     AssetRequirement::fileExists("next.png"), AssetRequirement::fileExists("rateUs.png"),
+     AssetRequirement::fileExists("particles/click.plist"),
+     AssetRequirement::fileExists("particles/moveParticle.plist"),
+     AssetRequirement::fileExists("particles/dressSparkleR.plist"),
+     AssetRequirement::fileExists("scenes/particle/successSparkle_fullScreen.plist")});
 } // namespace
 
 bool GamePlayScene::init() {
@@ -252,6 +263,10 @@ void GamePlayScene::play(const std::string& animation, bool loop) {
 }
 
 void GamePlayScene::runSteps(std::initializer_list<engine::Action*> steps) {
+    runAction(engine::Sequence::create(steps));
+}
+
+void GamePlayScene::runSteps(const std::vector<engine::Action*>& steps) {
     runAction(engine::Sequence::create(steps));
 }
 

@@ -10,6 +10,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 class exitMenu;
 
@@ -85,6 +86,7 @@ protected:
     void play(const std::string& animation, bool loop = false);
     // Runs a sequence on the scene layer (cancelled by the home button and the hand-over).
     void runSteps(std::initializer_list<engine::Action*> steps);
+    void runSteps(const std::vector<engine::Action*>& steps);
     void restartSuccessSparkle();
     // Shows the next indicator; from then on a touch on it hands over to the next scene.
     void completionStep();

@@ -3,6 +3,7 @@
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/content/AssetManifest.h"
+#include "game/scenes/play/GamePlaySceneFour.h"
 
 using engine::AssetRequirement;
 using engine::CallFunc;
@@ -33,8 +34,9 @@ const engine::AssetDeclaration kAssets(
      AssetRequirement::fileExists("cowAni/0.png"), AssetRequirement::fileExists("cowAni/1.png"),
      AssetRequirement::fileExists("cowAni/2.png")});
 
-const GamePlaySetup kSetup{kEditorFile, TouchFeedback::ClickAndTrail, TouchClaim::Always,
-                           "ParticleNext", 4, nullptr};
+const GamePlaySetup kSetup{
+    kEditorFile, TouchFeedback::ClickAndTrail,   TouchClaim::Always, "ParticleNext",
+    4,           &GamePlaySceneFour::createScene};
 } // namespace
 
 GamePlaySceneThree::GamePlaySceneThree() : GamePlayScene(kSetup) {}

@@ -7,6 +7,7 @@
 #include "engine/director/GLView.h"
 #include "engine/scene/TextureCache.h"
 #include "engine/storage/SettingsStore.h"
+#include "game/app/AppDelegate.h"
 #include "game/app/GameHost.h"
 #include "game/bridge/NDKHelper.h"
 
@@ -23,8 +24,6 @@
 namespace game::test {
 
 namespace {
-const char* const kSearchPaths[] = {"Armature", "misc", "scenes", "sounds", "adLoading"};
-
 std::vector<std::string> split(const std::string& path) {
     std::vector<std::string> parts;
     std::stringstream stream(path);
@@ -87,12 +86,14 @@ void GameTest::TearDown() {
 
 void GameTest::prepareDevice() {
     if (!director().getOpenGLView()) {
-        engine::GLView* view = engine::GLView::createWithFrameSize("test", {960, 640});
-        view->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::ExactFit);
+        engine::GLView* view = engine::GLView::createWithFrameSize(
+            AppDelegate::kViewName, {AppDelegate::kDesignWidth, AppDelegate::kDesignHeight});
+        view->setDesignResolutionSize(AppDelegate::kDesignWidth, AppDelegate::kDesignHeight,
+                                      engine::ResolutionPolicy::ExactFit);
         director().setOpenGLView(view);
     }
-    director().setAnimationInterval(kFrame);
-    for (const char* path : kSearchPaths) {
+    director().setAnimationInterval(AppDelegate::kFrameInterval);
+    for (const char* path : AppDelegate::kSearchPaths) {
         engine::FileUtils::instance().addSearchPath(path);
     }
 }
@@ -108,7 +109,9 @@ void GameTest::tickFrames(int frames) {
     }
 }
 
-void GameTest::tickSeconds(double seconds) { tickFrames(static_cast<int>(std::lround(seconds * 30))); }
+void GameTest::tickSeconds(double seconds) {
+    tickFrames(static_cast<int>(std::lround(seconds * 30)));
+}
 
 bool GameTest::tickUntil(const std::function<bool()>& done, double maxSeconds) {
     const int frames = static_cast<int>(std::lround(maxSeconds * 30));
@@ -154,9 +157,7 @@ engine::Vec2 GameTest::centreOf(const engine::Node* node) {
         return {-1000, -1000};
     }
     const engine::Size size = node->getContentSize();
-    return node->getNodeToWorldTransform()
-        .applyToRect({0, 0, size.width, size.height})
-        .center();
+    return node->getNodeToWorldTransform().applyToRect({0, 0, size.width, size.height}).center();
 }
 
 void GameTest::touch(engine::TouchPhase phase, engine::Vec2 point) {
@@ -179,7 +180,9 @@ void GameTest::touch(engine::TouchPhase phase, engine::Vec2 point) {
     m_finger = point;
 }
 
-void GameTest::tap(const std::string& nameOrPath) { tapAt(centreOf(mustFind(nameOrPath))); }
+void GameTest::tap(const std::string& nameOrPath) {
+    tapAt(centreOf(mustFind(nameOrPath)));
+}
 
 void GameTest::tapAt(engine::Vec2 point) {
     press(point);
@@ -254,7 +257,9 @@ size_t GameTest::messagesNamed(const std::string& name) const {
 
 namespace game::test {
 
-std::vector<std::string> GameTest::logLines() const { return traced("log", "text"); }
+std::vector<std::string> GameTest::logLines() const {
+    return traced("log", "text");
+}
 
 std::vector<std::string> GameTest::traced(const char* kind, const char* field) const {
     std::vector<std::string> out;

@@ -95,7 +95,13 @@ protected:
     [[nodiscard]] std::vector<std::string> logLines() const;
     [[nodiscard]] std::vector<std::string> traced(const char* kind, const char* field) const;
     [[nodiscard]] const engine::MemoryTraceSink& trace() const { return m_trace; }
-    [[nodiscard]] std::optional<int> exitStatus() const { return m_exitStatus; }
+    // The status the game last asked the process to end with.
+    [[nodiscard]] std::optional<int> exitStatus() const {
+        return m_exitStatuses.empty() ? std::nullopt : std::optional<int>(m_exitStatuses.back());
+    }
+
+    // Every status the game asked the process to end with, in order.
+    std::vector<int> m_exitStatuses;
 
     testing_support::TempDir m_data;
     engine::MemoryTraceSink m_trace;
@@ -104,8 +110,8 @@ protected:
 private:
     void touch(engine::TouchPhase phase, engine::Vec2 point);
 
-    std::optional<int> m_exitStatus;
-    engine::ScopedProcessEndHandler m_processEnd{[this](int status) { m_exitStatus = status; }};
+    engine::ScopedProcessEndHandler m_processEnd{
+        [this](int status) { m_exitStatuses.push_back(status); }};
     engine::Vec2 m_finger;
 };
 

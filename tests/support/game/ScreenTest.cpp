@@ -65,24 +65,7 @@ BareScreen* BareScreen::create() {
 
 void ScreenTest::SetUp() {
     GameTest::SetUp();
-    // The view and frame rate start-up configures.
-    engine::GLView* view = engine::GLView::createWithFrameSize(
-        AppDelegate::kViewName, {AppDelegate::kDesignWidth, AppDelegate::kDesignHeight});
-    view->setDesignResolutionSize(AppDelegate::kDesignWidth, AppDelegate::kDesignHeight,
-                                  engine::ResolutionPolicy::ExactFit);
-    director().setOpenGLView(view);
-    director().setAnimationInterval(AppDelegate::kFrameInterval);
-    engine::FileUtils& files = engine::FileUtils::instance();
-    for (const char* path : AppDelegate::kSearchPaths) {
-        files.addSearchPath(path);
-    }
-    engine::TextureCache::instance().removeAllTextures();
-    engine::AudioEngine::instance().setBackend(nullptr);
-}
-
-void ScreenTest::TearDown() {
-    GameTest::TearDown();
-    engine::TextureCache::instance().removeAllTextures();
+    prepareDevice();
 }
 
 engine::Scene* ScreenTest::show(engine::Layer* layer) {
@@ -104,12 +87,6 @@ engine::Node* ScreenTest::nodeAt(engine::Node* root, std::string_view path) {
     return node;
 }
 
-engine::Vec2 ScreenTest::centreOf(const engine::Node* node) {
-    const engine::Vec2 centre = node->getBoundingBox().center();
-    const engine::Node* parent = node->getParent();
-    return parent ? parent->convertToWorldSpace(centre) : centre;
-}
-
 void ScreenTest::touchDownAt(engine::Vec2 designPoint, int id) {
     director().handleTouchBegan(id, director().convertToUI(designPoint));
 }
@@ -118,18 +95,9 @@ void ScreenTest::touchUpAt(engine::Vec2 designPoint, int id) {
     director().handleTouchEnded(id, director().convertToUI(designPoint));
 }
 
-void ScreenTest::tapAt(engine::Vec2 designPoint) {
-    touchDownAt(designPoint);
-    touchUpAt(designPoint);
-}
-
 void ScreenTest::tap(const engine::Node* node) {
-    tapAt(centreOf(node));
-}
-
-void ScreenTest::pressKey(engine::KeyCode code) {
-    director().handleKey(code, true);
-    director().handleKey(code, false);
+    touchDownAt(centreOf(node));
+    touchUpAt(centreOf(node));
 }
 
 engine::RecordingAudioBackend& ScreenTest::audio() {

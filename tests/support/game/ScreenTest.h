@@ -43,25 +43,17 @@ struct JavaMessage {
 class ScreenTest : public GameTest {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Shows `layer` alone in a new scene, entered and transition finished.
     static engine::Scene* show(engine::Layer* layer);
 
     // The node at a path of child names joined by "/" under `root`; null when any is missing.
     [[nodiscard]] static engine::Node* nodeAt(engine::Node* root, std::string_view path);
-    // The centre of the node's bounding box, in design points (world space).
-    [[nodiscard]] static engine::Vec2 centreOf(const engine::Node* node);
 
-    // A finger put down and lifted at once at a point in design points, delivered through the
-    // director as the host delivers it (in view pixels).
-    static void tapAt(engine::Vec2 designPoint);
     // A tap on the centre of the node's bounding box.
     static void tap(const engine::Node* node);
     static void touchDownAt(engine::Vec2 designPoint, int id = 1);
     static void touchUpAt(engine::Vec2 designPoint, int id = 1);
-    // Presses and releases a key.
-    static void pressKey(engine::KeyCode code);
 
     [[nodiscard]] static engine::RecordingAudioBackend& audio();
 
@@ -71,13 +63,6 @@ protected:
     [[nodiscard]] std::vector<std::string> animationsPlayed(std::string_view file) const;
     // Log lines written so far that are exactly `text`.
     [[nodiscard]] size_t logCount(std::string_view text) const;
-
-    // Statuses the game asked the process to end with.
-    std::vector<int> m_exitStatuses;
-
-private:
-    engine::ScopedProcessEndHandler m_processEnd{
-        [this](int status) { m_exitStatuses.push_back(status); }};
 };
 
 } // namespace game::test

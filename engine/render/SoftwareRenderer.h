@@ -1,0 +1,71 @@
+#pragma once
+
+#include "engine/content/PngImage.h"
+#include "engine/core/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Node;
+class ParticleSystem;
+
+// Draws node trees into RGBA pixels on the CPU, for PNG screenshots and the desktop window (which
+// shows exactly what a screenshot would).
+//
+// What is drawn: sprites with their pictures; bar progress displays (the uncovered part of their
+// sprite's picture, in the display's own place; the sprite itself draws where it is, or not at
+// all if it is in no tree); particle systems, each particle a soft dot of its size and colour.
+// Every node goes through its nested transforms with its displayed opacity, in draw order
+// (global z first, then tree order); a hidden node hides its whole subtree. The design area is
+// stretched over the output (exact fit, x and y scaled independently), and the picture starts
+// black.
+//
+// Pictures are sampled bilinearly (nearest where one texel lands on one pixel) from a
+// premultiplied copy the renderer keeps while the texture lives. Main thread only.
+class SoftwareRenderer {
+public:
+    SoftwareRenderer();
+    ~SoftwareRenderer();
+    SoftwareRenderer(const SoftwareRenderer&) = delete;
+    SoftwareRenderer& operator=(const SoftwareRenderer&) = delete;
+
+    // The design area laid over the output. Unset (or not positive on a side) it is, at each
+    // frame, the design size of the director's view, or 960 x 640 when there is no view.
+    void setDesignSize(Size size) { m_designSize = size; }
+    [[nodiscard]] Size designSize() const;
+
+    // The tree under `root` (root included, ancestors' transforms, opacity and visibility
+    // applied) drawn into a new image of `outputPixels`, rounded to whole pixels. A side out of
+    // 1..kMaxPngSide gives one error line and an empty image; a null root a black picture.
+    [[nodiscard]] Image render(Node* root, Size outputPixels);
+    // The same into `target`, at its size, reusing its pixel buffer (the window draws every
+    // frame this way). False, with one error line and `target` untouched, when its size is out
+    // of range.
+    bool renderInto(Node* root, Image& target);
+
+    // What the director shows now: its running scene (during a scene change, the one on screen)
+    // under the fade's black veil.
+    [[nodiscard]] Image renderFrame(Size outputPixels);
+    bool renderFrameInto(Image& target);
+
+    // Premultiplied copies kept for textures drawn so far (those of live textures only).
+    [[nodiscard]] size_t cachedTextureCount() const;
+
+private:
+    struct TextureStore;
+    struct Surface;
+
+    void drawTree(Node* root, Surface& surface);
+    void drawNode(Node* node, Surface& surface);
+    void drawParticles(ParticleSystem* system, Surface& surface, float opacity);
+
+    Size m_designSize;
+    std::unique_ptr<TextureStore> m_textures;
+    std::vector<Node*> m_order;
+    std::vector<uint32_t> m_scratch; // one row of blended texels
+};
+
+} // namespace engine

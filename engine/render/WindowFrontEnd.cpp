@@ -1,0 +1,243 @@
+#include "engine/render/WindowFrontEnd.h"
+
+#include "engine/core/Log.h"
+#include "engine/director/Director.h"
+#include "engine/director/GLView.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <utility>
+
+namespace engine {
+
+namespace {
+
+bool g_windowOpen = false;
+
+constexpr double kFallbackInterval = 1.0 / 60;
+
+constexpr std::array<std::pair<SDL_Keycode, KeyCode>, 13> kNamedKeys = {{
+    {SDLK_ESCAPE, KeyCode::KEY_BACK},
+    {SDLK_AC_BACK, KeyCode::KEY_BACK},
+    {SDLK_BACKSPACE, KeyCode::KEY_BACKSPACE},
+    {SDLK_RETURN, KeyCode::KEY_ENTER},
+    {SDLK_KP_ENTER, KeyCode::KEY_ENTER},
+    {SDLK_SPACE, KeyCode::KEY_SPACE},
+    {SDLK_TAB, KeyCode::KEY_TAB},
+    {SDLK_MENU, KeyCode::KEY_MENU},
+    {SDLK_APPLICATION, KeyCode::KEY_MENU},
+    {SDLK_UP, KeyCode::KEY_UP_ARROW},
+    {SDLK_DOWN, KeyCode::KEY_DOWN_ARROW},
+    {SDLK_LEFT, KeyCode::KEY_LEFT_ARROW},
+    {SDLK_RIGHT, KeyCode::KEY_RIGHT_ARROW},
+}};
+
+} // namespace
+
+std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(const std::string& title, Size frameSize,
+                                                     std::string* error) {
+    const auto fail = [error](const std::string& reason) {
+        logError("window: cannot open the window: %s", reason.c_str());
+        if (error) {
+            *error = reason;
+        }
+        return nullptr;
+    };
+    const double width = std::round(frameSize.width);
+    const double height = std::round(frameSize.height);
+    if (!(width >= 1 && width <= kMaxPngSide && height >= 1 && height <= kMaxPngSide)) {
+        return fail("a frame of " + std::to_string(frameSize.width) + " x " +
+                    std::to_string(frameSize.height) + " pixels is out of range (1 to " +
+                    std::to_string(kMaxPngSide) + " a side)");
+    }
+    if (g_windowOpen) {
+        return fail("another window is open");
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return fail(SDL_GetError());
+    }
+    // Without a display SDL falls back to a driver that draws nowhere; a window nobody can see
+    // is no window, unless that driver was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* wanted = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(wanted && SDL_strcasecmp(wanted, driver) == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return fail("no display (is DISPLAY or WAYLAND_DISPLAY set?)");
+    }
+    std::unique_ptr<WindowFrontEnd> window(new WindowFrontEnd());
+    g_windowOpen = true; // from here the destructor undoes what was made
+    const int w = static_cast<int>(width);
+    const int h = static_cast<int>(height);
+    window->m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                        SDL_WINDOWPOS_CENTERED, w, h, SDL_WINDOW_SHOWN);
+    if (!window->m_window) {
+        return fail(SDL_GetError());
+    }
+    window->m_sdlRenderer = SDL_CreateRenderer(window->m_window, -1, 0);
+    if (!window->m_sdlRenderer) {
+        window->m_sdlRenderer = SDL_CreateRenderer(window->m_window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!window->m_sdlRenderer) {
+        return fail(SDL_GetError());
+    }
+    // The frame is uploaded whole every time: RGBA bytes, as the software renderer writes them.
+    window->m_texture = SDL_CreateTexture(window->m_sdlRenderer, SDL_PIXELFORMAT_RGBA32,
+                                          SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!window->m_texture) {
+        return fail(SDL_GetError());
+    }
+    window->m_frame.width = w;
+    window->m_frame.height = h;
+    window->m_frame.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+    for (size_t i = 3; i < window->m_frame.rgba.size(); i += 4) {
+        window->m_frame.rgba[i] = 255;
+    }
+    window->m_open = true;
+    return window;
+}
+
+WindowFrontEnd::~WindowFrontEnd() {
+    if (m_texture) {
+        SDL_DestroyTexture(m_texture);
+    }
+    if (m_sdlRenderer) {
+        SDL_DestroyRenderer(m_sdlRenderer);
+    }
+    if (m_window) {
+        SDL_DestroyWindow(m_window);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
+        SDL_Quit();
+    }
+    g_windowOpen = false;
+}
+
+Size WindowFrontEnd::frameSize() const {
+    return {static_cast<float>(m_frame.width), static_cast<float>(m_frame.height)};
+}
+
+KeyCode WindowFrontEnd::keyFor(int sdlKeyCode) {
+    for (const auto& [sdl, key] : kNamedKeys) {
+        if (sdl == sdlKeyCode) {
+            return key;
+        }
+    }
+    // Letters and digits are their own lower-case characters in SDL's key codes.
+    if ((sdlKeyCode >= SDLK_a && sdlKeyCode <= SDLK_z) ||
+        (sdlKeyCode >= SDLK_0 && sdlKeyCode <= SDLK_9)) {
+        if (const auto key = keyFromName(std::string(1, static_cast<char>(sdlKeyCode)))) {
+            return *key;
+        }
+    }
+    return KeyCode::KEY_NONE;
+}
+
+Vec2 WindowFrontEnd::toViewPixels(int x, int y) const {
+    Vec2 point{static_cast<float>(x), static_cast<float>(y)};
+    // The director converts view pixels through the view's frame; should the window be of
+    // another size, its pixels are scaled onto that frame first.
+    const GLView* view = Director::instance().getOpenGLView();
+    if (view && m_frame.width > 0 && m_frame.height > 0) {
+        const Size frame = view->getFrameSize();
+        point.x *= frame.width / static_cast<float>(m_frame.width);
+        point.y *= frame.height / static_cast<float>(m_frame.height);
+    }
+    return point;
+}
+
+void WindowFrontEnd::handle(const SDL_Event& event) {
+    Director& director = Director::instance();
+    switch (event.type) {
+    case SDL_QUIT:
+        m_open = false;
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            m_open = false;
+        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && m_pressed) {
+            m_pressed = false;
+            director.handleTouchCancelled(0, m_lastTouch);
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (event.button.button == SDL_BUTTON_LEFT && !m_pressed) {
+            m_pressed = true;
+            m_lastTouch = toViewPixels(event.button.x, event.button.y);
+            director.handleTouchBegan(0, m_lastTouch);
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        if (m_pressed) {
+            m_lastTouch = toViewPixels(event.motion.x, event.motion.y);
+            director.handleTouchMoved(0, m_lastTouch);
+        }
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_LEFT && m_pressed) {
+            m_pressed = false;
+            m_lastTouch = toViewPixels(event.button.x, event.button.y);
+            director.handleTouchEnded(0, m_lastTouch);
+        }
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (event.type == SDL_KEYUP || event.key.repeat == 0) {
+            if (const KeyCode key = keyFor(event.key.keysym.sym); key != KeyCode::KEY_NONE) {
+                director.handleKey(key, event.type == SDL_KEYDOWN);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool WindowFrontEnd::pollEvents() {
+    SDL_Event event;
+    while (m_open && SDL_PollEvent(&event)) {
+        handle(event);
+    }
+    return m_open;
+}
+
+void WindowFrontEnd::present() {
+    m_renderer.renderFrameInto(m_frame);
+    SDL_UpdateTexture(m_texture, nullptr, m_frame.rgba.data(), m_frame.width * 4);
+    SDL_RenderClear(m_sdlRenderer);
+    SDL_RenderCopy(m_sdlRenderer, m_texture, nullptr, nullptr);
+    SDL_RenderPresent(m_sdlRenderer);
+}
+
+uint64_t WindowFrontEnd::run(const std::function<bool(double dt)>& step) {
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    uint64_t frames = 0;
+    Uint64 previous = 0;
+    while (pollEvents()) {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        double interval = Director::instance().getAnimationInterval();
+        if (!(interval > 0)) {
+            interval = kFallbackInterval;
+        }
+        const double dt =
+            previous == 0 ? interval
+                          : std::min(kMaxStep, static_cast<double>(start - previous) / frequency);
+        previous = start;
+        ++frames;
+        if (!step(dt)) {
+            break;
+        }
+        present();
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
+        if (spent < interval) {
+            SDL_Delay(static_cast<Uint32>((interval - spent) * 1000));
+        }
+    }
+    return frames;
+}
+
+} // namespace engine

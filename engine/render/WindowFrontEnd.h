@@ -1,0 +1,84 @@
+#pragma once
+
+#include "engine/content/PngImage.h"
+#include "engine/core/Geometry.h"
+#include "engine/input/KeyCode.h"
+#include "engine/render/SoftwareRenderer.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+// SDL's own types, kept out of this header.
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace engine {
+
+// The desktop front end: a window that shows the director's frames, drawn by the software
+// renderer (so it shows exactly what a screenshot would), and turns the mouse and the keyboard
+// into the director's touches and keys.
+//
+// Mouse: the left button pressed, moved and released is touch 0 began, moved and ended, in view
+// pixels (top-left origin; the director converts them through the view's exact fit). A press cut
+// short by the window losing focus is cancelled. Keys: Escape is the back key, Backspace the
+// backspace key, the others by name (letters, digits, Enter, Space, Tab, the arrows); keys the
+// engine does not know, and a held key's repeats, are dropped. Closing the window ends run().
+//
+// The window is the one part of the engine that reads a clock: run() measures real time and
+// hands it to its step as dt. Not part of the core engine library (it needs SDL). Main thread
+// only; one window at a time.
+class WindowFrontEnd {
+public:
+    // The largest dt run() hands over: after a stall (a dragged window, a debugger) the game goes
+    // on where it was rather than jumping ahead.
+    static constexpr double kMaxStep = 0.25;
+
+    // Opens a window of `frameSize` pixels. Null, with one error line and `error` set, when there
+    // is no display, another window is open, or the size is out of 1..kMaxPngSide a side.
+    static std::unique_ptr<WindowFrontEnd> open(const std::string& title, Size frameSize,
+                                                std::string* error = nullptr);
+    ~WindowFrontEnd();
+    WindowFrontEnd(const WindowFrontEnd&) = delete;
+    WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
+
+    // Delivers every pending event to the director; false once the window has been closed.
+    bool pollEvents();
+    // Renders the director's frame now and shows it.
+    void present();
+    // Until the window is closed or `step` answers false, once a frame: deliver the events, call
+    // step(dt) with the real seconds since the previous frame (the first frame gets the
+    // director's animation interval; never more than kMaxStep), present, and wait out the rest of
+    // the animation interval. The host ticks the director in `step`. Answers the frames run.
+    uint64_t run(const std::function<bool(double dt)>& step);
+    // Makes run() end after the frame in progress, as closing the window does.
+    void close() { m_open = false; }
+    [[nodiscard]] bool isOpen() const { return m_open; }
+
+    [[nodiscard]] Size frameSize() const;
+    [[nodiscard]] SoftwareRenderer& renderer() { return m_renderer; }
+    // The picture shown last (black before the first present()).
+    [[nodiscard]] const Image& lastFrame() const { return m_frame; }
+
+    // The engine's key for an SDL key code, or KEY_NONE when the engine has none.
+    [[nodiscard]] static KeyCode keyFor(int sdlKeyCode);
+
+private:
+    WindowFrontEnd() = default;
+    void handle(const SDL_Event& event);
+    [[nodiscard]] Vec2 toViewPixels(int x, int y) const;
+
+    SDL_Window* m_window = nullptr;
+    SDL_Renderer* m_sdlRenderer = nullptr;
+    SDL_Texture* m_texture = nullptr;
+    SoftwareRenderer m_renderer;
+    Image m_frame;
+    bool m_open = false;
+    bool m_pressed = false;
+    Vec2 m_lastTouch;
+};
+
+} // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "game/scenes/play/TapStepScene.h"
+
+// Milk pouring: four pours from a jar, then three wheels; the second and third wheels fade the
+// two tanks in. A cheer, and the next indicator.
+class GamePlaySceneEight : public TapStepScene {
+public:
+    static GamePlaySceneEight* create();
+    static engine::Scene* createScene();
+
+private:
+    friend GamePlaySceneEight* createGamePlayLayer<GamePlaySceneEight>();
+    GamePlaySceneEight();
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "game/scenes/play/TapStepScene.h"
+
+// The wheel and burner: five wheel turns; the second pours milk, the third lights a gas burner
+// whose sound loops until the fifth turns it off again. A cheer, and the next indicator.
+class GamePlaySceneNine : public TapStepScene {
+public:
+    static GamePlaySceneNine* create();
+    static engine::Scene* createScene();
+
+private:
+    friend GamePlaySceneNine* createGamePlayLayer<GamePlaySceneNine>();
+    GamePlaySceneNine();
+};

@@ -1,0 +1,116 @@
+#include "game/scenes/play/TapStepScene.h"
+
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/FadeTo.h"
+
+#include <cassert>
+#include <cstdint>
+
+namespace {
+constexpr const char* kCheerSound = "sounds/cheer.mp3";
+}
+
+TapStepScene::TapStepScene(const GamePlaySetup& setup, std::span<const TapAction> intro,
+                           std::span<const TapStep> steps)
+    : GamePlayScene(setup), m_intro(intro), m_steps(steps), m_armed(steps.size(), false) {}
+
+void TapStepScene::playIntro() {
+    run(m_intro, 0);
+}
+
+bool TapStepScene::touchSteps(engine::Vec2 location) {
+    for (size_t i = 0; i < m_steps.size(); ++i) {
+        const TapStep& step = m_steps[i];
+        if (m_armed[i] && node(step.node)->getBoundingBox().containsPoint(location)) {
+            run(step.onHit, i);
+            run(step.followUp, i);
+        }
+    }
+    return false;
+}
+
+void TapStepScene::run(std::span<const TapAction> actions, size_t step) {
+    auto next = actions.begin();
+    for (; next != actions.end() && next->kind != TapAction::Kind::Delay; ++next) {
+        perform(*next, step);
+    }
+    if (next == actions.end()) {
+        return;
+    }
+    std::vector<engine::Action*> sequence;
+    while (next != actions.end()) {
+        if (next->kind == TapAction::Kind::Delay) {
+            sequence.push_back(engine::DelayTime::create(next->a));
+            ++next;
+            continue;
+        }
+        const auto group = next;
+        while (next != actions.end() && next->kind != TapAction::Kind::Delay) {
+            ++next;
+        }
+        const std::span<const TapAction> calls(group, next);
+        sequence.push_back(engine::CallFunc::create([this, calls, step] {
+            for (const TapAction& action : calls) {
+                perform(action, step);
+            }
+        }));
+    }
+    runSteps(sequence);
+}
+
+void TapStepScene::perform(const TapAction& action, size_t step) {
+    using Kind = TapAction::Kind;
+    switch (action.kind) {
+    case Kind::Sound:
+        playEffect(action.name, false);
+        break;
+    case Kind::SoundLoop:
+        playEffect(action.name, true);
+        break;
+    case Kind::StopSounds:
+        stopAllEffect();
+        break;
+    case Kind::Play:
+        play(action.name, false);
+        break;
+    case Kind::PlayLoop:
+        play(action.name, true);
+        break;
+    case Kind::HoldFrame:
+        timeline().gotoFrameAndPause(static_cast<int>(action.a));
+        break;
+    case Kind::Arm: {
+        const auto index = static_cast<size_t>(action.a) - 1;
+        assert(index < m_armed.size() && "a step table arms a step it does not have");
+        m_armed[index] = true;
+        break;
+    }
+    case Kind::Disarm:
+        m_armed[step] = false;
+        break;
+    case Kind::Show:
+        node(action.name)->setVisible(true);
+        break;
+    case Kind::Hide:
+        node(action.name)->setVisible(false);
+        break;
+    case Kind::FadeTo:
+        node(action.name)
+            ->runAction(engine::FadeTo::create(action.b, static_cast<uint8_t>(action.a)));
+        break;
+    case Kind::Shake:
+        shakeNode(node(action.name), static_cast<float>(action.a), static_cast<float>(action.b),
+                  static_cast<float>(action.c));
+        break;
+    case Kind::Delay: // only ever reached as a wait of a sequence (see run)
+        break;
+    case Kind::Cheer:
+        playEffect(kCheerSound, false);
+        restartSuccessSparkle();
+        break;
+    case Kind::Complete:
+        completionStep();
+        break;
+    }
+}

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "game/scenes/play/GamePlayScene.h"
+
+#include <cstddef>
+#include <span>
+#include <vector>
+
+// One thing a tap station does, in the words of its step table.
+struct TapAction {
+    enum class Kind {
+        Sound,      // play the effect `name` once
+        SoundLoop,  // play the effect `name` looping
+        StopSounds, // stop every sound effect
+        Play,       // play the timeline animation `name` once
+        PlayLoop,   // play the timeline animation `name` looping
+        HoldFrame,  // show timeline frame `a` and pause there
+        Arm,        // arm step `a` (counted from 1, as the step tables count)
+        Disarm,     // disarm the step being run
+        Show,       // make the node `name` visible
+        Hide,       // make the node `name` invisible
+        FadeTo,     // fade the node `name` to opacity `a` over `b` seconds
+        Shake,      // shakeNode on the node `name` with dx `a`, dy `b` and duration `c`
+        Delay,      // wait `a` seconds before what follows
+        Cheer,      // play "sounds/cheer.mp3" and restart the success sparkle
+        Complete,   // the completion step: next indicator shown
+    };
+    Kind kind;
+    const char* name = nullptr;
+    double a = 0;
+    double b = 0;
+    double c = 0;
+};
+
+// The words the step tables are written in.
+namespace tap {
+inline constexpr const char* kSelectionSound = "sounds/selection.mp3";
+
+constexpr TapAction sound(const char* path) {
+    return {TapAction::Kind::Sound, path};
+}
+constexpr TapAction soundLooping(const char* path) {
+    return {TapAction::Kind::SoundLoop, path};
+}
+constexpr TapAction stopSounds() {
+    return {TapAction::Kind::StopSounds};
+}
+constexpr TapAction play(const char* animation) {
+    return {TapAction::Kind::Play, animation};
+}
+constexpr TapAction playLooping(const char* animation) {
+    return {TapAction::Kind::PlayLoop, animation};
+}
+constexpr TapAction holdFrame(int frame) {
+    return {TapAction::Kind::HoldFrame, nullptr, static_cast<double>(frame)};
+}
+constexpr TapAction arm(int step) {
+    return {TapAction::Kind::Arm, nullptr, static_cast<double>(step)};
+}
+constexpr TapAction disarm() {
+    return {TapAction::Kind::Disarm};
+}
+constexpr TapAction show(const char* node) {
+    return {TapAction::Kind::Show, node};
+}
+constexpr TapAction hide(const char* node) {
+    return {TapAction::Kind::Hide, node};
+}
+constexpr TapAction fadeTo(const char* node, int opacity, double seconds) {
+    return {TapAction::Kind::FadeTo, node, static_cast<double>(opacity), seconds};
+}
+constexpr TapAction shake(const char* node, double dx, double dy, double seconds) {
+    return {TapAction::Kind::Shake, node, dx, dy, seconds};
+}
+constexpr TapAction delay(double seconds) {
+    return {TapAction::Kind::Delay, nullptr, seconds};
+}
+constexpr TapAction cheer() {
+    return {TapAction::Kind::Cheer};
+}
+constexpr TapAction completion() {
+    return {TapAction::Kind::Complete};
+}
+} // namespace tap
+
+// One touch step: while it is armed, a touch inside `node`'s bounding box runs `onHit` at once
+// and then `followUp` on the scene layer (cancelled by the home button and the hand-over).
+struct TapStep {
+    const char* node;
+    std::vector<TapAction> onHit;
+    std::vector<TapAction> followUp;
+};
+
+// A gameplay scene that is nothing but a table of touch steps, each armed by what ran before it
+// (the intro or an earlier step's follow-up). Actions of a list run in order; everything up to
+// the first delay runs at once, the rest as one sequence on the scene layer in which each delay
+// is a wait and each run of actions between delays one call-back. No touch is ever claimed.
+class TapStepScene : public GamePlayScene {
+protected:
+    // `intro` runs when the transition has finished; `steps` are tested in this order. Both
+    // must outlive the scene (the scene classes keep their tables in static storage).
+    TapStepScene(const GamePlaySetup& setup, std::span<const TapAction> intro,
+                 std::span<const TapStep> steps);
+
+    void playIntro() final;
+    // Tests every step in table order within the same touch; a hit step disarms itself and
+    // only a later follow-up arms the next, so one touch completes at most one step.
+    bool touchSteps(engine::Vec2 location) final;
+
+private:
+    // `step` is the index of the step whose actions these are (what Disarm disarms).
+    void run(std::span<const TapAction> actions, size_t step);
+    void perform(const TapAction& action, size_t step);
+
+    std::span<const TapAction> m_intro;
+    std::span<const TapStep> m_steps;
+    std::vector<bool> m_armed; // one flag per step, all false at creation
+};

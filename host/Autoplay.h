@@ -1,0 +1,75 @@
+#pragma once
+
+#include "host/Gestures.h"
+#include "host/Playbook.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace host {
+
+class GameRunner;
+class Summary;
+class TraceHub;
+
+// `dairy play`: plays the scene chain from the first screen on, each screen by its playbook.
+//
+// A screen is over when the next one enters. A screen without a playbook is watched until the
+// next one enters by itself (the splash screen needs no input); the chain ends at the last screen
+// that has a playbook, which is how "every screen built so far" is known: adding a screen's
+// playbook extends the run. The run is stuck, and says where, when a wait passes its limit, a
+// target is missing, a screen other than the chain's next one enters, or nothing follows a
+// screen although later screens have playbooks.
+//
+// Waits watch the trace and the node tree frame by frame; no wait is a time taken from the
+// game's timings.
+class Autoplay {
+public:
+    Autoplay(GameRunner& runner, TraceHub& trace, Summary& summary, std::FILE* progress)
+        : m_runner(runner), m_trace(trace), m_summary(summary), m_progress(progress),
+          m_gestures(runner) {}
+
+    // Plays from the first screen to enter (from `firstScreen`, when given, skipping the ones
+    // before it). Returns the exit status: 0 played, 1 stuck (with the reason in stuckReport()),
+    // or the game's own status when it ended the process.
+    int run(const std::optional<std::string>& firstScreen);
+
+    [[nodiscard]] const std::string& stuckReport() const { return m_stuck; }
+    [[nodiscard]] const std::string& outcome() const { return m_outcome; }
+
+private:
+    struct Entry {
+        std::string screen;
+        size_t position = 0; // of its "scene" event
+        double time = 0;
+    };
+    // The next "scene" event from `position` on (named `screen` when given), ticking frames
+    // until it comes or `limit` seconds of frames have run.
+    std::optional<Entry> awaitScreen(size_t position, const std::optional<std::string>& screen,
+                                     double limit);
+    std::optional<Entry> findScreen(size_t position, const std::optional<std::string>& screen);
+    // Runs one playbook; false with m_stuck set.
+    bool play(const Playbook& playbook, const Entry& entry);
+    bool runStep(const Step& step, const std::string& screen, const std::string& where,
+                 size_t& mark, bool moveMark);
+    bool waitUntil(const Condition& condition, size_t mark, double limit);
+    bool waitForInput();
+    // Sets m_stuck; returns false.
+    bool stuck(const std::string& screen, const std::string& step, const std::string& why);
+    void reportScreen(const Entry& entry, bool played, double until);
+    [[nodiscard]] bool laterPlaybookAfter(const std::string& screen) const;
+    // The screen that follows in the chain, or "" (the last, or one outside the chain).
+    [[nodiscard]] static std::string nextInChain(const std::string& screen);
+    int endedByGame(const std::string& where);
+
+    GameRunner& m_runner;
+    TraceHub& m_trace;
+    Summary& m_summary;
+    std::FILE* m_progress;
+    Gestures m_gestures;
+    std::string m_stuck;
+    std::string m_outcome;
+};
+
+} // namespace host

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "engine/core/Geometry.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace host {
+
+// What `dairy` was asked to do, read from its arguments. Options may come before or after the
+// command; the first argument that is not an option is the command.
+struct CommandLine {
+    enum class Command { Play, Run, Shot, Window, Screens, Help };
+
+    Command command = Command::Play;
+    std::string scriptPath;                // `run SCRIPT`, or --script SCRIPT of shot and window
+    engine::Size frame{960, 640};          // --frame WxH, view pixels
+    std::string assetFolder;               // --assets DIR; the repository's pack when empty
+    std::optional<std::string> dataFolder; // --data DIR; a fresh temporary folder when absent
+    std::optional<std::string> scene;      // --scene CLASSNAME
+    std::optional<std::string> tracePath;  // --trace FILE
+    bool printLog = false;                 // --log
+    std::string shotPath;                  // --out FILE.png (shot)
+    std::vector<double> shotTimes;         // --at SECONDS, as given (shot)
+    bool closeAtEnd = false;               // --close-at-end (window with a script)
+    // --jvm PATH, else $DAIRY_JVM, else the JDK found at build time; "none" runs without Java.
+    std::string jvmLibrary;
+
+    // Parses argv[1..]; on failure returns nothing and sets `error` to one line naming the bad
+    // argument. `environmentJvm` is $DAIRY_JVM (null when unset).
+    static std::optional<CommandLine> parse(const std::vector<std::string>& arguments,
+                                            const char* environmentJvm, std::string& error);
+
+    static const char* usage();
+};
+
+} // namespace host

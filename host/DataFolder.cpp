@@ -1,0 +1,60 @@
+#include "host/DataFolder.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace host {
+
+namespace fs = std::filesystem;
+
+DataFolder::~DataFolder() {
+    release();
+}
+
+bool DataFolder::prepare(const std::optional<std::string>& named, std::string& error) {
+    std::error_code code;
+    if (named) {
+        if (fs::exists(*named, code) && !fs::is_directory(*named, code)) {
+            error = "the data folder " + *named + " is not a folder";
+            return false;
+        }
+        fs::create_directories(*named, code);
+        if (code) {
+            error = "cannot create the data folder " + *named + ": " + code.message();
+            return false;
+        }
+        m_path = *named;
+        m_temporary = false;
+        return true;
+    }
+    const fs::path base = fs::temp_directory_path(code);
+    if (code) {
+        error = "no temporary folder for the run's data: " + code.message();
+        return false;
+    }
+    std::string pattern = (base / "dairy-data-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) {
+        error = "cannot create a temporary data folder in " + base.string() + ": " +
+                std::strerror(errno);
+        return false;
+    }
+    m_path = buffer.data();
+    m_temporary = true;
+    return true;
+}
+
+void DataFolder::release() {
+    if (m_temporary && !m_path.empty()) {
+        std::error_code ignored;
+        fs::remove_all(m_path, ignored);
+        m_temporary = false;
+    }
+}
+
+} // namespace host

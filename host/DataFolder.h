@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace host {
+
+// The folder of the game's stored settings for one run: the one the user named, kept as it is,
+// or a fresh temporary folder, removed with its content when the run ends, so that runs without
+// --data all start from the same state.
+class DataFolder {
+public:
+    DataFolder() = default;
+    ~DataFolder();
+    DataFolder(const DataFolder&) = delete;
+    DataFolder& operator=(const DataFolder&) = delete;
+
+    // Returns false with `error` naming the folder and the reason.
+    bool prepare(const std::optional<std::string>& named, std::string& error);
+    [[nodiscard]] const std::string& path() const { return m_path; }
+    // Removes a temporary folder now (the store must be closed); a named one is left alone.
+    void release();
+
+private:
+    std::string m_path;
+    bool m_temporary = false;
+};
+
+} // namespace host

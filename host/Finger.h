@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/core/Geometry.h"
+
+namespace host {
+
+// The one finger the host touches the screen with. Positions are design points; each is turned
+// into view pixels the way the phone's screen would report it (Director::convertToUI) and
+// handed to the director, which converts back and dispatches.
+class Finger {
+public:
+    enum class Delivery {
+        Delivered,
+        InTransition, // the director drops input during a scene change
+        Suspended,    // the app is in the background: the host delivers nothing
+        NotDown,      // a move or release of a finger that is not down (it was cancelled)
+    };
+
+    // The finger is down from a press the director was handed until its release or cancel; a
+    // press while suspended leaves it up. Every call moves the finger's position.
+    Delivery press(engine::Vec2 point);
+    Delivery moveTo(engine::Vec2 point);
+    Delivery release();
+    // While suspended (the app is in the background) no new touch reaches the director; a finger
+    // that is down when that starts gets a cancel and is up afterwards, as the platform takes
+    // touches away from an app that leaves the screen.
+    void setSuspended(bool suspended);
+
+    [[nodiscard]] bool isDown() const { return m_down; }
+    [[nodiscard]] engine::Vec2 position() const { return m_position; }
+
+private:
+    static constexpr int kTouchId = 0;
+    [[nodiscard]] Delivery state() const;
+    void cancel();
+
+    bool m_down = false;
+    bool m_suspended = false;
+    engine::Vec2 m_position;
+};
+
+} // namespace host

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <jni.h>
+
+#include <string>
+
+namespace host {
+
+// The Java side stand-in (com.zq.Quillomat.AndroidNDKHelper) as the host drives it: the class
+// loads the game library as the app's Java code does (its JNI_OnLoad runs the platform start),
+// queues its answers to the game's messages, and the host has them delivered once a frame.
+// Main thread only; without a VM every call does nothing.
+class JavaSide {
+public:
+    JavaSide() = default;
+    ~JavaSide();
+    JavaSide(const JavaSide&) = delete;
+    JavaSide& operator=(const JavaSide&) = delete;
+
+    // Installs `vm` for the game and initialises the stand-in class. When the class did not load
+    // the game itself, its native method is registered from here and the platform start is run
+    // directly, so the game starts either way. Returns false, with `problem` set to one line,
+    // when the stand-in cannot be used; the game then runs with the VM but without answers.
+    bool connect(JavaVM* vm, std::string& problem);
+    [[nodiscard]] bool isConnected() const { return m_class != nullptr; }
+
+    // Sends the queued answers to the game; the host calls this once per frame, after the tick.
+    void deliverPending();
+    // Java calls its native method CPPNativeCallHandler with `json`. Returns false when there is
+    // no Java side or the call threw.
+    bool send(const std::string& json);
+
+private:
+    JNIEnv* m_env = nullptr;
+    jclass m_class = nullptr; // global reference
+    jmethodID m_deliverPending = nullptr;
+    jmethodID m_nativeHandler = nullptr;
+};
+
+} // namespace host

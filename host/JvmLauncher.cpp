@@ -1,0 +1,66 @@
+#include "host/JvmLauncher.h"
+
+#include <dlfcn.h>
+
+#include <vector>
+
+namespace host {
+
+namespace {
+constexpr const char* kNoJdk = "no JDK found: running without the Java side";
+using CreateJavaVM = jint (*)(JavaVM**, void**, void*);
+} // namespace
+
+JavaVM* JvmLauncher::start(const std::string& library, const std::string& classPath,
+                           const std::string& gameLibrary, std::string& notice) {
+    if (library == kNone) {
+        notice = kNoJdk;
+        return nullptr;
+    }
+    // Kept loaded for the life of the process, as the VM is.
+    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    if (!handle) {
+        const char* why = dlerror();
+        notice = std::string(kNoJdk) + " (" + (why ? why : library) + ")";
+        return nullptr;
+    }
+    auto create = reinterpret_cast<CreateJavaVM>(dlsym(handle, "JNI_CreateJavaVM"));
+    if (!create) {
+        notice = std::string(kNoJdk) + " (" + library + " has no JNI_CreateJavaVM)";
+        return nullptr;
+    }
+
+    std::vector<std::string> options = {
+        "-Djava.class.path=" + classPath,
+        "-Ddairy.game.library=" + gameLibrary,
+        // Leaves SIGINT, SIGTERM, SIGHUP and SIGQUIT to the host.
+        "-Xrs",
+        // No hsperfdata file left in the temporary folder by every run.
+        "-XX:-UsePerfData",
+        // The stand-in needs little: one GC thread and a small heap, which also keeps the
+        // reservation clear of AddressSanitizer's shadow memory in sanitizer builds.
+        "-XX:+UseSerialGC",
+        "-Xmx128m",
+    };
+    std::vector<JavaVMOption> vmOptions;
+    for (std::string& option : options) {
+        vmOptions.push_back(JavaVMOption{option.data(), nullptr});
+    }
+    JavaVMInitArgs arguments{};
+    arguments.version = JNI_VERSION_1_6;
+    arguments.nOptions = static_cast<jint>(vmOptions.size());
+    arguments.options = vmOptions.data();
+    arguments.ignoreUnrecognized = JNI_FALSE;
+
+    JavaVM* vm = nullptr;
+    JNIEnv* env = nullptr;
+    const jint result = create(&vm, reinterpret_cast<void**>(&env), &arguments);
+    if (result != JNI_OK || !vm) {
+        notice = "the Java VM of " + library + " did not start (JNI error " +
+                 std::to_string(result) + "): running without the Java side";
+        return nullptr;
+    }
+    return vm;
+}
+
+} // namespace host

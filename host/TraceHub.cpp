@@ -1,0 +1,65 @@
+#include "host/TraceHub.h"
+
+#include "host/TraceWriter.h"
+
+namespace host {
+
+void TraceHub::record(const engine::TraceEvent& event) {
+    std::lock_guard lock(m_mutex);
+    if (m_writer) {
+        m_writer->record(event);
+    }
+    ++m_counts[event.kind];
+    m_events.push_back(event);
+    m_recent.push_back(event);
+    if (m_recent.size() > kRecentKept) {
+        m_recent.pop_front();
+    }
+}
+
+size_t TraceHub::end() const {
+    std::lock_guard lock(m_mutex);
+    return m_first + m_events.size();
+}
+
+engine::TraceEvent TraceHub::at(size_t position) const {
+    std::lock_guard lock(m_mutex);
+    return m_events.at(position - m_first);
+}
+
+std::optional<size_t> TraceHub::find(size_t position, const Match& match) const {
+    std::lock_guard lock(m_mutex);
+    const size_t from = position > m_first ? position - m_first : 0;
+    for (size_t i = from; i < m_events.size(); ++i) {
+        if (match(m_events[i])) {
+            return m_first + i;
+        }
+    }
+    return std::nullopt;
+}
+
+void TraceHub::discardBefore(size_t position) {
+    std::lock_guard lock(m_mutex);
+    while (m_first < position && !m_events.empty()) {
+        m_events.pop_front();
+        ++m_first;
+    }
+}
+
+size_t TraceHub::count(const std::string& kind) const {
+    std::lock_guard lock(m_mutex);
+    const auto it = m_counts.find(kind);
+    return it == m_counts.end() ? 0 : it->second;
+}
+
+std::vector<std::string> TraceHub::recentLines() const {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> out;
+    out.reserve(m_recent.size());
+    for (const engine::TraceEvent& event : m_recent) {
+        out.push_back(event.toJsonLine());
+    }
+    return out;
+}
+
+} // namespace host

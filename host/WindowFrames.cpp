@@ -1,0 +1,95 @@
+#include "host/WindowFrames.h"
+
+#include "engine/director/Director.h"
+#include "engine/render/WindowFrontEnd.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
+namespace host {
+
+namespace {
+
+// SDL loads the X11 client libraries with dlopen and unloads them when the window closes; what
+// they allocated then looks leaked to the leak checker, in a module it can no longer name.
+// Keeping every library loaded so far until the process ends leaves that memory reachable.
+void keepLoadedLibraries() {
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && *info->dlpi_name) {
+                static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+            }
+            return 0;
+        },
+        &names);
+    for (const std::string& name : names) {
+        dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+}
+
+} // namespace
+
+std::unique_ptr<WindowFrames> WindowFrames::open(engine::Size frame, std::string& error) {
+    // Asked without any display, SDL's probing prints the client libraries' own complaints
+    // before it gives up; one line of ours says it all.
+    const auto set = [](const char* name) {
+        const char* value = std::getenv(name);
+        return value && *value;
+    };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+        error = "no display for the window (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        std::fprintf(stderr, "dairy: %s\n", error.c_str());
+        return nullptr;
+    }
+    std::unique_ptr<engine::WindowFrontEnd> window =
+        engine::WindowFrontEnd::open("dairy", frame, &error);
+    if (!window) {
+        return nullptr;
+    }
+    keepLoadedLibraries();
+    return std::unique_ptr<WindowFrames>(new WindowFrames(std::move(window)));
+}
+
+WindowFrames::WindowFrames(std::unique_ptr<engine::WindowFrontEnd> window)
+    : m_window(std::move(window)) {}
+
+WindowFrames::~WindowFrames() = default;
+
+void WindowFrames::close() {
+    m_window->close();
+}
+
+namespace {
+double animationInterval() {
+    const double interval = engine::Director::instance().getAnimationInterval();
+    return interval > 0 ? interval : GameRunner::kFrameSeconds;
+}
+} // namespace
+
+bool WindowFrames::begin(double& dt) {
+    if (!m_window->isOpen() || !m_window->pollEvents()) {
+        return false;
+    }
+    m_frameStart = Clock::now();
+    dt = m_started ? std::min(engine::WindowFrontEnd::kMaxStep,
+                              std::chrono::duration<double>(m_frameStart - m_previous).count())
+                   : animationInterval();
+    m_started = true;
+    m_previous = m_frameStart;
+    return true;
+}
+
+void WindowFrames::end() {
+    m_window->present();
+    const auto due = m_frameStart + std::chrono::duration<double>(animationInterval());
+    std::this_thread::sleep_until(std::chrono::time_point_cast<Clock::duration>(due));
+}
+
+} // namespace host

@@ -1,0 +1,153 @@
+// The host's launch: options, the Java side with and without a JDK, the data folder.
+
+#include "engine/storage/SettingsStore.h"
+#include "host/HostProcess.h"
+#include "support/engine/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace host::test {
+namespace {
+
+using testing_support::TempDir;
+
+constexpr const char* kNoJdk = "no JDK found: running without the Java side";
+constexpr const char* kVideoViewed =
+    R"({"calling_method_name":"returnFromUnity","calling_method_params":{"bundleid":"10"}})";
+
+struct BadArguments {
+    std::vector<std::string> arguments;
+    const char* message;
+};
+
+class BadUsageTest : public ::testing::TestWithParam<BadArguments> {};
+
+TEST_P(BadUsageTest, ExitsWithTwoNamingTheArgument) {
+    std::vector<std::string> arguments = {"--jvm", "none"};
+    arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    const HostRun run = runHost(arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("summary"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, BadUsageTest,
+    ::testing::Values(
+        BadArguments{{"plya"}, "unknown command 'plya'"},
+        BadArguments{{"play", "--fast"}, "unknown option '--fast'"},
+        BadArguments{{"play", "extra"}, "unexpected argument 'extra'"},
+        BadArguments{{"run"}, "run needs a script file"},
+        BadArguments{{"run", "--log"}, "run needs a script file"},
+        BadArguments{{"--data", "--log"}, "option --data needs a value"},
+        BadArguments{{"--frame", "960"}, "bad --frame '960'"},
+        BadArguments{{"--frame", "0x640"}, "bad --frame '0x640'"},
+        BadArguments{{"--frame", "960x640x2"}, "bad --frame '960x640x2'"},
+        BadArguments{{"--trace"}, "option --trace needs a value"},
+        BadArguments{{"--scene", "NoSuchScreen"}, "--scene NoSuchScreen: the host cannot start"},
+        BadArguments{{"--assets", "/no/such/folder"}, "the asset folder /no/such/folder"},
+        BadArguments{{"--trace", "/no/such/folder/t.jsonl"},
+                     "cannot write the trace file /no/such/folder/t.jsonl"}));
+
+// No JDK, simulated both ways: asked for none, or pointed at a library that is not there.
+class WithoutJdkTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WithoutJdkTest, TheHostSaysSoOnceAndRunsDroppingMessagesToJava) {
+    TempDir dir;
+    const std::string script =
+        dir.write("s.txt", std::string("wait 1\njava-send ") + kVideoViewed + "\nwait 1\n");
+    const std::string trace = dir / "t.jsonl";
+    const HostRun run = runHost({"run", script, "--trace", trace, "--jvm", GetParam()});
+
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(linesWith(run.err, kNoJdk).size(), 1u) << run.err;
+    EXPECT_EQ(linesWith(run.err, "java-send").size(), 1u);
+    EXPECT_NE(run.err.find("skipped: running without the Java side"), std::string::npos);
+
+    const std::vector<TraceLine> lines = readTrace(trace);
+    EXPECT_TRUE(ofKind(lines, "java-out").empty());
+    EXPECT_TRUE(ofKind(lines, "java-in").empty());
+    // The launch's banner request was dropped with one log line.
+    size_t dropped = 0;
+    for (const TraceLine& line : ofKind(lines, "log")) {
+        dropped += line.text("text").find("RecieveCppMessage") != std::string::npos;
+    }
+    EXPECT_EQ(dropped, 1u);
+    EXPECT_EQ(ofKind(lines, "scene").size(), 1u);
+    EXPECT_NE(run.out.find("messages to Java:   0"), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Jvm, WithoutJdkTest,
+                         ::testing::Values("none", "/no/such/jdk/lib/server/libjvm.so"));
+
+TEST(Launch, WithTheJdkTheStandInTalksToTheGameBothWays) {
+    TempDir dir;
+    const std::string script =
+        dir.write("s.txt", std::string("wait 0.5\njava-send ") + kVideoViewed +
+                               "\njava-send not json\nwait 0.5\n");
+    const std::string trace = dir / "t.jsonl";
+    const HostRun run = runHost({"run", script, "--trace", trace});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find(kNoJdk), std::string::npos) << run.err;
+
+    const std::vector<TraceLine> lines = readTrace(trace);
+    const std::vector<TraceLine> out = ofKind(lines, "java-out");
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(out.front().text("json"), R"({"calling_method_name":"loadAdMobBanner"})");
+    EXPECT_EQ(out.front().f, 0);
+
+    // Both lines reached the game through Java's CPPNativeCallHandler, as sent, in the frame of
+    // their line; the first took effect at once.
+    const std::vector<TraceLine> in = ofKind(lines, "java-in");
+    ASSERT_EQ(in.size(), 2u);
+    EXPECT_EQ(in[0].text("json"), kVideoViewed);
+    EXPECT_EQ(in[1].text("json"), "not json");
+    EXPECT_EQ(in[0].f, 15);
+    bool stored = false;
+    for (const TraceLine& line : ofKind(lines, "store")) {
+        stored = stored || (line.text("key") == "video10Viewed" && line.flag("value") &&
+                            line.f == 15 && line.text("type") == "bool");
+    }
+    EXPECT_TRUE(stored);
+    EXPECT_NE(run.err.find("error: on line 1:"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("messages from Java: 2"), std::string::npos) << run.out;
+}
+
+TEST(Launch, WithDataTheSettingsOfOneRunAreThereForTheNext) {
+    TempDir dir;
+    const std::string data = dir / "data";
+    const std::string send = dir.write("send.txt", std::string("java-send ") + kVideoViewed + "\n");
+    const std::string idle = dir.write("idle.txt", "wait 0.1\n");
+
+    ASSERT_EQ(runHost({"run", send, "--data", data}).status, 0);
+    ASSERT_EQ(runHost({"run", idle, "--data", data}).status, 0);
+
+    // Read back by the real store, as the next launch reads it.
+    engine::SettingsStore store;
+    ASSERT_TRUE(store.open(data));
+    EXPECT_TRUE(store.getBool("video10Viewed"));
+    EXPECT_TRUE(store.getBool("soundState")); // written at every launch
+    store.close();
+}
+
+TEST(Launch, WithoutDataARunKeepsItsSettingsInATemporaryFolderItRemoves) {
+    TempDir dir;
+    const std::string temporary = dir / "tmp";
+    std::filesystem::create_directories(temporary);
+    const std::string send = dir.write("send.txt", std::string("java-send ") + kVideoViewed + "\n");
+
+    ASSERT_EQ(runHost({"run", send}, {"TMPDIR=" + temporary}).status, 0);
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
+    // Not in the folder a later run with --data uses either.
+    const std::string data = dir / "data";
+    ASSERT_EQ(runHost({"run", dir.write("idle.txt", "wait 0.1\n"), "--data", data}).status, 0);
+    engine::SettingsStore store;
+    ASSERT_TRUE(store.open(data));
+    EXPECT_FALSE(store.getBool("video10Viewed"));
+    store.close();
+}
+
+} // namespace
+} // namespace host::test

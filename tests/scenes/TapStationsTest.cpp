@@ -1,0 +1,168 @@
+// What the six tap stations share, each run by a player: steps armed on time one after the
+// other, touches that come early, late or on the wrong target doing nothing, the ending on time,
+// and the hand-over to the next station.
+#include "TapStations.h"
+
+#include "engine/scene/ParticleSystem.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace tap_test {
+namespace {
+
+class TapStationRun : public TapStationTest, public ::testing::WithParamInterface<StationCase> {
+protected:
+    void SetUp() override {
+        TapStationTest::SetUp();
+        start(GetParam());
+    }
+    // Touches each target of the station other than `except`, and expects that none of the
+    // touches plays, stops or holds anything.
+    void expectOtherTargetsDead(const char* except, const std::string& when) {
+        std::set<std::string> targets;
+        for (const StepCase& step : current().steps) {
+            if (!except || step.node != std::string(except)) {
+                targets.insert(step.node);
+            }
+        }
+        for (const std::string& target : targets) {
+            const size_t before = mark();
+            tap(target);
+            EXPECT_EQ(soundsSince(before), std::vector<std::string>{}) << target << " " << when;
+            EXPECT_EQ(animationsSince(before), std::vector<std::string>{}) << target << " " << when;
+        }
+    }
+};
+
+TEST_P(TapStationRun, EachStepIsArmedOnTimeAndOnlyItsTargetCompletesIt) {
+    for (size_t i = 0; i < current().steps.size(); ++i) {
+        const StepCase& step = current().steps[i];
+        const std::string name = "step " + std::to_string(i + 1);
+        const int wait = frames(step.armedAfter);
+        if (wait > 0) {
+            tickFrames(wait - 1);
+            EXPECT_FALSE(showsArmed(i)) << name << ": a frame early";
+            expectOtherTargetsDead(nullptr, name + " a frame before it is armed");
+            const size_t before = mark();
+            tickFrames(1);
+            EXPECT_EQ(soundsSince(before), step.onArm) << name << ": sounds as it is armed";
+        }
+        ASSERT_TRUE(showsArmed(i)) << name;
+        expectOtherTargetsDead(step.node, "while " + name + " waits");
+
+        const size_t before = mark();
+        tap(step.node);
+        EXPECT_EQ(animationsSince(before), std::vector<std::string>{step.work}) << name;
+        EXPECT_EQ(soundsSince(before), step.onHit) << name;
+        const size_t after = mark();
+        tap(step.node);
+        EXPECT_EQ(animationsSince(after), std::vector<std::string>{})
+            << name << ": the same touch again does nothing";
+        EXPECT_EQ(soundsSince(after), std::vector<std::string>{}) << name;
+    }
+
+    // The moments after the last touch, a frame before and at each.
+    int elapsed = 0;
+    bool done = false;
+    for (const Moment& moment : current().ending) {
+        const std::string name = std::to_string(moment.after) + " s after the last touch";
+        tickFrames(frames(moment.after) - elapsed - 1);
+        expectOtherTargetsDead(nullptr, "a frame before " + name);
+        EXPECT_EQ(mustFind("nextIndi")->isVisible(), done) << "a frame before " << name;
+        const size_t before = mark();
+        tickFrames(1);
+        elapsed = frames(moment.after);
+        EXPECT_EQ(soundsSince(before), moment.sounds) << name;
+        done = done || moment.completes;
+        EXPECT_EQ(mustFind("nextIndi")->isVisible(), done) << name;
+    }
+    ASSERT_TRUE(done);
+    expectOtherTargetsDead(nullptr, "once done");
+}
+
+// The scene never claims a touch, so the end of a touch never reaches it: a click burst that a
+// touch started is still on after the finger has lifted.
+TEST_P(TapStationRun, NoTouchIsClaimed) {
+    const engine::ParticleSystem* click = nullptr;
+    for (const auto& child : runningLayer()->getChildren()) {
+        auto* system = dynamic_cast<engine::ParticleSystem*>(child.get());
+        if (system && system->getFileName() == "particles/click.plist") {
+            click = system;
+        }
+    }
+    ASSERT_NE(click, nullptr);
+    tickFrames(frames(current().steps.front().armedAfter));
+    const size_t before = mark();
+    tap(current().steps.front().node);
+    ASSERT_EQ(animationsSince(before), std::vector<std::string>{current().steps.front().work});
+    EXPECT_EQ(click->isActive(), current().clicks);
+    tapAt({500, 600});
+    EXPECT_EQ(click->isActive(), current().clicks) << "a touch on nothing";
+}
+
+std::string stationName(const ::testing::TestParamInfo<StationCase>& param) {
+    return param.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stations, TapStationRun, ::testing::ValuesIn(stations()), stationName);
+
+class TapStationHandOver : public TapStationRun {};
+
+TEST_P(TapStationHandOver, TheNextIndicatorLeadsToTheNextStation) {
+    playToTheEnd();
+    tap("nextIndi");
+    EXPECT_FALSE(mustFind("nextIndi")->isVisible());
+    EXPECT_TRUE(tickUntil([this] { return runningScreen() == current().nextScreen; }, 7))
+        << current().name << " leads to " << current().nextScreen;
+}
+
+// The last one is linked to the rest of the chain elsewhere.
+std::vector<StationCase> linkedStations() {
+    std::vector<StationCase> linked;
+    for (const StationCase& station : stations()) {
+        if (station.nextScreen) {
+            linked.push_back(station);
+        }
+    }
+    return linked;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stations, TapStationHandOver, ::testing::ValuesIn(linkedStations()),
+                         stationName);
+
+// Leaving through the home button while a sound loops stops it.
+class TapStationHome : public TapStationTest {};
+
+TEST_F(TapStationHome, HomeDuringALoopingSoundStopsIt) {
+    const struct {
+        const char* station;
+        size_t steps; // touches before home
+        double wait;  // then seconds before home
+        const char* loop;
+    } cases[] = {
+        {"WheelAndBurner", 4, 1, "sounds/plenwick/gas_burning.mp3"},
+        {"MachineSwitches", 3, 1, "sounds/plenwick/machine.mp3"},
+        {"PouringButtons", 3, 1, "sounds/plenwick/pour1.mp3"},
+        {"PouringButtons", 6, 1, "sounds/plenwick/machine.mp3"},
+        {"PackingMachines", 8, 3, "sounds/plenwick/machine.mp3"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        start(station(c.station));
+        playSteps(c.steps);
+        tickSeconds(c.wait);
+        ASSERT_TRUE(sounding(c.loop)) << c.station;
+        tap("home");
+        EXPECT_FALSE(sounding(c.loop)) << c.station;
+        EXPECT_TRUE(tickUntil([] { return runningScreen() == "MainMenu"; }, 1)) << c.station;
+        tickSeconds(8);
+        EXPECT_EQ(soundingEffects(), std::vector<std::string>{})
+            << c.station << ": nothing of the station sounds on after it";
+        TearDown();
+    }
+}
+
+} // namespace
+} // namespace tap_test
