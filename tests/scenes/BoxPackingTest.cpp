@@ -44,10 +44,10 @@ public:
     }
     // Boxes 1 to n - 1 packed and box n armed.
     void bringBox(int n) {
-        tickFrames(game::test::framesFor(1));
+        tickFrames(frames(1));
         for (int k = 1; k < n; ++k) {
             pack(k);
-            tickFrames(game::test::framesFor(2));
+            tickFrames(frames(2));
         }
     }
 };
@@ -75,12 +75,12 @@ TEST_F(BoxPacking, ABoxThatIsNotArmedCannotBePickedUp) {
     };
     const std::vector<Case> cases = {
         {"box 1 a frame before it is armed",
-         [](BoxPacking&) { tickFrames(game::test::framesFor(1) - 1); }, 1, 0},
+         [](BoxPacking&) { tickFrames(frames(1) - 1); }, 1, 0},
         {"box 2 come in, a frame before it is armed",
          [](BoxPacking& t) {
              t.bringBox(1);
              t.pack(1);
-             tickFrames(game::test::framesFor(2) - 1);
+             tickFrames(frames(2) - 1);
          },
          2, 1},
         {"box 1 once packed, where it was packed",
@@ -139,9 +139,9 @@ TEST_F(BoxPacking, ABoxIsPackedAtTheFirstMoveThatTouchesTheBigBox) {
     release();
     // Until the next box comes in: from then on the packed box, hidden, holds the return point
     // with the boxes' tracks.
-    tickFrames(game::test::framesFor(1) - 1);
+    tickFrames(frames(1) - 1);
     expectAt(box, packedAt, "neither the moves nor the release after packing move it");
-    EXPECT_EQ(timesPlayed("handIndi1"), 1u) << "no hint after packing";
+    EXPECT_EQ(plays("handIndi1"), 1u) << "no hint after packing";
     EXPECT_FALSE(packedShown(2));
     EXPECT_FALSE(packedShown(3));
 }
@@ -151,7 +151,7 @@ TEST_F(BoxPacking, ABoxLetGoElsewhereSlidesBackAndTheHintResumesHalfASecondLater
         SetUp();
         bringBox(n);
         engine::Node* box = mustFind(boxName(n));
-        const size_t hints = timesPlayed(hintName(n));
+        const size_t hints = plays(hintName(n));
         const std::string what = boxName(n);
         press(boxName(n));
         moveTo(kAstray, 4);
@@ -161,11 +161,11 @@ TEST_F(BoxPacking, ABoxLetGoElsewhereSlidesBackAndTheHintResumesHalfASecondLater
         EXPECT_FALSE(packedShown(n)) << what;
         tickTo(0.5, -1);
         EXPECT_GT(box->getPosition().y, kReturnPoint.y + 1) << what << " still sliding";
-        EXPECT_EQ(timesPlayed(hintName(n)), hints) << what;
+        EXPECT_EQ(plays(hintName(n)), hints) << what;
         EXPECT_FALSE(hintHandShown()) << what;
         tickTo(0.5);
         expectAt(box, kReturnPoint, what);
-        EXPECT_EQ(timesPlayed(hintName(n)), hints + 1) << what;
+        EXPECT_EQ(plays(hintName(n)), hints + 1) << what;
         EXPECT_TRUE(loops(hintName(n))) << what;
         EXPECT_TRUE(hintHandShown()) << what;
 
@@ -189,7 +189,7 @@ TEST_F(BoxPacking, ABoxCaughtWhileSlidingBackStaysWithTheFinger) {
     moveTo(held, 3);
     tickSeconds(1);
     expectAt(box, held, "held past the end of the slide");
-    EXPECT_EQ(timesPlayed("handIndi1"), 1u);
+    EXPECT_EQ(plays("handIndi1"), 1u);
     EXPECT_FALSE(hintHandShown());
     release();
 }

@@ -34,7 +34,7 @@ protected:
 
 public:
     // Steps that cases of a table run before their touch.
-    void toFirstBox() { tickFrames(game::test::framesFor(6)); }
+    void toFirstBox() { tickFrames(frames(6)); }
     void dropButter(const std::string& butter, const std::string& box) {
         press(butter);
         moveTo(centreOf(mustFind(box)), 10);
@@ -43,7 +43,7 @@ public:
     void toSecondBox() {
         toFirstBox();
         dropButter("butter1", "box1Front");
-        tickFrames(game::test::framesFor(2));
+        tickFrames(frames(2));
     }
 };
 
@@ -76,13 +76,13 @@ TEST_F(ButterBoxing, TouchesBeforeAButtersBoxIsArmedPickNothingUp) {
     const std::vector<Case> cases = {
         {"during the intro", [](ButterBoxing&) { tickSeconds(3); }, kButter1Start},
         {"a frame before box 1 is armed",
-         [](ButterBoxing&) { tickFrames(game::test::framesFor(6) - 1); }, kButter1Start},
+         [](ButterBoxing&) { tickFrames(frames(6) - 1); }, kButter1Start},
         {"butter 2 while box 1 is armed", [](ButterBoxing& t) { t.toFirstBox(); }, kButter2Only},
         {"butter 2 a frame before box 2 is armed",
          [](ButterBoxing& t) {
              t.toFirstBox();
              t.dropButter("butter1", "box1Front");
-             tickFrames(game::test::framesFor(2) - 1);
+             tickFrames(frames(2) - 1);
          },
          kButter2Start},
     };
@@ -138,7 +138,7 @@ TEST_F(ButterBoxing, TheButterFollowsTheFingerAndDropsIntoItsBoxAtTheFirstOverla
     tickSeconds(1.5);
     expectAt(butter, kButter1InBox, "after the release");
     expectAt(mustFind("butter2"), kButter2Start, "butter 2 waits");
-    EXPECT_EQ(timesPlayed("handIndi1"), 1u) << "no hint after a drop";
+    EXPECT_EQ(plays("handIndi1"), 1u) << "no hint after a drop";
     EXPECT_FALSE(hintHandShown());
 }
 
@@ -162,7 +162,7 @@ TEST_F(ButterBoxing, AButterLetGoOutsideItsBoxGlidesBackInHalfASecondAndCanBePic
         SetUp();
         (this->*c.arm)();
         engine::Node* butter = mustFind(c.butter);
-        const size_t hints = timesPlayed(c.hint);
+        const size_t hints = plays(c.hint);
         press(c.butter);
         moveTo(kAstray, 3);
         release();
@@ -170,11 +170,11 @@ TEST_F(ButterBoxing, AButterLetGoOutsideItsBoxGlidesBackInHalfASecondAndCanBePic
         expectAt(butter, kAstray, c.butter);
         tickTo(0.5, -1);
         EXPECT_GT(butter->getPosition().y, c.start.y + 1) << c.butter << " still gliding";
-        EXPECT_EQ(timesPlayed(c.hint), hints) << c.butter;
+        EXPECT_EQ(plays(c.hint), hints) << c.butter;
         EXPECT_FALSE(hintHandShown()) << c.butter;
         tickTo(0.5);
         expectAt(butter, c.start, c.butter);
-        EXPECT_EQ(timesPlayed(c.hint), hints + 1) << c.butter;
+        EXPECT_EQ(plays(c.hint), hints + 1) << c.butter;
         EXPECT_TRUE(loops(c.hint)) << c.butter;
         EXPECT_TRUE(hintHandShown()) << c.butter;
 
@@ -203,7 +203,7 @@ TEST_F(ButterBoxing, AButterCaughtWhileGlidingBackStaysWithTheFinger) {
         moveTo(intoTheBox ? centreOf(mustFind("box1Front")) : held, 4);
         tickSeconds(1);
         expectAt(butter, intoTheBox ? kButter1InBox : held, intoTheBox ? "in its box" : "held");
-        EXPECT_EQ(timesPlayed("handIndi1"), 1u) << intoTheBox;
+        EXPECT_EQ(plays("handIndi1"), 1u) << intoTheBox;
         EXPECT_FALSE(hintHandShown()) << intoTheBox;
         release();
         TearDown();

@@ -1,42 +1,23 @@
 #pragma once
 
 #include "engine/scene/ParticleSystem.h"
-#include "support/game/GameTest.h"
+#include "support/game/StepSceneTest.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
 #include <string>
 
 namespace game::test {
 
-// Frames from the frame an action is run to its deadline `seconds` later: the first frame at
-// which that much time has passed.
-inline int framesFor(double seconds) {
-    return static_cast<int>(std::ceil(seconds * 30 - 1e-6));
-}
-
-// The game fixture with what the gameplay scenes' tests look at: sounds and animations by
-// name, the layer's particle systems, and a clock that stops one frame before or at each
-// deadline of a sequence.
-class PlayTest : public GameTest {
+// The step scenes' fixture with what the drag and end-dialogue scenes' tests look at besides:
+// whether a hint was started looping, the layer's particle systems, and a clock that stops one
+// frame before or at each deadline of a sequence that the test plays step by step.
+class PlayTest : public StepSceneTest {
 protected:
-    [[nodiscard]] size_t count(const std::string& effect) const {
-        const auto effects = effectsPlayed();
-        return static_cast<size_t>(std::count(effects.begin(), effects.end(), effect));
-    }
-    [[nodiscard]] size_t timesPlayed(const std::string& animation) const {
-        const auto names = animationsPlayed();
-        return static_cast<size_t>(std::count(names.begin(), names.end(), animation));
-    }
-    [[nodiscard]] bool played(const std::string& animation) const {
-        return timesPlayed(animation) > 0;
-    }
     // Whether the animation was last started looping.
     [[nodiscard]] bool loops(const std::string& animation) const {
         bool looping = false;
-        for (const engine::TraceEvent& event : m_trace.ofKind("anim")) {
+        for (const engine::TraceEvent& event : trace().ofKind("anim")) {
             if (event.field("name").asString() == animation) {
                 looping = event.field("loop").asBool();
             }
@@ -62,7 +43,7 @@ protected:
     // Ticks to `offset` frames from the deadline `seconds` after the clock started (-1: the
     // frame before it).
     void tickTo(double seconds, int offset = 0) {
-        const int target = framesFor(seconds) + offset;
+        const int target = frames(seconds) + offset;
         ASSERT_GE(target, m_elapsed) << "deadlines go forward";
         tickFrames(target - m_elapsed);
         m_elapsed = target;

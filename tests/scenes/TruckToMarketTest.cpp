@@ -21,7 +21,7 @@ protected:
     }
     // The truck armed, tapped; the clock starts at the tap.
     void sendTruck() {
-        tickFrames(game::test::framesFor(1));
+        tickFrames(frames(1));
         tap("truck");
         startClock();
     }
@@ -61,7 +61,7 @@ TEST_F(TruckToMarket, TheTruckIsArmedAfterOneSecondAndLeavesOnce) {
     tap("truck");
     EXPECT_EQ(effectsPlayed(), (std::vector<std::string>{"sounds/selection.mp3", kTruckSound}))
         << "the truck answers once";
-    EXPECT_EQ(timesPlayed("goingToMarket"), 1u);
+    EXPECT_EQ(plays("goingToMarket"), 1u);
 }
 
 TEST_F(TruckToMarket, TheEndDialogueComesAtTenSecondsTheCheerAtTwelveTheVoiceAtThirteen) {
@@ -81,7 +81,7 @@ TEST_F(TruckToMarket, TheEndDialogueComesAtTenSecondsTheCheerAtTwelveTheVoiceAtT
         EXPECT_EQ(count(moment.sound), 1u) << "at " << moment.at << " s";
         EXPECT_EQ(effectsPlayed().back(), moment.sound) << "at " << moment.at << " s";
         if (moment.at == 10) {
-            EXPECT_EQ(timesPlayed("completionPopUp"), 1u);
+            EXPECT_EQ(plays("completionPopUp"), 1u);
             EXPECT_FALSE(loops("completionPopUp"));
             EXPECT_EQ(m_trace.count("stop-effects"), 1u);
             EXPECT_LT(traceIndex("stop-effects"), traceIndex("effect", "path", kWinMusic))

@@ -4,6 +4,7 @@
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/content/AssetManifest.h"
+#include "game/scenes/play/GamePlaySceneEight.h"
 
 #include <iterator>
 #include <string>
@@ -68,8 +69,12 @@ std::vector<AssetRequirement> assets() {
 }
 const engine::AssetDeclaration kAssets("GamePlaySceneSix", assets());
 
-const GamePlaySetup kSetup{
-    kEditorFile, TouchFeedback::None, TouchClaim::PickUpOnly, "ParticleNext", 5, nullptr};
+const GamePlaySetup kSetup{kEditorFile,
+                           TouchFeedback::None,
+                           TouchClaim::PickUpOnly,
+                           "ParticleNext",
+                           5,
+                           &GamePlaySceneEight::createScene};
 } // namespace
 
 GamePlaySceneSix::GamePlaySceneSix() : GamePlayScene(kSetup) {}
