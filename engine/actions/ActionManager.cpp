@@ -13,7 +13,8 @@ void ActionManager::addAction(Action* action, Node* target) {
     }
     action->startWithTarget(target);
     target->adjustActionCount(1);
-    (m_updating ? m_added : m_entries).push_back({RefPtr<Action>(action), target, true});
+    (m_updating || m_deferring ? m_added : m_entries)
+        .push_back({RefPtr<Action>(action), target, true});
 }
 
 void ActionManager::retire(Entry& entry) {
@@ -76,7 +77,10 @@ size_t ActionManager::getNumberOfActions() const {
 }
 
 void ActionManager::update(double dt) {
-    compact();
+    if (m_hasRetired) {
+        std::erase_if(m_entries, [](const Entry& e) { return !e.alive; });
+        m_hasRetired = false;
+    }
     m_updating = true;
     // Entries are only marked during the loop, never erased or moved (new ones wait in
     // m_added), so each entry's reference keeps its action alive while it is stepped, even if
@@ -92,6 +96,7 @@ void ActionManager::update(double dt) {
         }
     }
     m_updating = false;
+    m_deferring = false;
     compact();
 }
 

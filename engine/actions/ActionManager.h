@@ -11,7 +11,8 @@ namespace engine {
 class Node;
 
 // Steps every running action once per tick. Actions may be added and removed at any time,
-// from inside an action's own call-back too: an action added during a tick is first stepped in
+// from inside an action's own call-back too: an action added during a tick (from the tick's
+// queued work, a transition's call-backs, the scheduler or another action) is first stepped in
 // the next one, and a removed action is stopped at once and never stepped again (its
 // reference is dropped at the next tick). Main thread only.
 class ActionManager {
@@ -24,6 +25,9 @@ public:
     void removeAll();
     [[nodiscard]] size_t getNumberOfActions() const;
 
+    // The director calls this as a tick begins: actions added from then on wait for the next
+    // tick, as those added during update() do.
+    void beginTick() { m_deferring = true; }
     // Steps the actions of running targets by `dt` seconds.
     void update(double dt);
 
@@ -39,6 +43,7 @@ private:
     std::vector<Entry> m_entries;
     std::vector<Entry> m_added;
     bool m_updating = false;
+    bool m_deferring = false;
     bool m_hasRetired = false;
 };
 

@@ -116,6 +116,7 @@ void Director::tick(double dt) {
     m_time += dt;
     ++m_frames;
     Trace::setClock(m_time, m_frames);
+    m_actions.beginTick();
 
     std::vector<std::function<void()>> work;
     {

@@ -7,6 +7,7 @@
 #include "engine/scene/Scene.h"
 #include "support/engine/EngineTest.h"
 
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -95,6 +96,67 @@ TEST_F(DirectorTest, TheOutgoingSceneKeepsRunningUntilTheMidpoint) {
     EXPECT_NE(director().getRunningScene(), first);
     tickFrames(7);
     EXPECT_FALSE(director().isInTransition());
+}
+
+// A layer that runs `intro` when its transition has finished, as the game's screens do.
+class IntroLayer : public Layer {
+public:
+    static IntroLayer* create(std::function<void(Node*)> intro) {
+        auto* layer = new IntroLayer(std::move(intro));
+        layer->init();
+        layer->autorelease();
+        return layer;
+    }
+    void onEnterTransitionDidFinish() override {
+        Layer::onEnterTransitionDidFinish();
+        m_intro(this);
+    }
+
+private:
+    explicit IntroLayer(std::function<void(Node*)> intro) : m_intro(std::move(intro)) {}
+    std::function<void(Node*)> m_intro;
+};
+
+// Wherever it is run from, between ticks or in the middle of one (the queued work, a
+// transition's finish), an action starts counting at the tick after it is run: a 1 s delay
+// run in frame N ends in frame N + 30.
+TEST_F(DirectorTest, AnActionRunDuringATickStartsCountingAtTheNextTick) {
+    uint64_t runAt = 0;
+    uint64_t firedAt = 0;
+    const auto runDelay = [&runAt, &firedAt](Node* node) {
+        runAt = Director::instance().getFrameCount();
+        node->runAction(Sequence::create({DelayTime::create(1), CallFunc::create([&firedAt] {
+                                              firedAt = Director::instance().getFrameCount();
+                                          })}));
+    };
+    const struct {
+        const char* from;
+        std::function<void(Scene*)> start;
+    } cases[] = {
+        {"between ticks", [&runDelay](Scene* scene) { runDelay(scene); }},
+        {"queued work",
+         [&runDelay](Scene* scene) {
+             Director::instance().performInMainThread([&runDelay, scene] { runDelay(scene); });
+         }},
+        {"a transition's finish",
+         [&runDelay](Scene*) {
+             Scene* next = Scene::create();
+             next->addChild(IntroLayer::create(runDelay));
+             Director::instance().replaceScene(next, 0.5);
+         }},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        Scene* scene = screen("first");
+        director().runWithScene(scene);
+        tickFrames(3);
+        runAt = firedAt = 0;
+        c.start(scene);
+        tickFrames(60);
+        EXPECT_GT(runAt, 0u) << c.from;
+        EXPECT_EQ(firedAt, runAt + 30) << c.from;
+        TearDown();
+    }
 }
 
 TEST_F(DirectorTest, TheTraceNamesEachScreenAsItEnters) {

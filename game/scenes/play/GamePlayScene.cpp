@@ -173,7 +173,7 @@ bool GamePlayScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
     engine::log("touchLoactionX %f \n touchLocationY %f \n", location.x, location.y);
 
     if (m_homeButton->getBoundingBox().containsPoint(location)) {
-        goHome();
+        leaveFor(&MainMenu::createScene);
         return false;
     }
     if (engine::Node* next = node("nextIndi");
@@ -182,6 +182,9 @@ bool GamePlayScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
         return false;
     }
     const bool pickedUp = touchSteps(location);
+    if (m_left) {
+        return false;
+    }
     switch (m_setup.claims) {
     case TouchClaim::Always:
         return true;
@@ -216,12 +219,17 @@ void GamePlayScene::onTouchCancelled(engine::Touch* touch, engine::Event* event)
     onTouchEnded(touch, event);
 }
 
-void GamePlayScene::goHome() {
+void GamePlayScene::endPendingWork() {
+    m_left = true;
     engine::Director::instance().getEventDispatcher().removeAllEventListeners();
     stopAllActions();
     stopAllEffect();
     playEffect(kSelectionSound, false);
-    runScene(MainMenu::createScene());
+}
+
+void GamePlayScene::leaveFor(engine::Scene* (*factory)()) {
+    endPendingWork();
+    runScene(factory());
 }
 
 void GamePlayScene::handOver() {
@@ -239,10 +247,7 @@ void GamePlayScene::handOver() {
 }
 
 void GamePlayScene::leaveForNextScene() {
-    engine::Director::instance().getEventDispatcher().removeAllEventListeners();
-    stopAllActions();
-    stopAllEffect();
-    playEffect(kSelectionSound, false);
+    endPendingWork();
     engine::log("transition from loading screen");
     if (m_setup.nextScene) {
         runScene(m_setup.nextScene());

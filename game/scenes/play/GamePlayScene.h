@@ -90,6 +90,10 @@ protected:
     void restartSuccessSparkle();
     // Shows the next indicator; from then on a touch on it hands over to the next scene.
     void completionStep();
+    // Leaves at once for a new scene from `factory`, as the home button does: every event
+    // listener removed, the layer's sequences and all effects stopped, the selection sound, the
+    // fade. A touch that leaves the scene this way is not claimed.
+    void leaveFor(engine::Scene* (*factory)());
     // The scene's counter of strokes or taps; zero at creation.
     int m_counter = 0;
 
@@ -99,11 +103,12 @@ private:
     void placeParticles();
     [[nodiscard]] engine::Vec2 layerLocation(engine::Touch* touch) const;
     void showFeedback(engine::Vec2 location);
-    void goHome();
+    void endPendingWork();
     void handOver();
     void leaveForNextScene();
 
     GamePlaySetup m_setup;
+    bool m_left = false;
     engine::RefPtr<engine::EventListenerTouchOneByOne> m_touchListener;
     exitMenu* m_exitOverlay = nullptr;
     engine::RefPtr<engine::Node> m_root;

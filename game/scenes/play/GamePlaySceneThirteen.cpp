@@ -1,6 +1,7 @@
 #include "game/scenes/play/GamePlaySceneThirteen.h"
 
 #include "engine/content/AssetManifest.h"
+#include "game/scenes/play/GamePlaySceneFourteen.h"
 
 using engine::AssetRequirement;
 using namespace tap;
@@ -49,7 +50,7 @@ const GamePlaySetup kSetup{
     .claims = TouchClaim::Never,
     .nextParticle = "nextParticle",
     .loadingArgument = 5,
-    .nextScene = nullptr,
+    .nextScene = &GamePlaySceneFourteen::createScene,
 };
 
 const TapAction kIntro[] = {play("dialogueAni"), delay(4), arm(1), playLooping("handAni1")};

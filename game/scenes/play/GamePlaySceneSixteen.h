@@ -1,0 +1,27 @@
+#pragma once
+
+#include "game/scenes/play/GamePlayScene.h"
+
+// Truck to market, the last station: one tap sends the delivery truck off, and ten seconds
+// later an end dialogue comes up whose buttons go home or play this scene again. It has no next
+// indicator and no hand-over.
+class GamePlaySceneSixteen : public GamePlayScene {
+public:
+    static GamePlaySceneSixteen* create();
+    static engine::Scene* createScene();
+
+protected:
+    void playIntro() override;
+    bool touchSteps(engine::Vec2 location) override;
+
+private:
+    friend GamePlaySceneSixteen* createGamePlayLayer<GamePlaySceneSixteen>();
+    GamePlaySceneSixteen();
+    // Whether the dialogue's button `name` holds the touch location.
+    [[nodiscard]] bool dialogueButtonHit(const char* name, engine::Vec2 location) const;
+    void showEndDialogue();
+    void cheer();
+    void shakeButtons();
+
+    bool m_truckArmed = false;
+};
