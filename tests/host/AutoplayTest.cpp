@@ -31,7 +31,7 @@ const std::vector<std::string> kChain = {
     "GamePlaySceneSixteen",
 };
 
-TEST(Autoplay, PlaysTheScreensBuiltSoFarInTheChainsOrder) {
+TEST(Autoplay, PlaysTheWholeChainThenRefreshesTheLastSceneOnceAndGoesHome) {
     TempDir dir;
     const std::string trace = dir / "t.jsonl";
     const HostRun run = runHost({"play", "--trace", trace});
@@ -41,22 +41,22 @@ TEST(Autoplay, PlaysTheScreensBuiltSoFarInTheChainsOrder) {
     for (const TraceLine& line : ofKind(readTrace(trace), "scene")) {
         entered.push_back(line.text("name"));
     }
-    ASSERT_FALSE(entered.empty());
-    if (entered.front() == "Splash") {
-        // Each screen is followed by the next one of the chain.
-        ASSERT_LE(entered.size(), kChain.size());
-        EXPECT_TRUE(std::equal(entered.begin(), entered.end(), kChain.begin()));
-    }
-    // One progress line for every screen, in that order.
+    // Every screen of the chain in order; then the end dialogue's refresh builds the last scene
+    // anew, and its home a new main menu.
+    std::vector<std::string> expected = kChain;
+    expected.push_back("GamePlaySceneSixteen");
+    expected.push_back("MainMenu");
+    EXPECT_EQ(entered, expected);
+    // One progress line for every screen of the chain, in that order.
     std::vector<std::string> reported;
     for (const std::string& line : linesWith(run.out, " of game time")) {
         const size_t colon = line.find(':');
         const size_t space = line.rfind(' ', colon);
         reported.push_back(line.substr(space + 1, colon - space - 1));
     }
-    EXPECT_EQ(reported, entered) << run.out;
-    EXPECT_NE(run.out.find("summary"), std::string::npos);
-    EXPECT_NE(run.out.find("scenes played:      " + std::to_string(entered.size())),
+    EXPECT_EQ(reported, kChain) << run.out;
+    EXPECT_NE(run.out.find("the chain was played to its end"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("scenes played:      " + std::to_string(kChain.size())),
               std::string::npos)
         << run.out;
 }
