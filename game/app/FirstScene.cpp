@@ -2,4 +2,6 @@
 
 #include "game/scenes/front/Splash.h"
 
-engine::Scene* createFirstScene() { return Splash::createScene(); }
+engine::Scene* createFirstScene() {
+    return Splash::createScene();
+}

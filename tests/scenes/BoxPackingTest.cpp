@@ -74,8 +74,7 @@ TEST_F(BoxPacking, ABoxThatIsNotArmedCannotBePickedUp) {
         size_t packSounds; // boxes packed before the touch
     };
     const std::vector<Case> cases = {
-        {"box 1 a frame before it is armed",
-         [](BoxPacking&) { tickFrames(frames(1) - 1); }, 1, 0},
+        {"box 1 a frame before it is armed", [](BoxPacking&) { tickFrames(frames(1) - 1); }, 1, 0},
         {"box 2 come in, a frame before it is armed",
          [](BoxPacking& t) {
              t.bringBox(1);

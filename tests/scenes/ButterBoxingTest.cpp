@@ -75,8 +75,8 @@ TEST_F(ButterBoxing, TouchesBeforeAButtersBoxIsArmedPickNothingUp) {
     };
     const std::vector<Case> cases = {
         {"during the intro", [](ButterBoxing&) { tickSeconds(3); }, kButter1Start},
-        {"a frame before box 1 is armed",
-         [](ButterBoxing&) { tickFrames(frames(6) - 1); }, kButter1Start},
+        {"a frame before box 1 is armed", [](ButterBoxing&) { tickFrames(frames(6) - 1); },
+         kButter1Start},
         {"butter 2 while box 1 is armed", [](ButterBoxing& t) { t.toFirstBox(); }, kButter2Only},
         {"butter 2 a frame before box 2 is armed",
          [](ButterBoxing& t) {

@@ -42,7 +42,9 @@ private:
 
 GamePlaySetup ProbeScene::s_setup;
 
-engine::Scene* nextProbe() { return ProbeScene::createScene(); }
+engine::Scene* nextProbe() {
+    return ProbeScene::createScene();
+}
 
 class Skeleton : public game::test::GameTest {
 protected:
@@ -182,7 +184,9 @@ TEST_F(Skeleton, TheNextIndicatorHandsOverOnceAndOnlyWhenShown) {
     tapAt(kEmptySpot);
     EXPECT_TRUE(scene->seen.empty()) << "the scene's listeners are gone at once";
     EXPECT_TRUE(tickUntil(
-        [scene] { return runningLayer() != scene && !engine::Director::instance().isInTransition(); },
+        [scene] {
+            return runningLayer() != scene && !engine::Director::instance().isInTransition();
+        },
         1));
     EXPECT_EQ(runningScreen(), "ProbeScene") << "the next scene of the chain, built anew";
 }

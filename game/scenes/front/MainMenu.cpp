@@ -41,7 +41,9 @@ const engine::AssetDeclaration kAssets(
      AssetRequirement::fileExists("particles/click.plist"),
      AssetRequirement::fileExists("particles/moveParticle.plist")});
 
-engine::SettingsStore& settings() { return engine::SettingsStore::instance(); }
+engine::SettingsStore& settings() {
+    return engine::SettingsStore::instance();
+}
 } // namespace
 
 engine::Scene* MainMenu::createScene() {
@@ -109,8 +111,8 @@ void MainMenu::onEnter() {
     eyeBlink(blink, 0.07f);
     blink->setVisible(true);
 
-    engine::EditorFileLoader::requireChild(m_root.get(), "fan", kPage)->runAction(
-        engine::RepeatForever::create(engine::RotateBy::create(7.0, 360)));
+    engine::EditorFileLoader::requireChild(m_root.get(), "fan", kPage)
+        ->runAction(engine::RepeatForever::create(engine::RotateBy::create(7.0, 360)));
 
     addSoundButton(kSoundButton.x, kSoundButton.y, this);
 
@@ -185,21 +187,25 @@ void MainMenu::pressPlay() {
     playEffect("sounds/playBtn.mp3", false);
     engine::Director::instance().getEventDispatcher().removeAllEventListeners();
     disableSceneTouch();
-    m_play->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(0.75), engine::CallFunc::create([this] {
-             stopAllEffect();
-             playEffect("sounds/letsPlay.mp3", false);
-         }),
-         engine::DelayTime::create(0.75), engine::CallFunc::create([this] {
-             cleanup();
-             runScene(GamePlaySceneThree::createScene());
-         })}));
+    m_play->runAction(
+        engine::Sequence::create({engine::DelayTime::create(0.75), engine::CallFunc::create([this] {
+                                      stopAllEffect();
+                                      playEffect("sounds/letsPlay.mp3", false);
+                                  }),
+                                  engine::DelayTime::create(0.75), engine::CallFunc::create([this] {
+                                      cleanup();
+                                      runScene(GamePlaySceneThree::createScene());
+                                  })}));
 }
 
 void MainMenu::onTouchMoved(engine::Touch* touch, engine::Event*) {
     m_trail->setPosition(layerLocation(touch));
 }
 
-void MainMenu::onTouchEnded(engine::Touch*, engine::Event*) { stopFingerParticles(); }
+void MainMenu::onTouchEnded(engine::Touch*, engine::Event*) {
+    stopFingerParticles();
+}
 
-void MainMenu::onTouchCancelled(engine::Touch*, engine::Event*) { stopFingerParticles(); }
+void MainMenu::onTouchCancelled(engine::Touch*, engine::Event*) {
+    stopFingerParticles();
+}

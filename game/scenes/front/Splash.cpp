@@ -25,10 +25,11 @@ constexpr const char* kBar = "adLoading/bar.png";
 constexpr int kArtZ = 30;
 constexpr double kLoadingSeconds = 4.0;
 
-const engine::AssetDeclaration kAssets(
-    "Splash", {AssetRequirement::fileExists(kBackground), AssetRequirement::fileExists(kTitle),
-               AssetRequirement::fileExists(kLoadingLabel), AssetRequirement::fileExists(kStrip),
-               AssetRequirement::fileExists(kBar)});
+const engine::AssetDeclaration kAssets("Splash", {AssetRequirement::fileExists(kBackground),
+                                                  AssetRequirement::fileExists(kTitle),
+                                                  AssetRequirement::fileExists(kLoadingLabel),
+                                                  AssetRequirement::fileExists(kStrip),
+                                                  AssetRequirement::fileExists(kBar)});
 
 engine::Sprite* addArt(engine::Node* parent, const char* image, engine::Vec2 position, int z) {
     engine::Sprite* sprite = engine::Sprite::create(image);

@@ -30,14 +30,14 @@ constexpr Vec2 kSoundButtonPosition{93, 595.45f};
 constexpr Vec2 kParticleHome{480, 320};
 
 using engine::AssetRequirement;
-const engine::AssetDeclaration kAssets(
-    "GamePlayScene",
-    {AssetRequirement::fileExists("black.png"), AssetRequirement::fileExists("home.png"),
-     AssetRequirement::fileExists("next.png"), AssetRequirement::fileExists("rateUs.png"),
-     AssetRequirement::fileExists("particles/click.plist"),
-     AssetRequirement::fileExists("particles/moveParticle.plist"),
-     AssetRequirement::fileExists("particles/dressSparkleR.plist"),
-     AssetRequirement::fileExists("scenes/particle/successSparkle_fullScreen.plist")});
+const engine::AssetDeclaration
+    kAssets("GamePlayScene",
+            {AssetRequirement::fileExists("black.png"), AssetRequirement::fileExists("home.png"),
+             AssetRequirement::fileExists("next.png"), AssetRequirement::fileExists("rateUs.png"),
+             AssetRequirement::fileExists("particles/click.plist"),
+             AssetRequirement::fileExists("particles/moveParticle.plist"),
+             AssetRequirement::fileExists("particles/dressSparkleR.plist"),
+             AssetRequirement::fileExists("scenes/particle/successSparkle_fullScreen.plist")});
 } // namespace
 
 bool GamePlayScene::init() {
@@ -138,7 +138,9 @@ void GamePlayScene::onEnter() {
     loadAd::onEnter();
 }
 
-void GamePlayScene::requestAdvert() { loadInterAd(this, nullptr); }
+void GamePlayScene::requestAdvert() {
+    loadInterAd(this, nullptr);
+}
 
 void GamePlayScene::onEnterTransitionDidFinish() {
     loadAd::onEnterTransitionDidFinish();
@@ -270,15 +272,16 @@ void GamePlayScene::runSteps(const std::vector<engine::Action*>& steps) {
     runAction(engine::Sequence::create(steps));
 }
 
-void GamePlayScene::restartSuccessSparkle() { m_successSparkle->resetSystem(); }
+void GamePlayScene::restartSuccessSparkle() {
+    m_successSparkle->resetSystem();
+}
 
 void GamePlayScene::completionStep() {
     playEffect(kCompletionSound, false);
     engine::Node* next = node("nextIndi");
     next->setVisible(true);
     if (m_setup.nextParticle) {
-        if (auto* particle =
-                dynamic_cast<engine::ParticleSystem*>(node(m_setup.nextParticle))) {
+        if (auto* particle = dynamic_cast<engine::ParticleSystem*>(node(m_setup.nextParticle))) {
             particle->resetSystem();
         }
     }

@@ -33,9 +33,9 @@ struct GamePlaySetup {
     const char* editorFile;
     TouchFeedback feedback;
     TouchClaim claims;
-    const char* nextParticle;       // the root's particle node restarted at completion; null: none
-    int loadingArgument;            // handed to the loading overlay (which ignores it)
-    engine::Scene* (*nextScene)();  // the next scene's factory; null: the chain ends here
+    const char* nextParticle;      // the root's particle node restarted at completion; null: none
+    int loadingArgument;           // handed to the loading overlay (which ignores it)
+    engine::Scene* (*nextScene)(); // the next scene's factory; null: the chain ends here
 };
 
 // The skeleton that every gameplay scene shares: creation, entry, the touch prologue, the home
