@@ -157,7 +157,9 @@ TEST_F(FrontEnd, WithSoundOffTheMenuStartsNoMusicButButtonsAreHeard) {
 
 TEST_F(FrontEnd, HomeFromAGameplaySceneBuildsANewMenuAndOverlay) {
     toMenu();
-    const engine::Node* firstOverlayButton = find("privacyBtn");
+    // Held weakly: the new overlay's button may well be built where the old one was freed.
+    const engine::WeakPtr<engine::Node> firstOverlayButton(find("privacyBtn"));
+    ASSERT_FALSE(firstOverlayButton.expired());
     tickSeconds(4);
     tap("play");
     ASSERT_TRUE(tickUntil([] { return runningScreen() == "GamePlaySceneThree"; }, 2.5));
@@ -165,7 +167,7 @@ TEST_F(FrontEnd, HomeFromAGameplaySceneBuildsANewMenuAndOverlay) {
     tap("home");
     ASSERT_TRUE(tickUntil(menuShown, 1));
     EXPECT_NE(find("privacyBtn"), nullptr);
-    EXPECT_NE(find("privacyBtn"), firstOverlayButton);
+    EXPECT_TRUE(firstOverlayButton.expired()) << "the first menu and its overlay are gone";
     EXPECT_EQ(m_trace.count("music"), 2u) << "each menu entry starts the music (sound is on)";
 }
 
