@@ -160,6 +160,11 @@ void Director::performInMainThread(std::function<void()> work) {
 
 void Director::dispatchTouch(TouchPhase phase, int id, Vec2 viewPoint) {
     if (!acceptsInput()) {
+        // Ignored, but a touch that ends now is over all the same: kept, it would count as a
+        // finger still down for good.
+        if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+            m_touches.erase(id);
+        }
         return;
     }
     const Vec2 gl = convertToGL(viewPoint);

@@ -62,6 +62,8 @@ public:
     // The scene on screen (during a fade: the outgoing, then the incoming scene).
     [[nodiscard]] Scene* getRunningScene() const;
     [[nodiscard]] bool isInTransition() const { return m_transition != nullptr; }
+    // The scene a replaceScene() asked for that has not started yet, or null.
+    [[nodiscard]] Scene* getPendingScene() const { return m_pending.get(); }
     [[nodiscard]] const TransitionFade* getTransition() const { return m_transition.get(); }
 
     // ---- clock ----
@@ -86,6 +88,8 @@ public:
     void handleTouchCancelled(int id, Vec2 viewPoint);
     void handleKey(KeyCode code, bool pressed);
     void handleAcceleration(const Acceleration& acceleration);
+    // Touches that began and have not ended or been cancelled yet.
+    [[nodiscard]] size_t getActiveTouchCount() const { return m_touches.size(); }
 
     // ---- parts ----
     [[nodiscard]] Scheduler& getScheduler() { return m_scheduler; }

@@ -19,6 +19,8 @@ public:
     // The scene on screen: the outgoing one before the midpoint, the incoming one after.
     [[nodiscard]] Scene* shownScene() const;
     [[nodiscard]] Scene* incomingScene() const { return m_in.get(); }
+    // The scene being left, until it is released at the end of the fade; null once released.
+    [[nodiscard]] Scene* outgoingScene() const { return m_out.get(); }
     // Opacity of the black veil over the shown scene, 0 (clear) to 1 (black).
     [[nodiscard]] float veilOpacity() const;
     [[nodiscard]] bool isPastMidpoint() const { return m_pastMidpoint; }

@@ -50,6 +50,8 @@ public:
 
     void setSwallowTouches(bool swallow) { m_swallow = swallow; }
     [[nodiscard]] bool isSwallowTouches() const { return m_swallow; }
+    // Touches this listener claimed whose end or cancellation it has not been given yet.
+    [[nodiscard]] size_t getClaimedTouchCount() const { return m_claimedTouches.size(); }
 
     std::function<bool(Touch*, Event*)> onTouchBegan;
     std::function<void(Touch*, Event*)> onTouchMoved;

@@ -177,6 +177,32 @@ TEST_F(TouchDispatch, TouchesAndKeysDuringAFadeAreIgnored) {
     EXPECT_EQ(keys, 1);
 }
 
+// A finger down before a fade and lifted (or taken away) during it is not left behind as one
+// still down: its end is ignored like any input of the fade, but the touch is over.
+TEST_F(TouchDispatch, ATouchThatEndsDuringAFadeIsOverThoughItsEndIsIgnored) {
+    Probe screen{"screen", true};
+    listen(screen, m_screen);
+    director().handleTouchBegan(1, {100, 100});
+    director().handleTouchBegan(2, {200, 100});
+    ASSERT_EQ(director().getActiveTouchCount(), 2u);
+
+    Scene* incoming = Scene::create();
+    incoming->addChild(Layer::create());
+    director().replaceScene(incoming, 0.5);
+    tickFrames(1);
+    ASSERT_TRUE(director().isInTransition());
+    director().handleTouchEnded(1, {100, 100});
+    director().handleTouchCancelled(2, {200, 100});
+    director().handleTouchMoved(1, {120, 100});
+    EXPECT_EQ(director().getActiveTouchCount(), 0u);
+    EXPECT_EQ(m_log, (Log{"screen:began", "screen:began"})) << "nothing of the fade delivered";
+
+    tickFrames(15);
+    ASSERT_FALSE(director().isInTransition());
+    director().handleTouchMoved(1, {130, 100}); // the touch is over: no move of it goes on
+    EXPECT_EQ(director().getActiveTouchCount(), 0u);
+}
+
 TEST_F(TouchDispatch, TouchesArriveInViewPixelsAndAreDeliveredInDesignPoints) {
     director().getOpenGLView()->setFrameSize({1920, 1080});
     Vec2 seen;
