@@ -14,4 +14,12 @@ public:
 
     // The asset pack: the default root that start-up appends the search paths to.
     static void setAssetFolder(const std::string& folder);
+
+    // Takes down what the game's process holds, as the process's end would, so that the game
+    // can be launched again in this process as at process start: the director's scenes,
+    // listeners, actions, updates, clock and view; the bridge's selector table; the search paths
+    // and the file look-up cache; the textures; the accelerometer; what the release pool holds.
+    // The stored settings stay open (the caller closes them or opens them on another folder),
+    // and so does the audio back end, which the host chose. Main thread only.
+    static void resetProcessState();
 };

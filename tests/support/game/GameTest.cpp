@@ -3,13 +3,10 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/content/FileUtils.h"
 #include "engine/core/ProcessEnd.h"
-#include "engine/core/ReleasePool.h"
 #include "engine/director/GLView.h"
-#include "engine/scene/TextureCache.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/GameHost.h"
-#include "game/bridge/NDKHelper.h"
 
 #ifdef DAIRY_WITH_JVM
 #include "engine/jni/JniHelper.h"
@@ -50,23 +47,13 @@ engine::Node* shallowest(engine::Node* root, const std::string& name) {
     }
     return nullptr;
 }
-void resetProcessState() {
-    engine::Director::instance().reset();
-    engine::Director::instance().claimMainThread();
-    NDKHelper::selectorList.clear();
-    engine::FileUtils& files = engine::FileUtils::instance();
-    files.clearSearchPaths();
-    files.purgeCachedEntries();
-    engine::ReleasePool::instance().drain();
-}
 } // namespace
 
 void GameTest::SetUp() {
-    resetProcessState();
+    GameHost::resetProcessState();
     m_trace.clear();
     ASSERT_TRUE(GameHost::setDataFolder(m_data.path()));
     GameHost::setAssetFolder(DAIRY_ASSETS);
-    engine::TextureCache::instance().removeAllTextures();
     engine::AudioEngine::instance().setBackend(nullptr);
 #ifdef DAIRY_WITH_JVM
     engine::JniHelper::setJavaVM(engine::test::sharedJvm());
@@ -80,7 +67,7 @@ void GameTest::TearDown() {
     engine::JniHelper::setJavaVM(engine::test::sharedJvm());
     JavaSide::reset();
 #endif
-    resetProcessState();
+    GameHost::resetProcessState();
     settings().close();
 }
 
