@@ -43,49 +43,64 @@ int Autoplay::run(const std::optional<std::string>& firstScreen) {
     }
 
     while (true) {
-        m_trace.discardBefore(entry->position);
-        const Playbook* playbook = registry.find(entry->screen);
-        if (playbook) {
-            if (!play(*playbook, *entry)) {
-                return m_runner.hasEnded() ? endedByGame(entry->screen) : 1;
-            }
-            if (!laterPlaybookAfter(entry->screen)) {
-                reportScreen(*entry, true, m_runner.gameTime());
-                const bool last = entry->screen == PlaybookRegistry::chain().back();
-                m_outcome = last ? "the chain was played to its end"
-                                 : "the chain was played as far as it is built (no screen after " +
-                                       entry->screen + " has a playbook yet)";
-                return 0;
-            }
+        Entry next;
+        const Played played = playScreen(*entry, next);
+        if (played != Played::Next) {
+            return played == Played::ChainEnd ? 0 : 1;
         }
-
-        std::optional<Entry> next = awaitScreen(entry->position + 1, {}, Step::kDefaultLimit);
-        if (!next) {
-            if (m_runner.hasEnded()) {
-                return endedByGame(entry->screen);
-            }
-            if (!playbook && !laterPlaybookAfter(entry->screen)) {
-                reportScreen(*entry, false, m_runner.gameTime());
-                m_outcome = "the chain played so far ends at " + entry->screen +
-                            ", which has no playbook yet";
-                return 0;
-            }
-            const std::string expected = nextInChain(entry->screen);
-            stuck(entry->screen, playbook ? "the end of its playbook" : "",
-                  std::string(playbook ? "" : "it has no playbook, and ") +
-                      (expected.empty() ? "no next screen" : expected) + " entered within " +
-                      seconds(Step::kDefaultLimit) + " of game time");
-            return 1;
-        }
-        const std::string expected = nextInChain(entry->screen);
-        if (!expected.empty() && next->screen != expected) {
-            stuck(entry->screen, playbook ? "the end of its playbook" : "",
-                  expected + " should follow, but " + next->screen + " entered");
-            return 1;
-        }
-        reportScreen(*entry, playbook != nullptr, next->time);
         entry = next;
     }
+}
+
+Autoplay::Played Autoplay::playScreen(const Entry& entry, Entry& next) {
+    const PlaybookRegistry& registry = PlaybookRegistry::instance();
+    m_trace.discardBefore(entry.position);
+    const Playbook* playbook = registry.find(entry.screen);
+    if (playbook) {
+        if (!play(*playbook, entry)) {
+            if (m_runner.hasEnded()) {
+                endedByGame(entry.screen);
+            }
+            return Played::Stuck;
+        }
+        if (!laterPlaybookAfter(entry.screen)) {
+            reportScreen(entry, true, m_runner.gameTime());
+            const bool last = entry.screen == PlaybookRegistry::chain().back();
+            m_outcome = last ? "the chain was played to its end"
+                             : "the chain was played as far as it is built (no screen after " +
+                                   entry.screen + " has a playbook yet)";
+            return Played::ChainEnd;
+        }
+    }
+
+    std::optional<Entry> found = awaitScreen(entry.position + 1, {}, Step::kDefaultLimit);
+    if (!found) {
+        if (m_runner.hasEnded()) {
+            endedByGame(entry.screen);
+            return Played::Stuck;
+        }
+        if (!playbook && !laterPlaybookAfter(entry.screen)) {
+            reportScreen(entry, false, m_runner.gameTime());
+            m_outcome =
+                "the chain played so far ends at " + entry.screen + ", which has no playbook yet";
+            return Played::ChainEnd;
+        }
+        const std::string expected = nextInChain(entry.screen);
+        stuck(entry.screen, playbook ? "the end of its playbook" : "",
+              std::string(playbook ? "" : "it has no playbook, and ") +
+                  (expected.empty() ? "no next screen" : expected) + " entered within " +
+                  seconds(Step::kDefaultLimit) + " of game time");
+        return Played::Stuck;
+    }
+    const std::string expected = nextInChain(entry.screen);
+    if (!expected.empty() && found->screen != expected) {
+        stuck(entry.screen, playbook ? "the end of its playbook" : "",
+              expected + " should follow, but " + found->screen + " entered");
+        return Played::Stuck;
+    }
+    reportScreen(entry, playbook != nullptr, found->time);
+    next = *found;
+    return Played::Next;
 }
 
 std::optional<Autoplay::Entry> Autoplay::findScreen(size_t position,
@@ -244,6 +259,10 @@ void Autoplay::reportScreen(const Entry& entry, bool played, double until) {
     } else {
         label = PlaybookRegistry::chainIndex(entry.screen) >= 0 ? "front end" : "screen";
     }
+    m_summary.screenPlayed(entry.screen);
+    if (!m_progress) {
+        return;
+    }
     const std::string time = seconds(until - entry.time);
     if (played) {
         std::fprintf(m_progress, "%s %s: played in %s of game time\n", label.c_str(),
@@ -253,7 +272,6 @@ void Autoplay::reportScreen(const Entry& entry, bool played, double until) {
                      entry.screen.c_str(), time.c_str());
     }
     std::fflush(m_progress);
-    m_summary.screenPlayed(entry.screen);
 }
 
 std::string Autoplay::nextInChain(const std::string& screen) {

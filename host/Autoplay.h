@@ -26,6 +26,7 @@ class TraceHub;
 // game's timings.
 class Autoplay {
 public:
+    // `progress` (may be null: no progress lines) gets one line a screen.
     Autoplay(GameRunner& runner, TraceHub& trace, Summary& summary, std::FILE* progress)
         : m_runner(runner), m_trace(trace), m_summary(summary), m_progress(progress),
           m_gestures(runner) {}
@@ -35,19 +36,30 @@ public:
     // or the game's own status when it ended the process.
     int run(const std::optional<std::string>& firstScreen);
 
-    [[nodiscard]] const std::string& stuckReport() const { return m_stuck; }
-    [[nodiscard]] const std::string& outcome() const { return m_outcome; }
-
-private:
+    // A screen's entry: its "scene" event in the trace.
     struct Entry {
         std::string screen;
         size_t position = 0; // of its "scene" event
         double time = 0;
     };
+    enum class Played {
+        Next,     // the screen was played and the chain's next one entered
+        ChainEnd, // the chain was played to its end (or as far as it is built); see outcome()
+        Stuck,    // see stuckReport(); also when the game ended the process meanwhile
+    };
+    // Plays the screen that entered at `entry` by its playbook (a screen without one is watched),
+    // from the trace events since that entry, then waits for the next screen to enter, which it
+    // gives in `next`. The trace window is moved on to the entry.
+    Played playScreen(const Entry& entry, Entry& next);
     // The next "scene" event from `position` on (named `screen` when given), ticking frames
     // until it comes or `limit` seconds of frames have run.
     std::optional<Entry> awaitScreen(size_t position, const std::optional<std::string>& screen,
                                      double limit);
+
+    [[nodiscard]] const std::string& stuckReport() const { return m_stuck; }
+    [[nodiscard]] const std::string& outcome() const { return m_outcome; }
+
+private:
     std::optional<Entry> findScreen(size_t position, const std::optional<std::string>& screen);
     // Runs one playbook; false with m_stuck set.
     bool play(const Playbook& playbook, const Entry& entry);

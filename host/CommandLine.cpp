@@ -46,6 +46,16 @@ bool parseSeconds(const std::string& text, double& out) {
     return true;
 }
 
+// A whole decimal number, digits only (no sign, no spaces), that fits the type.
+template <typename Integer> bool parseWhole(const std::string& text, Integer& out) {
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    const char* end = text.data() + text.size();
+    auto [stop, failure] = std::from_chars(text.data(), end, out);
+    return failure == std::errc() && stop == end;
+}
+
 } // namespace
 
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& arguments,
@@ -55,6 +65,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
     line.assetFolder = DAIRY_SOURCE_DIR "/assets";
     bool commandSeen = false;
     std::optional<std::string> scriptOption; // --script, which only shot and window take
+    bool eventsGiven = false;                // --events and --seed, which only monkey takes
+    bool seedGiven = false;
 
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
@@ -125,6 +137,26 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 return std::nullopt;
             }
             line.shotTimes.push_back(seconds);
+        } else if (argument == "--events") {
+            if (!value(text)) {
+                return std::nullopt;
+            }
+            eventsGiven = true;
+            if (!parseWhole(text, line.monkeyEvents) || line.monkeyEvents < 1) {
+                error = "bad --events '" + text +
+                        "': expected a whole number of events from 1 to 9223372036854775807";
+                return std::nullopt;
+            }
+        } else if (argument == "--seed") {
+            if (!value(text)) {
+                return std::nullopt;
+            }
+            seedGiven = true;
+            if (!parseWhole(text, line.monkeySeed)) {
+                error = "bad --seed '" + text +
+                        "': expected a whole number from 0 to 18446744073709551615";
+                return std::nullopt;
+            }
         } else if (argument == "--close-at-end") {
             line.closeAtEnd = true;
         } else if (argument.starts_with("-")) {
@@ -143,6 +175,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
                 line.command = Command::Window;
             } else if (argument == "screens") {
                 line.command = Command::Screens;
+            } else if (argument == "monkey") {
+                line.command = Command::Monkey;
             } else if (argument == "run") {
                 line.command = Command::Run;
                 if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--")) {
@@ -170,6 +204,15 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
     if (scriptOption && !shot && !window) {
         error = line.command == Command::Run ? "run takes its script as `run SCRIPT`, not --script"
                                              : "--script is an option of shot and window";
+        return std::nullopt;
+    }
+    const bool monkey = line.command == Command::Monkey;
+    if (!monkey && (eventsGiven || seedGiven)) {
+        error = std::string(eventsGiven ? "--events" : "--seed") + " is an option of monkey";
+        return std::nullopt;
+    }
+    if (monkey && !eventsGiven) {
+        error = "monkey needs --events N, the number of random inputs to make";
         return std::nullopt;
     }
     if (line.closeAtEnd && !(window && scriptOption)) {
@@ -208,7 +251,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
 }
 
 const char* CommandLine::usage() {
-    return "usage: dairy [play | run SCRIPT | shot | window | screens] [options]\n"
+    return "usage: dairy [play | run SCRIPT | shot | window | monkey | screens] [options]\n"
            "\n"
            "  play            autoplay every screen built so far, from the splash screen on\n"
            "  run SCRIPT      play the scripted input of SCRIPT\n"
@@ -220,6 +263,12 @@ const char* CommandLine::usage() {
            "  window          play in a desktop window at real time, with the mouse and keys:\n"
            "                    --script SCRIPT  play this script in the window first\n"
            "                    --close-at-end   close the window when the script has run\n"
+           "  monkey          random input in every screen of the chain, which the autoplay\n"
+           "                  carries on; checks that the game survives it, keeps its stored\n"
+           "                  settings and can still be played to its end:\n"
+           "                    --events N       the number of random inputs to make (required)\n"
+           "                    --seed S         the random seed (default 1); the same seed,\n"
+           "                                     the same run\n"
            "  screens         list the screens the host can start and play\n"
            "\n"
            "options:\n"

@@ -2,6 +2,7 @@
 
 #include "engine/core/Geometry.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,7 +12,7 @@ namespace host {
 // What `dairy` was asked to do, read from its arguments. Options may come before or after the
 // command; the first argument that is not an option is the command.
 struct CommandLine {
-    enum class Command { Play, Run, Shot, Window, Screens, Help };
+    enum class Command { Play, Run, Shot, Window, Screens, Monkey, Help };
 
     Command command = Command::Play;
     std::string scriptPath;                // `run SCRIPT`, or --script SCRIPT of shot and window
@@ -24,6 +25,8 @@ struct CommandLine {
     std::string shotPath;                  // --out FILE.png (shot)
     std::vector<double> shotTimes;         // --at SECONDS, as given (shot)
     bool closeAtEnd = false;               // --close-at-end (window with a script)
+    int64_t monkeyEvents = 0;              // --events N (monkey; required, at least 1)
+    uint64_t monkeySeed = 1;               // --seed S (monkey)
     // --jvm PATH, else $DAIRY_JVM, else the JDK found at build time; "none" runs without Java.
     std::string jvmLibrary;
 

@@ -21,7 +21,7 @@ Finger::Delivery Finger::press(engine::Vec2 point) {
     }
     m_down = true;
     engine::Director& director = engine::Director::instance();
-    director.handleTouchBegan(kTouchId, director.convertToUI(point));
+    director.handleTouchBegan(m_touchId, director.convertToUI(point));
     return delivery;
 }
 
@@ -32,7 +32,7 @@ Finger::Delivery Finger::moveTo(engine::Vec2 point) {
     }
     const Delivery delivery = state();
     engine::Director& director = engine::Director::instance();
-    director.handleTouchMoved(kTouchId, director.convertToUI(point));
+    director.handleTouchMoved(m_touchId, director.convertToUI(point));
     return delivery;
 }
 
@@ -43,7 +43,7 @@ Finger::Delivery Finger::release() {
     const Delivery delivery = state();
     m_down = false;
     engine::Director& director = engine::Director::instance();
-    director.handleTouchEnded(kTouchId, director.convertToUI(m_position));
+    director.handleTouchEnded(m_touchId, director.convertToUI(m_position));
     return delivery;
 }
 
@@ -57,7 +57,7 @@ void Finger::setSuspended(bool suspended) {
 void Finger::cancel() {
     if (m_down) {
         engine::Director& director = engine::Director::instance();
-        director.handleTouchCancelled(kTouchId, director.convertToUI(m_position));
+        director.handleTouchCancelled(m_touchId, director.convertToUI(m_position));
     }
     m_down = false;
 }

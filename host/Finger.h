@@ -4,11 +4,14 @@
 
 namespace host {
 
-// The one finger the host touches the screen with. Positions are design points; each is turned
-// into view pixels the way the phone's screen would report it (Director::convertToUI) and
-// handed to the director, which converts back and dispatches.
+// A finger the host touches the screen with, under its own touch id (several down at once make
+// a multi-finger touch). Positions are design points; each is turned into view pixels the way
+// the phone's screen would report it (Director::convertToUI) and handed to the director, which
+// converts back and dispatches.
 class Finger {
 public:
+    explicit Finger(int touchId = 0) : m_touchId(touchId) {}
+
     enum class Delivery {
         Delivered,
         InTransition, // the director drops input during a scene change
@@ -21,6 +24,9 @@ public:
     Delivery press(engine::Vec2 point);
     Delivery moveTo(engine::Vec2 point);
     Delivery release();
+    // The platform takes the touch away (a system gesture, a call coming in): the director gets
+    // a cancel in place of the end, and the finger is up.
+    void cancel();
     // While suspended (the app is in the background) no new touch reaches the director; a finger
     // that is down when that starts gets a cancel and is up afterwards, as the platform takes
     // touches away from an app that leaves the screen.
@@ -28,12 +34,12 @@ public:
 
     [[nodiscard]] bool isDown() const { return m_down; }
     [[nodiscard]] engine::Vec2 position() const { return m_position; }
+    [[nodiscard]] int touchId() const { return m_touchId; }
 
 private:
-    static constexpr int kTouchId = 0;
     [[nodiscard]] Delivery state() const;
-    void cancel();
 
+    int m_touchId;
     bool m_down = false;
     bool m_suspended = false;
     engine::Vec2 m_position;

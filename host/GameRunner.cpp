@@ -1,9 +1,11 @@
 #include "host/GameRunner.h"
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/ProcessEnd.h"
 #include "engine/director/Application.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
+#include "engine/storage/SettingsStore.h"
 #include "game/app/GameHost.h"
 #include "game/app/PlatformStart.h"
 #include "host/JavaSide.h"
@@ -58,6 +60,27 @@ bool GameRunner::launch(const Setup& setup, std::string& error) {
         return false;
     }
     return true;
+}
+
+bool GameRunner::relaunch(const Setup& setup, std::string& error) {
+    if (!m_ended || !m_stopReason.empty()) {
+        error = "the game can be launched again only after it ended the process itself";
+        return false;
+    }
+    GameHost::resetProcessState();
+    engine::SettingsStore::instance().close();
+    engine::AudioEngine& audio = engine::AudioEngine::instance();
+    if (audio.recorder()) {
+        audio.setBackend(nullptr); // a new process starts silent
+    }
+    m_java.reset();
+    for (Finger& finger : m_fingers) {
+        finger = Finger(finger.touchId());
+    }
+    m_background = false;
+    m_ended = false;
+    m_status = 0;
+    return launch(setup, error);
 }
 
 bool GameRunner::tick() {
@@ -133,7 +156,9 @@ void GameRunner::enterBackground() {
     if (m_background) {
         return;
     }
-    m_finger.setSuspended(true);
+    for (Finger& finger : m_fingers) {
+        finger.setSuspended(true);
+    }
     m_background = true;
     if (engine::Application* application = engine::Application::getInstance()) {
         application->applicationDidEnterBackground();
@@ -148,7 +173,9 @@ void GameRunner::enterForeground() {
         application->applicationWillEnterForeground();
     }
     m_background = false;
-    m_finger.setSuspended(false);
+    for (Finger& finger : m_fingers) {
+        finger.setSuspended(false);
+    }
 }
 
 void GameRunner::showScene(engine::Scene* scene) {

@@ -3,6 +3,7 @@
 #include "engine/core/Geometry.h"
 #include "host/Finger.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -23,6 +24,8 @@ class TraceWriter;
 class GameRunner {
 public:
     static constexpr double kFrameSeconds = 1.0 / 30;
+    // Fingers the host can have on the screen at once (touch ids 0 to kFingerCount - 1).
+    static constexpr int kFingerCount = 5;
 
     // What makes a frame other than a virtual 1/30 s (the desktop window: real time, its events
     // before the tick and its picture after).
@@ -53,6 +56,13 @@ public:
     // The platform start, folders, view and the launch callback. The game's first scene runs
     // when this returns. Returns false with `error` when the game did not launch.
     bool launch(const Setup& setup, std::string& error);
+    // After the game ended the process (hasEnded(), not stopped by the host): what the process
+    // held is taken down as its end would (GameHost::resetProcessState, the stored settings
+    // closed, a recording audio back end replaced by a fresh one, the Java side's queued answers
+    // dropped), and the game is launched again in this process, as the user starting the app
+    // again would, with the stored settings reopened from `setup`'s data folder. Returns false
+    // with `error` when the game was not ended by itself or did not launch.
+    bool relaunch(const Setup& setup, std::string& error);
 
     // One frame: the director's tick, then the Java side's queued answers. Returns false, doing
     // nothing, once the game has ended the process.
@@ -83,7 +93,7 @@ public:
     [[nodiscard]] int exitStatus() const { return m_status; }
 
     // The application's background and foreground callbacks. In the background the host
-    // delivers no input, and a finger that was down is cancelled first.
+    // delivers no input, and every finger that was down is cancelled first.
     void enterBackground();
     void enterForeground();
     [[nodiscard]] bool isInBackground() const { return m_background; }
@@ -91,7 +101,10 @@ public:
     static void showScene(engine::Scene* scene);
 
     [[nodiscard]] JavaSide& java() { return m_java; }
-    [[nodiscard]] Finger& finger() { return m_finger; }
+    // The finger of gestures and scripts (touch id 0).
+    [[nodiscard]] Finger& finger() { return m_fingers[0]; }
+    // Finger `index` (0 to kFingerCount - 1), touching with id `index`.
+    [[nodiscard]] Finger& finger(int index) { return m_fingers.at(static_cast<size_t>(index)); }
 
 private:
     JavaSide& m_java;
@@ -99,7 +112,8 @@ private:
     FrameSource* m_source = nullptr;
     std::function<bool()> m_observer;
     std::string m_stopReason;
-    Finger m_finger;
+    std::array<Finger, kFingerCount> m_fingers{Finger(0), Finger(1), Finger(2), Finger(3),
+                                               Finger(4)};
     int64_t m_frames = 0;
     double m_elapsed = 0; // the frames' dt added up
     bool m_ended = false;

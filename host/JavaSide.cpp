@@ -32,11 +32,13 @@ bool JavaSide::connect(JavaVM* vm, std::string& problem) {
     m_deliverPending = m_env->GetStaticMethodID(found, "deliverPending", "()I");
     m_nativeHandler =
         m_env->GetStaticMethodID(found, "CPPNativeCallHandler", "(Ljava/lang/String;)V");
-    if (!m_deliverPending || !m_nativeHandler) {
+    m_setAnswersEnabled = m_env->GetStaticMethodID(found, "setAnswersEnabled", "(Z)V");
+    m_reset = m_env->GetStaticMethodID(found, "reset", "()V");
+    if (!m_deliverPending || !m_nativeHandler || !m_setAnswersEnabled || !m_reset) {
         engine::JniHelper::clearException(m_env);
         m_env->DeleteLocalRef(found);
         problem = std::string("the Java side stand-in ") + messages::kJavaClass +
-                  " lacks deliverPending or CPPNativeCallHandler";
+                  " lacks deliverPending, CPPNativeCallHandler, setAnswersEnabled or reset";
         return false;
     }
     if (!engine::Application::getInstance()) {
@@ -78,6 +80,22 @@ bool JavaSide::send(const std::string& json) {
     const bool threw = engine::JniHelper::clearException(m_env);
     m_env->DeleteLocalRef(text);
     return !threw;
+}
+
+void JavaSide::setAnswersEnabled(bool enabled) {
+    if (!m_class) {
+        return;
+    }
+    m_env->CallStaticVoidMethod(m_class, m_setAnswersEnabled, static_cast<jboolean>(enabled));
+    engine::JniHelper::clearException(m_env);
+}
+
+void JavaSide::reset() {
+    if (!m_class) {
+        return;
+    }
+    m_env->CallStaticVoidMethod(m_class, m_reset);
+    engine::JniHelper::clearException(m_env);
 }
 
 } // namespace host

@@ -29,12 +29,20 @@ public:
     // Java calls its native method CPPNativeCallHandler with `json`. Returns false when there is
     // no Java side or the call threw.
     bool send(const std::string& json);
+    // Off: the stand-in keeps the game's messages but answers none of them, as an app whose
+    // advertising services never reply.
+    void setAnswersEnabled(bool enabled);
+    // Back to the stand-in's state at start: nothing kept or queued, answers on (the app's Java
+    // side starts afresh with a new process).
+    void reset();
 
 private:
     JNIEnv* m_env = nullptr;
     jclass m_class = nullptr; // global reference
     jmethodID m_deliverPending = nullptr;
     jmethodID m_nativeHandler = nullptr;
+    jmethodID m_setAnswersEnabled = nullptr;
+    jmethodID m_reset = nullptr;
 };
 
 } // namespace host

@@ -19,9 +19,12 @@ void Summary::collectScreens(TraceHub& trace, size_t& seen) {
     trace.discardBefore(seen);
 }
 
+double Summary::wallSeconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+}
+
 void Summary::print(std::FILE* out, const GameRunner& runner, const TraceHub& trace) const {
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
+    const double wall = wallSeconds();
     std::string screens;
     for (const std::string& screen : m_screens) {
         screens += screens.empty() ? screen : ", " + screen;

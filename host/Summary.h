@@ -24,6 +24,8 @@ public:
     [[nodiscard]] const std::vector<std::string>& screens() const { return m_screens; }
 
     void print(std::FILE* out, const GameRunner& runner, const TraceHub& trace) const;
+    // Seconds of wall time since the summary was made.
+    [[nodiscard]] double wallSeconds() const;
 
 private:
     std::chrono::steady_clock::time_point m_start;

@@ -10,10 +10,23 @@ void TraceHub::record(const engine::TraceEvent& event) {
         m_writer->record(event);
     }
     ++m_counts[event.kind];
+    if (m_observer) {
+        m_observer(event);
+    }
     m_events.push_back(event);
     m_recent.push_back(event);
     if (m_recent.size() > kRecentKept) {
         m_recent.pop_front();
+    }
+}
+
+void TraceHub::setObserver(Observer observer) {
+    std::lock_guard lock(m_mutex);
+    m_observer = std::move(observer);
+    if (m_observer) {
+        for (const engine::TraceEvent& event : m_events) {
+            m_observer(event);
+        }
     }
 }
 

@@ -28,6 +28,11 @@ public:
 
     void setWriter(TraceWriter* writer) { m_writer = writer; }
     void record(const engine::TraceEvent& event) override;
+    using Observer = std::function<void(const engine::TraceEvent&)>;
+    // Is first shown the events the window holds, then every event as it is recorded, whatever
+    // the window keeps (empty: none). It runs with the hub locked (on the recording thread), so
+    // it must not emit trace events or call the hub.
+    void setObserver(Observer observer);
 
     // The position the next event will get.
     [[nodiscard]] size_t end() const;
@@ -50,6 +55,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     TraceWriter* m_writer = nullptr;
+    Observer m_observer;
     std::deque<engine::TraceEvent> m_events;
     size_t m_first = 0;
     std::map<std::string, size_t, std::less<>> m_counts;

@@ -1,6 +1,7 @@
 // dairy: the desktop host. Plays the phone engine's and the app's part around the game library,
 // headless and at virtual time: `play` (the autoplay), `run SCRIPT` (scripted input), `shot`
-// (frames of either to PNG files), `screens`; and at real time in a desktop window: `window`.
+// (frames of either to PNG files), `monkey` (random input the game must survive), `screens`;
+// and at real time in a desktop window: `window`.
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
@@ -14,6 +15,7 @@
 #include "host/GameRunner.h"
 #include "host/JavaSide.h"
 #include "host/JvmLauncher.h"
+#include "host/Monkey.h"
 #include "host/PlaybookRegistry.h"
 #include "host/ScriptParser.h"
 #include "host/ScriptRunner.h"
@@ -148,6 +150,7 @@ int runGame(const host::CommandLine& options, const host::Script* script) {
         return badUsage(error);
     }
     const bool windowed = options.command == host::CommandLine::Command::Window;
+    const bool monkeying = options.command == host::CommandLine::Command::Monkey;
 #ifdef DAIRY_WITH_WINDOW
     // Before anything else is made: without a display the run fails at once. The window reports
     // why in one line.
@@ -240,6 +243,11 @@ int runGame(const host::CommandLine& options, const host::Script* script) {
                 if (!scripted.failure().empty()) {
                     std::fprintf(stderr, "%s\n", scripted.failure().c_str());
                 }
+            } else if (monkeying) {
+                host::Monkey monkey(runner, hub, setup,
+                                    {options.monkeyEvents, options.monkeySeed, options.scene},
+                                    stdout, stderr);
+                status = monkey.run();
             } else if (!windowed && !runner.hasEnded()) {
                 host::Autoplay autoplay(runner, hub, summary, stdout);
                 status = autoplay.run(options.scene);
@@ -275,7 +283,12 @@ int runGame(const host::CommandLine& options, const host::Script* script) {
                 std::printf("%s\n", runner.stopReason().c_str());
             }
         }
-        summary.print(stdout, runner, hub);
+        if (monkeying) {
+            // Its own summary is on stdout, the same for the same seed; the wall time is not.
+            std::fprintf(stderr, "wall time: %.2f s\n", summary.wallSeconds());
+        } else {
+            summary.print(stdout, runner, hub);
+        }
     }
 #ifdef DAIRY_WITH_WINDOW
     // The mixer closes its device before the window's SDL goes.
@@ -330,6 +343,7 @@ int main(int argc, char** argv) {
         return runGame(*options, &script);
     }
     case host::CommandLine::Command::Play:
+    case host::CommandLine::Command::Monkey:
         break;
     }
     return runGame(*options, nullptr);

@@ -1,0 +1,137 @@
+#include "host/InvariantChecker.h"
+
+#include "engine/director/Director.h"
+#include "engine/director/TransitionFade.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/SettingsStore.h"
+
+#include <algorithm>
+#include <array>
+
+namespace host {
+
+namespace {
+
+// "Scene/MainMenu/play": the node's path of names from its root, unnamed nodes as their
+// position among their parent's children ("#2").
+std::string pathOf(const engine::Node& node) {
+    std::string path;
+    for (const engine::Node* n = &node; n; n = n->getParent()) {
+        std::string part = n->getName();
+        if (const auto* scene = dynamic_cast<const engine::Scene*>(n); scene && part.empty()) {
+            part = scene->traceName();
+        }
+        if (part.empty() && n->getParent()) {
+            const auto& siblings = n->getParent()->getChildren();
+            for (size_t i = 0; i < siblings.size(); ++i) {
+                if (siblings[i].get() == n) {
+                    part = "#" + std::to_string(i);
+                }
+            }
+        }
+        path = path.empty() ? part : part + "/" + path;
+    }
+    return path;
+}
+
+const engine::Node* rootOf(const engine::Node& node) {
+    const engine::Node* root = &node;
+    while (root->getParent()) {
+        root = root->getParent();
+    }
+    return root;
+}
+
+const char* typeName(engine::EventListener::Type type) {
+    switch (type) {
+    case engine::EventListener::Type::TouchOneByOne:
+        return "touch";
+    case engine::EventListener::Type::Keyboard:
+        return "keyboard";
+    case engine::EventListener::Type::Acceleration:
+        return "acceleration";
+    }
+    return "?";
+}
+
+} // namespace
+
+std::string InvariantChecker::listenersOnLiveScenes() {
+    const engine::Director& director = engine::Director::instance();
+    const engine::TransitionFade* fade = director.getTransition();
+    const std::array<const engine::Node*, 4> live = {
+        director.getRunningScene(),
+        fade ? fade->outgoingScene() : nullptr,
+        fade ? fade->incomingScene() : nullptr,
+        director.getPendingScene(),
+    };
+    for (const engine::EventListener* listener :
+         engine::Director::instance().getEventDispatcher().getListeners()) {
+        if (listener->getFixedPriority() != 0) {
+            continue;
+        }
+        const engine::Node* node = listener->getSceneGraphNode();
+        if (!node) {
+            return std::string("listeners on live scenes: a ") + typeName(listener->getType()) +
+                   " listener is still registered for a node that was destroyed";
+        }
+        const engine::Node* root = rootOf(*node);
+        if (std::find(live.begin(), live.end(), root) == live.end()) {
+            const auto* scene = dynamic_cast<const engine::Scene*>(root);
+            return std::string("listeners on live scenes: a ") + typeName(listener->getType()) +
+                   " listener is registered for " + pathOf(*node) + ", which " +
+                   (scene ? "belongs to a scene that is no longer in play"
+                          : "is in no scene's tree");
+        }
+    }
+    return {};
+}
+
+std::string InvariantChecker::storeOpen() {
+    const engine::SettingsStore& store = engine::SettingsStore::instance();
+    if (!store.isPersistent()) {
+        return "stored settings open: the store has no file (it was closed, or could not be "
+               "opened and runs in memory)";
+    }
+    return {};
+}
+
+std::string InvariantChecker::noStuckFinger() {
+    const engine::Director& director = engine::Director::instance();
+    if (const size_t touches = director.getActiveTouchCount(); touches > 0) {
+        return "no stuck finger: every finger is up, but the director still tracks " +
+               std::to_string(touches) + (touches == 1 ? " touch" : " touches");
+    }
+    for (const engine::EventListener* listener :
+         engine::Director::instance().getEventDispatcher().getListeners()) {
+        if (listener->getType() != engine::EventListener::Type::TouchOneByOne) {
+            continue;
+        }
+        const auto* touch = static_cast<const engine::EventListenerTouchOneByOne*>(listener);
+        if (touch->getClaimedTouchCount() > 0) {
+            const engine::Node* node = touch->getSceneGraphNode();
+            return "no stuck finger: every finger is up, but the touch listener of " +
+                   (node ? pathOf(*node)
+                         : std::string("fixed priority ") +
+                               std::to_string(touch->getFixedPriority())) +
+                   " still holds a claim on a touch";
+        }
+    }
+    return {};
+}
+
+std::string InvariantChecker::checkAll(bool fingersUp) {
+    std::string broken = listenersOnLiveScenes();
+    if (broken.empty()) {
+        broken = storeOpen();
+    }
+    if (broken.empty() && fingersUp) {
+        broken = noStuckFinger();
+    }
+    return broken;
+}
+
+} // namespace host

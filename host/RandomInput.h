@@ -1,0 +1,72 @@
+#pragma once
+
+#include "engine/core/Geometry.h"
+#include "engine/input/KeyCode.h"
+
+#include <array>
+#include <cstddef>
+#include <string>
+
+namespace host {
+
+class GameRunner;
+class SeededRandom;
+
+// The monkey's hands: one random input at a time, of a random kind, into the running game, as a
+// child and a misbehaving phone would make them. Touches land on random points of the view or
+// on the centres of random nodes of the running scene that are shown and lie on the screen (so
+// buttons really get hit); multi-finger touches put several touch ids down at once. Every input
+// runs the frames it takes (a tap holds its finger down for up to three frames, a move takes a
+// frame), and every finger it puts down is up again when it returns.
+class RandomInput {
+public:
+    enum class Kind {
+        Tap,        // a random point
+        NodeTap,    // the centre of a random node
+        Drag,       // from a point or node to another, a move a frame; now and then cancelled
+        MultiTouch, // two to five fingers down at once, moved, lifted or cancelled in any order
+        Back,       // the back key
+        Backspace,
+        OtherKey,   // any key but those two
+        Background, // the app leaves the screen for a few frames and comes back
+        Java,       // the Java side sends a reply, garbage, or stops answering
+    };
+    static constexpr size_t kKindCount = 9;
+    [[nodiscard]] static const char* kindName(Kind kind);
+
+    RandomInput(GameRunner& runner, SeededRandom& random) : m_runner(runner), m_random(random) {}
+
+    // Makes one input of a random kind and returns its kind. The game may end the process in the
+    // middle of it (GameRunner::hasEnded), which cuts it short.
+    Kind makeOne();
+    // Lets go of everything: fingers still down are lifted, the app comes back to the
+    // foreground and the Java side answers again.
+    void letGo();
+
+    // How many times the app went to the background (each time it came back too).
+    [[nodiscard]] size_t backgrounds() const { return m_backgrounds; }
+
+private:
+    // Runs `frames` frames; false as soon as the game has ended.
+    bool frames(int frames);
+    [[nodiscard]] engine::Vec2 randomPoint();
+    // The centre of a random shown node on the screen, or a random point when there is none.
+    [[nodiscard]] engine::Vec2 randomNodeCentre();
+    // A node's centre or a point, even odds.
+    [[nodiscard]] engine::Vec2 randomTarget();
+
+    void tap(engine::Vec2 point);
+    void drag();
+    void multiTouch();
+    void key(engine::KeyCode code);
+    void background();
+    void java();
+    [[nodiscard]] std::string javaMessage();
+
+    GameRunner& m_runner;
+    SeededRandom& m_random;
+    size_t m_backgrounds = 0;
+    bool m_javaSilenced = false;
+};
+
+} // namespace host

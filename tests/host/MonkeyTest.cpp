@@ -1,0 +1,201 @@
+// `dairy monkey`: random input in every screen of the chain; the game survives it, keeps its
+// stored settings across the relaunches an exit dialog's "yes" brings, and is played to its end
+// afterwards. The same seed gives the same run.
+
+#include "engine/storage/SettingsStore.h"
+#include "host/HostProcess.h"
+#include "support/engine/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+
+namespace host::test {
+namespace {
+
+using testing_support::TempDir;
+
+const std::vector<std::string> kChain = {
+    "Splash",
+    "MainMenu",
+    "GamePlaySceneThree",
+    "GamePlaySceneFour",
+    "GamePlaySceneFive",
+    "GamePlaySceneSix",
+    "GamePlaySceneEight",
+    "GamePlaySceneNine",
+    "GamePlaySceneTen",
+    "GamePlaySceneEleven",
+    "GamePlaySceneTwelve",
+    "GamePlaySceneThirteen",
+    "GamePlaySceneFourteen",
+    "GamePlaySceneFifteen",
+    "GamePlaySceneSixteen",
+};
+
+// The number after `label` in the summary, or -1.
+long long summaryNumber(const std::string& out, const std::string& label) {
+    const size_t at = out.find(label);
+    if (at == std::string::npos) {
+        return -1;
+    }
+    return std::stoll(out.substr(out.find_first_not_of(' ', at + label.size())));
+}
+
+TEST(Monkey, AShortRunSurvivesEveryScreenOfTheChainAndPlaysItToTheEnd) {
+    TempDir dir;
+    const std::string trace = dir / "t.jsonl";
+    const HostRun run = runHost({"monkey", "--events", "1500", "--seed", "3", "--trace", trace});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(summaryNumber(run.out, "random inputs:"), 1500) << run.out;
+    EXPECT_NE(run.out.find("screens visited:    15 of the chain's 15"), std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("\nthe chain was played to its end\n"), std::string::npos) << run.out;
+    EXPECT_EQ(run.err.find("dairy monkey:"), std::string::npos) << run.err;
+
+    // Random input reached every screen (touches and keys delivered while it was on), and the
+    // run ended at the end of the chain: its last scene's dialogue, then home.
+    std::set<std::string> touched;
+    std::string screen;
+    std::vector<std::string> entered;
+    for (const TraceLine& line : readTrace(trace)) {
+        if (line.ev == "scene") {
+            screen = line.text("name");
+            entered.push_back(screen);
+        } else if (line.ev == "touch" || line.ev == "key") {
+            touched.insert(screen);
+        }
+    }
+    for (const std::string& chainScreen : kChain) {
+        EXPECT_TRUE(touched.count(chainScreen)) << chainScreen << " got no input";
+    }
+    ASSERT_GE(entered.size(), 2u);
+    EXPECT_EQ(entered[entered.size() - 2], "GamePlaySceneSixteen");
+    EXPECT_EQ(entered.back(), "MainMenu");
+}
+
+TEST(Monkey, TheSameSeedGivesTheSameRunAndAnotherSeedAnother) {
+    TempDir dir;
+    const auto monkey = [&](const char* seed, const std::string& trace) {
+        const HostRun run = runHost(
+            {"monkey", "--events", "400", "--seed", seed, "--trace", dir / trace, "--jvm", "none"});
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        return std::make_pair(run.out, testing_support::readFile(dir / trace));
+    };
+    const auto first = monkey("21", "a.jsonl");
+    const auto again = monkey("21", "b.jsonl");
+    const auto other = monkey("22", "c.jsonl");
+    ASSERT_FALSE(first.second.empty());
+    EXPECT_EQ(first.first, again.first);
+    EXPECT_EQ(first.second, again.second);
+    EXPECT_NE(first.first, other.first);
+    EXPECT_NE(first.second, other.second);
+}
+
+// The run's relaunches reopen the same data folder: a value the game never writes is kept,
+// every key holds what was last written to it, among them keys last written before a relaunch
+// (the sound setting is not one: the game turns the music on at every launch).
+TEST(Monkey, AfterYesTheGameIsLaunchedAgainOnTheSameDataAndNoStoredSettingIsLost) {
+    TempDir dir;
+    const std::string data = dir / "data";
+    {
+        engine::SettingsStore store;
+        ASSERT_TRUE(store.open(data));
+        store.setInteger("left by an earlier run", 42);
+        store.close();
+    }
+    const std::string trace = dir / "t.jsonl";
+    const HostRun run =
+        runHost({"monkey", "--events", "1200", "--seed", "5", "--data", data, "--trace", trace});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const long long relaunches = summaryNumber(run.out, "relaunches:");
+    ASSERT_GE(relaunches, 1) << run.out;
+
+    // Each "yes" ended the process with status 0, and the game started again from its splash.
+    const std::vector<TraceLine> lines = readTrace(trace);
+    int exits = 0;
+    size_t lastExit = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].ev == "exit") {
+            ++exits;
+            lastExit = i;
+            EXPECT_EQ(lines[i].number("status"), 0);
+            for (size_t j = i + 1; j < lines.size(); ++j) {
+                if (lines[j].ev == "scene") {
+                    EXPECT_EQ(lines[j].text("name"), "Splash");
+                    break;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(exits, relaunches);
+
+    struct Written {
+        std::string type;
+        const TraceLine* line;
+        size_t index;
+    };
+    std::map<std::string, Written> last;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].ev == "store") {
+            last[lines[i].text("key")] = Written{lines[i].text("type"), &lines[i], i};
+        }
+    }
+    engine::SettingsStore store;
+    ASSERT_TRUE(store.open(data));
+    EXPECT_EQ(store.getInteger("left by an earlier run"), 42);
+    int keptOverARelaunch = 0;
+    for (const auto& [key, written] : last) {
+        const TraceLine& line = *written.line;
+        if (written.type == "bool") {
+            EXPECT_EQ(store.getBool(key, !line.flag("value")), line.flag("value")) << key;
+        } else if (written.type == "int") {
+            EXPECT_EQ(store.getInteger(key, -1), static_cast<int>(line.number("value"))) << key;
+        } else if (written.type == "string") {
+            EXPECT_EQ(store.getString(key, "?"), line.text("value")) << key;
+        }
+        keptOverARelaunch += written.index < lastExit ? 1 : 0;
+    }
+    EXPECT_GT(keptOverARelaunch, 0);
+    store.close();
+}
+
+struct BadArguments {
+    std::vector<std::string> arguments;
+    const char* message;
+};
+
+class MonkeyBadUsageTest : public ::testing::TestWithParam<BadArguments> {};
+
+TEST_P(MonkeyBadUsageTest, ExitsWithTwoNamingTheArgument) {
+    std::vector<std::string> arguments = {"--jvm", "none"};
+    arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    const HostRun run = runHost(arguments);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.find("summary"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, MonkeyBadUsageTest,
+    ::testing::Values(BadArguments{{"monkey"}, "monkey needs --events N"},
+                      BadArguments{{"monkey", "--seed", "4"}, "monkey needs --events N"},
+                      BadArguments{{"monkey", "--events"}, "option --events needs a value"},
+                      BadArguments{{"monkey", "--events", "0"}, "bad --events '0'"},
+                      BadArguments{{"monkey", "--events", "-5"}, "bad --events '-5'"},
+                      BadArguments{{"monkey", "--events", "lots"}, "bad --events 'lots'"},
+                      BadArguments{{"monkey", "--events", "12k"}, "bad --events '12k'"},
+                      BadArguments{{"monkey", "--events", "99999999999999999999"},
+                                   "bad --events '99999999999999999999'"},
+                      BadArguments{{"monkey", "--events", "10", "--seed", "x"}, "bad --seed 'x'"},
+                      BadArguments{{"monkey", "--events", "10", "--seed", "-1"}, "bad --seed '-1'"},
+                      BadArguments{{"monkey", "--events", "10", "--seed", "18446744073709551616"},
+                                   "bad --seed '18446744073709551616'"},
+                      BadArguments{{"monkey", "--events", "10", "--seed"},
+                                   "option --seed needs a value"},
+                      BadArguments{{"play", "--events", "10"}, "--events is an option of monkey"},
+                      BadArguments{{"--seed", "3"}, "--seed is an option of monkey"}));
+
+} // namespace
+} // namespace host::test
