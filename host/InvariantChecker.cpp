@@ -75,16 +75,15 @@ std::string InvariantChecker::listenersOnLiveScenes() {
         }
         const engine::Node* node = listener->getSceneGraphNode();
         if (!node) {
-            return std::string("listeners on live scenes: a ") + typeName(listener->getType()) +
-                   " listener is still registered for a node that was destroyed";
+            return std::string("listeners on live scenes: the ") + typeName(listener->getType()) +
+                   " listener of a node that was destroyed is still registered";
         }
         const engine::Node* root = rootOf(*node);
         if (std::find(live.begin(), live.end(), root) == live.end()) {
             const auto* scene = dynamic_cast<const engine::Scene*>(root);
-            return std::string("listeners on live scenes: a ") + typeName(listener->getType()) +
-                   " listener is registered for " + pathOf(*node) + ", which " +
-                   (scene ? "belongs to a scene that is no longer in play"
-                          : "is in no scene's tree");
+            return std::string("listeners on live scenes: the ") + typeName(listener->getType()) +
+                   " listener of " + pathOf(*node) + " is still registered, but " +
+                   (scene ? "its scene is no longer in play" : "the node is in no scene's tree");
         }
     }
     return {};

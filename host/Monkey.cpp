@@ -54,7 +54,7 @@ Monkey::~Monkey() {
 }
 
 int Monkey::run() {
-    std::fprintf(m_out, "monkey: seed %" PRIu64 ", %" PRId64 " random inputs\n", m_options.seed,
+    std::fprintf(m_out, "monkey: seed %" PRIu64 ", %" PRId64 " random events\n", m_options.seed,
                  m_options.events);
     std::fflush(m_out);
     int status = play();
@@ -187,10 +187,11 @@ std::optional<Monkey::Entry> Monkey::rebuild(const Playbook& playbook) {
     const size_t from = m_trace.end();
     GameRunner::showScene(playbook.create());
     std::optional<Entry> entry = m_autoplay.awaitScreen(from, playbook.screen, Step::kDefaultLimit);
+    const bool ready = entry && untilInputReady();
     if (!m_broken.empty()) {
         return std::nullopt;
     }
-    if (!entry || !untilInputReady()) {
+    if (!ready) {
         fail(playbook.screen + " did not enter when built anew");
         return std::nullopt;
     }
@@ -224,6 +225,7 @@ std::optional<Monkey::Entry> Monkey::relaunch() {
         return std::nullopt;
     }
     ++m_relaunches;
+    m_input.letGo(); // what the burst held ended with the process
     if (!checkStored("after the relaunch") || !checkInvariants()) {
         return std::nullopt;
     }
@@ -312,7 +314,7 @@ std::string Monkey::runningScreen() const {
 
 int Monkey::fail(const std::string& what) {
     std::fprintf(m_errors,
-                 "dairy monkey: %s (seed %" PRIu64 ", input %" PRId64 ", screen %s, game time %.3f "
+                 "dairy monkey: %s (seed %" PRIu64 ", event %" PRId64 ", screen %s, game time %.3f "
                  "s)\n",
                  what.c_str(), m_options.seed, m_made, runningScreen().c_str(),
                  engine::Director::instance().getTime());
@@ -323,7 +325,7 @@ int Monkey::fail(const std::string& what) {
 void Monkey::printRound() {
     ++m_rounds;
     std::fprintf(m_out,
-                 "round %d: the chain was played to its end; %" PRId64 " inputs so far (%" PRId64
+                 "round %d: the chain was played to its end; %" PRId64 " events so far (%" PRId64
                  " in this round), %d relaunch%s, %.1f s of game time\n",
                  m_rounds, m_made, m_made - m_madeAtRoundStart, m_relaunches,
                  m_relaunches == 1 ? "" : "es", gameTime());
@@ -353,7 +355,7 @@ void Monkey::printSummary() const {
         }
     }
     std::fprintf(m_out, "summary\n");
-    std::fprintf(m_out, "  random inputs:      %" PRId64 " (%s)\n", m_made, kinds.c_str());
+    std::fprintf(m_out, "  random events:      %" PRId64 " (%s)\n", m_made, kinds.c_str());
     std::fprintf(m_out, "  screens visited:    %zu of the chain's %zu (%s)\n", chainVisited,
                  chain.size(), visits.c_str());
     std::fprintf(m_out, "  rounds of the chain: %d\n", m_rounds);
@@ -362,7 +364,7 @@ void Monkey::printSummary() const {
                  m_input.backgrounds());
     std::fprintf(m_out, "  game time:          %.1f s (%" PRIu64 " frames) in %d launch%s\n",
                  gameTime(), gameFrames(), m_relaunches + 1, m_relaunches == 0 ? "" : "es");
-    std::fprintf(m_out, "  invariants checked: %" PRId64 " times (after every input and frame)\n",
+    std::fprintf(m_out, "  invariants checked: %" PRId64 " times (after every event and frame)\n",
                  m_checks);
     std::fprintf(m_out, "  stored settings:    %zu keys, read back as last written\n",
                  m_witness.keyCount());

@@ -79,7 +79,8 @@ TEST_F(InvariantCheckerTest, AListenerLeftOnANodeRemovedFromItsSceneIsNamed) {
     listenOn(kept.get());
     kept->removeFromParent();
     EXPECT_THAT(InvariantChecker::listenersOnLiveScenes(),
-                HasSubstr("a touch listener is registered for button, which is in no scene's"));
+                HasSubstr("the touch listener of button is still registered, but the node is "
+                          "in no scene's tree"));
 }
 
 TEST_F(InvariantCheckerTest, AListenerOnASceneThatWasReplacedButKeptAliveIsNamed) {
@@ -88,8 +89,8 @@ TEST_F(InvariantCheckerTest, AListenerOnASceneThatWasReplacedButKeptAliveIsNamed
     director().replaceScene(screen("second"));
     tickFrames(1);
     EXPECT_THAT(InvariantChecker::listenersOnLiveScenes(),
-                HasSubstr("registered for Layer/first/button, which belongs to a scene that is "
-                          "no longer in play"));
+                HasSubstr("the touch listener of Layer/first/button is still registered, but "
+                          "its scene is no longer in play"));
 }
 
 TEST_F(InvariantCheckerTest, TheStoreMustBeOpenOnItsFile) {

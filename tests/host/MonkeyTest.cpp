@@ -48,7 +48,7 @@ TEST(Monkey, AShortRunSurvivesEveryScreenOfTheChainAndPlaysItToTheEnd) {
     const std::string trace = dir / "t.jsonl";
     const HostRun run = runHost({"monkey", "--events", "1500", "--seed", "3", "--trace", trace});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(summaryNumber(run.out, "random inputs:"), 1500) << run.out;
+    EXPECT_EQ(summaryNumber(run.out, "random events:"), 1500) << run.out;
     EXPECT_NE(run.out.find("screens visited:    15 of the chain's 15"), std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("\nthe chain was played to its end\n"), std::string::npos) << run.out;
