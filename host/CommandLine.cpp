@@ -212,7 +212,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         return std::nullopt;
     }
     if (monkey && !eventsGiven) {
-        error = "monkey needs --events N, the number of random inputs to make";
+        error = "monkey needs --events N, the number of random events to make";
         return std::nullopt;
     }
     if (line.closeAtEnd && !(window && scriptOption)) {
@@ -266,7 +266,7 @@ const char* CommandLine::usage() {
            "  monkey          random input in every screen of the chain, which the autoplay\n"
            "                  carries on; checks that the game survives it, keeps its stored\n"
            "                  settings and can still be played to its end:\n"
-           "                    --events N       the number of random inputs to make (required)\n"
+           "                    --events N       the number of random events to make (required)\n"
            "                    --seed S         the random seed (default 1); the same seed,\n"
            "                                     the same run\n"
            "  screens         list the screens the host can start and play\n"

@@ -46,11 +46,17 @@ long long summaryNumber(const std::string& out, const std::string& label) {
 TEST(Monkey, AShortRunSurvivesEveryScreenOfTheChainAndPlaysItToTheEnd) {
     TempDir dir;
     const std::string trace = dir / "t.jsonl";
-    const HostRun run = runHost({"monkey", "--events", "1500", "--seed", "3", "--trace", trace});
+    const HostRun run = runHost({"monkey", "--events", "2000", "--seed", "8", "--trace", trace});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_EQ(summaryNumber(run.out, "random events:"), 1500) << run.out;
+    EXPECT_EQ(summaryNumber(run.out, "random events:"), 2000) << run.out;
     EXPECT_NE(run.out.find("screens visited:    15 of the chain's 15"), std::string::npos)
         << run.out;
+    // A whole round of bursts, one on every screen of the chain, before the events ran out; the
+    // last round is the autoplay's from where the last burst left the chain.
+    const std::vector<std::string> rounds =
+        linesWith(run.out, ": the chain was played to its end; ");
+    ASSERT_GE(rounds.size(), 2u) << run.out;
+    EXPECT_NE(rounds.back().find("; 2000 events so far"), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\nthe chain was played to its end\n"), std::string::npos) << run.out;
     EXPECT_EQ(run.err.find("dairy monkey:"), std::string::npos) << run.err;
 
