@@ -84,8 +84,8 @@ TEST(Monkey, AShortRunSurvivesEveryScreenOfTheChainAndPlaysItToTheEnd) {
 TEST(Monkey, TheSameSeedGivesTheSameRunAndAnotherSeedAnother) {
     TempDir dir;
     const auto monkey = [&](const char* seed, const std::string& trace) {
-        const HostRun run = runHost(
-            {"monkey", "--events", "400", "--seed", seed, "--trace", dir / trace, "--jvm", "none"});
+        const HostRun run =
+            runHost({"monkey", "--events", "400", "--seed", seed, "--trace", dir / trace});
         EXPECT_EQ(run.status, 0) << run.out << run.err;
         return std::make_pair(run.out, testing_support::readFile(dir / trace));
     };
