@@ -46,11 +46,17 @@ private:
     // Returns the file found, or "" after filling `searched` with every place looked in.
     std::string find(const std::string& name, std::vector<std::string>* searched) const;
     template <typename Bytes> std::optional<Bytes> read(const std::string& name) const;
+    // The folders a relative name is tried in, normalised: the root, then every search path.
+    // Made again after the root or the search paths change. m_mutex held.
+    [[nodiscard]] const std::vector<std::string>& folders() const;
+    // The root or the search paths changed. m_mutex held.
+    void forgetLookups();
 
     mutable std::mutex m_mutex;
     std::string m_root;
     std::vector<std::string> m_searchPaths;
     mutable std::unordered_map<std::string, std::string> m_found;
+    mutable std::vector<std::string> m_folders;
 };
 
 } // namespace engine
