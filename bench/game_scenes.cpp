@@ -140,8 +140,8 @@ engine::Vec2 startBusyMoment(const SceneCase& scene) {
     engine::Director& director = engine::Director::instance();
     director.runWithScene(scene.create());
     GameBench::tickSeconds(kIntroSeconds);
-    const engine::Vec2 finger = scene.dragged ? GameBench::viewCentreOf(scene.dragged)
-                                              : engine::Vec2(480, 320);
+    const engine::Vec2 finger =
+        scene.dragged ? GameBench::viewCentreOf(scene.dragged) : engine::Vec2(480, 320);
     director.handleTouchBegan(0, finger);
     keepParticlesEmitting(director.getRunningScene());
     return finger;

@@ -102,7 +102,8 @@ engine::Vec2 GameBench::viewCentreOf(const std::string& name) {
     engine::Director& director = engine::Director::instance();
     engine::Node* node = shallowest(director.getRunningScene(), name);
     if (!node) {
-        return director.convertToUI({AppDelegate::kDesignWidth / 2, AppDelegate::kDesignHeight / 2});
+        return director.convertToUI(
+            {AppDelegate::kDesignWidth / 2, AppDelegate::kDesignHeight / 2});
     }
     const engine::Size size = node->getContentSize();
     const engine::Rect box =

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 namespace engine {
@@ -62,6 +63,24 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+// The names of the regular files in `folder` (links followed); none when it cannot be listed.
+std::unordered_set<std::string> regularFilesIn(const std::string& folder) {
+    std::unordered_set<std::string> names;
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (entry->d_type == DT_REG || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+                                        isRegularFile(folder + "/" + name))) {
+            names.insert(name);
+        }
+    }
+    ::closedir(listing);
+    return names;
+}
+
 std::string quotedText(const std::string& text) {
     return '"' + text + '"';
 }
@@ -106,11 +125,13 @@ void FileUtils::clearSearchPaths() {
 void FileUtils::purgeCachedEntries() {
     std::lock_guard lock(m_mutex);
     m_found.clear();
+    m_listings.clear();
 }
 
 void FileUtils::forgetLookups() {
     m_found.clear();
     m_folders.clear();
+    m_listings.clear();
 }
 
 std::string FileUtils::find(const std::string& name, std::vector<std::string>* searched) const {
@@ -133,7 +154,7 @@ std::string FileUtils::find(const std::string& name, std::vector<std::string>* s
     }
     for (const std::string& folder : folders()) {
         const std::optional<std::string> candidate = under(folder, name);
-        if (candidate && isRegularFile(*candidate)) {
+        if (candidate && isListedFile(*candidate)) {
             return found(*candidate);
         }
         if (searched) {
@@ -145,22 +166,39 @@ std::string FileUtils::find(const std::string& name, std::vector<std::string>* s
     return {};
 }
 
+bool FileUtils::isListedFile(const std::string& path) const {
+    const size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    auto listing = m_listings.find(folder);
+    if (listing == m_listings.end()) {
+        listing = m_listings.emplace(folder, regularFilesIn(folder)).first;
+    }
+    return listing->second.count(path.substr(slash == std::string::npos ? 0 : slash + 1)) != 0;
+}
+
 const std::vector<std::string>& FileUtils::folders() const {
     if (m_folders.empty()) {
         const fs::path root = normalFolder(m_root);
         m_folders.push_back(root.string());
         for (const std::string& searchPath : m_searchPaths) {
             const fs::path folder = fs::path(searchPath);
-            m_folders.push_back(folder.is_absolute() ? normalFolder(searchPath).string()
-                                                     : normalFolder((root / folder).string()).string());
+            m_folders.push_back(folder.is_absolute()
+                                    ? normalFolder(searchPath).string()
+                                    : normalFolder((root / folder).string()).string());
         }
     }
     return m_folders;
 }
 
 std::string FileUtils::fullPathFor(const std::string& name) const {
+    std::string path = find(name, nullptr);
+    if (!path.empty()) {
+        return path;
+    }
+    // Looked up again only to name every place for the error line.
     std::vector<std::string> searched;
-    std::string path = find(name, &searched);
+    path = find(name, &searched);
     if (path.empty()) {
         std::string places;
         for (const std::string& place : searched) {

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/content/FileUtils.h"
+#include "engine/content/ParticleConfigCache.h"
 #include "engine/core/ProcessEnd.h"
 #include "engine/core/ReleasePool.h"
 #include "engine/director/GLView.h"
@@ -57,6 +58,7 @@ void resetProcessState() {
     engine::FileUtils& files = engine::FileUtils::instance();
     files.clearSearchPaths();
     files.purgeCachedEntries();
+    engine::ParticleConfigCache::instance().clear();
     engine::ReleasePool::instance().drain();
 }
 } // namespace
