@@ -6,8 +6,9 @@
 //   SceneFrame/<scene>   one frame at the scene's busiest: its intro played, a finger down on
 //                        the scene's draggable item (or mid-screen) and moving every frame, and
 //                        every particle system of the scene kept emitting;
-//   SceneFade/<scene>    the frames of the half-second fade from that busy scene to a new one,
-//                        the new scene's entry included (its creation is not).
+//   SceneFade/<scene>    the dearest frame of the half-second fade from that busy scene to a
+//                        new one: the frame that enters the new scene (its creation is not in
+//                        any frame: the game builds the next scene before the fade).
 // Every figure is the time of one frame (one build, one parse); the report sets them against
 // the 33.3 ms of a 30 fps frame and against each other.
 #include "bench/support/GameBench.h"
@@ -35,6 +36,7 @@
 #include <benchmark/benchmark.h>
 #include <jansson.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <string>
@@ -167,19 +169,22 @@ void BM_SceneFrame(benchmark::State& state, const SceneCase& scene) {
     GameBench::tearDown();
 }
 
+// Each iteration times the fade's frames one by one and keeps the dearest: the one in which the
+// new scene is entered.
 void BM_SceneFade(benchmark::State& state, const SceneCase& scene) {
     constexpr int kFadeFrames = static_cast<int>(kFadeSeconds / kFrame) + 2;
     for (auto _ : state) {
         GameBench::prepare();
         const engine::Vec2 finger = startBusyMoment(scene);
-        engine::Director& director = engine::Director::instance();
-        director.replaceScene(scene.create(), kFadeSeconds);
-        const auto start = std::chrono::steady_clock::now();
+        engine::Director::instance().replaceScene(scene.create(), kFadeSeconds);
+        double dearest = 0;
         for (int frame = 0; frame < kFadeFrames; ++frame) {
+            const auto start = std::chrono::steady_clock::now();
             busyFrame(finger, frame + 1);
+            const auto end = std::chrono::steady_clock::now();
+            dearest = std::max(dearest, std::chrono::duration<double>(end - start).count());
         }
-        const auto end = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(end - start).count() / kFadeFrames);
+        state.SetIterationTime(dearest);
         GameBench::tearDown();
     }
 }

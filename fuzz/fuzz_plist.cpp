@@ -3,8 +3,8 @@
 #include "FuzzSupport.h"
 
 #include "engine/content/FileUtils.h"
-#include "engine/content/ParticleConfigCache.h"
 #include "engine/content/ParticleConfig.h"
+#include "engine/content/ParticleConfigCache.h"
 #include "engine/content/Plist.h"
 #include "engine/core/ReleasePool.h"
 #include "engine/scene/ParticleSystem.h"
