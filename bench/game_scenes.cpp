@@ -96,8 +96,11 @@ void BM_SceneBuild(benchmark::State& state, const SceneCase& scene) {
         // The scene's first visit: its editor file not yet parsed, no file's place known.
         // What every scene shares (the exit dialog, the particle definitions) is known from the
         // scene before, as in a run of the game.
-        engine::FileUtils::instance().purgeCachedEntries();
-        engine::CsbCache::instance().forget(engine::FileUtils::instance().fullPathFor(file));
+        engine::FileUtils& files = engine::FileUtils::instance();
+        files.purgeCachedEntries();
+        // Earlier screens have listed the pack's top folders; the scene's own files are unknown.
+        (void)files.isFileExist("a name that is in no folder");
+        engine::CsbCache::instance().forget(files.fullPathFor(file));
         const auto start = std::chrono::steady_clock::now();
         engine::Director::instance().runWithScene(scene.create());
         const auto end = std::chrono::steady_clock::now();
