@@ -1,4 +1,5 @@
-# Benchmarks: bench/engine_*.cpp link the engine, bench/game_*.cpp link the game library.
+# Benchmarks: bench/engine_*.cpp link the engine, bench/game_*.cpp link the game library and the
+# shared set-up of bench/support/.
 file(GLOB DAIRY_ENGINE_BENCH CONFIGURE_DEPENDS bench/engine_*.cpp)
 file(GLOB DAIRY_GAME_BENCH CONFIGURE_DEPENDS bench/game_*.cpp)
 
@@ -9,6 +10,7 @@ foreach(src IN LISTS DAIRY_ENGINE_BENCH DAIRY_GAME_BENCH)
     if(src IN_LIST DAIRY_ENGINE_BENCH)
         target_link_libraries(${name} PRIVATE engine_render engine)
     elseif(TARGET game)
+        target_sources(${name} PRIVATE bench/support/GameBench.cpp)
         target_link_libraries(${name} PRIVATE game PkgConfig::JANSSON)
     endif()
     target_link_libraries(${name} PRIVATE benchmark::benchmark Threads::Threads

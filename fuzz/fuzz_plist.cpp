@@ -4,6 +4,7 @@
 
 #include "engine/content/FileUtils.h"
 #include "engine/content/ParticleConfig.h"
+#include "engine/content/ParticleConfigCache.h"
 #include "engine/content/Plist.h"
 #include "engine/core/ReleasePool.h"
 #include "engine/scene/ParticleSystem.h"
@@ -28,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     fuzz::writeFile(file, text.data(), text.size());
     engine::FileUtils::instance().purgeCachedEntries();
+    // Every input is written to the same file, which the game takes never to change.
+    engine::ParticleConfigCache::instance().clear();
     engine::ParticleSystem* system = engine::ParticleSystem::create(file);
     system->retain();
     system->onEnter();

@@ -117,6 +117,8 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
             }
         } else if (argument == "--log") {
             line.printLog = true;
+        } else if (argument == "--measure") {
+            line.measure = true;
         } else if (argument == "--out") {
             if (!value(line.shotPath)) {
                 return std::nullopt;
@@ -279,6 +281,8 @@ const char* CommandLine::usage() {
            "  --scene NAME    after launch, go straight to the screen of that class\n"
            "  --trace FILE    write the trace as JSON Lines to FILE\n"
            "  --log           print the game's debug log\n"
+           "  --measure       add the Java side's start-up, the wall time against game time\n"
+           "                  and the resident memory (peak, after every screen) to the summary\n"
            "  --jvm PATH      libjvm.so to start the Java side with, or 'none'\n"
            "                  (default: $DAIRY_JVM, else the JDK found at build time)\n";
 }

@@ -22,6 +22,7 @@ struct CommandLine {
     std::optional<std::string> scene;      // --scene CLASSNAME
     std::optional<std::string> tracePath;  // --trace FILE
     bool printLog = false;                 // --log
+    bool measure = false;                  // --measure
     std::string shotPath;                  // --out FILE.png (shot)
     std::vector<double> shotTimes;         // --at SECONDS, as given (shot)
     bool closeAtEnd = false;               // --close-at-end (window with a script)

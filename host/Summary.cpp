@@ -1,6 +1,7 @@
 #include "host/Summary.h"
 
 #include "host/GameRunner.h"
+#include "host/ResidentMemory.h"
 #include "host/TraceHub.h"
 
 #include "engine/core/Trace.h"
@@ -8,6 +9,13 @@
 #include <algorithm>
 
 namespace host {
+
+void Summary::screenPlayed(const std::string& screen) {
+    m_screens.push_back(screen);
+    if (m_measuring) {
+        m_resident.push_back({screen, currentResidentBytes()});
+    }
+}
 
 void Summary::collectScreens(TraceHub& trace, size_t& seen) {
     while (std::optional<size_t> found =
@@ -38,7 +46,26 @@ void Summary::print(std::FILE* out, const GameRunner& runner, const TraceHub& tr
     std::fprintf(out, "  effects:            %zu\n", trace.count("effect"));
     std::fprintf(out, "  messages to Java:   %zu\n", trace.count("java-out"));
     std::fprintf(out, "  messages from Java: %zu\n", trace.count("java-in"));
+    if (m_measuring) {
+        printMeasures(out, runner);
+    }
     std::fflush(out);
+}
+
+void Summary::printMeasures(std::FILE* out, const GameRunner& runner) const {
+    const auto now = std::chrono::steady_clock::now();
+    const double javaStart = std::chrono::duration<double>(m_gameStart - m_start).count();
+    const double game = std::chrono::duration<double>(now - m_gameStart).count();
+    constexpr double kMegabyte = 1024.0 * 1024.0;
+    std::fprintf(out, "  java start-up:      %.1f ms\n", javaStart * 1000);
+    std::fprintf(out, "  game wall time:     %.1f ms (%.0fx faster than real time)\n", game * 1000,
+                 game > 0 ? runner.gameTime() / game : 0.0);
+    std::fprintf(out, "  peak resident:      %.1f MB\n",
+                 static_cast<double>(peakResidentBytes()) / kMegabyte);
+    for (const Resident& resident : m_resident) {
+        std::fprintf(out, "  resident after %s: %.1f MB\n", resident.screen.c_str(),
+                     static_cast<double>(resident.bytes) / kMegabyte);
+    }
 }
 
 } // namespace host

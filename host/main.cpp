@@ -187,9 +187,11 @@ int runGame(const host::CommandLine& options, const host::Script* script) {
     }
 
     host::Summary summary;
+    summary.setMeasuring(options.measure);
     std::string notice;
     JavaVM* vm =
         host::JvmLauncher::start(options.jvmLibrary, DAIRY_JAVA_CLASSES, gameLibraryPath(), notice);
+    summary.javaSideStarted();
     if (!notice.empty()) {
         std::fprintf(stderr, "%s\n", notice.c_str());
     }

@@ -66,8 +66,14 @@ AssetRequirement AssetRequirement::nodeOutOfReach(std::string file, std::string 
 
 namespace {
 
+// Appended piece by piece: GCC 12 at -O3 sees a false overlap in `"\"" + std::string(s)`.
 std::string inQuotes(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    std::string quoted;
+    quoted.reserve(s.size() + 2);
+    quoted += '"';
+    quoted += s;
+    quoted += '"';
+    return quoted;
 }
 
 std::string formatRect(const Rect& r) {

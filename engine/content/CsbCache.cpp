@@ -37,6 +37,11 @@ void CsbCache::clear() {
     m_documents.clear();
 }
 
+void CsbCache::forget(const std::string& fullPath) {
+    std::lock_guard lock(m_mutex);
+    m_documents.erase(fullPath);
+}
+
 size_t CsbCache::size() const {
     std::lock_guard lock(m_mutex);
     return m_documents.size();

@@ -25,6 +25,8 @@ public:
     std::shared_ptr<const CsbDocument> load(const std::string& fullPath, std::string* error);
 
     void clear();
+    // Forgets one file, so that the next load reads it again.
+    void forget(const std::string& fullPath);
     [[nodiscard]] size_t size() const;
     // Files read from disk so far (cache misses), for tests and statistics.
     [[nodiscard]] size_t fileReads() const;

@@ -7,7 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace engine {
 
@@ -24,22 +28,60 @@ fs::path normalFolder(const std::string& folder) {
     return path;
 }
 
-// `name` under `folder`, or nothing when the name climbs out of the folder.
-std::optional<fs::path> under(const fs::path& folder, const std::string& name) {
-    fs::path candidate = (folder / name).lexically_normal();
-    const fs::path relative = candidate.lexically_relative(folder);
-    if (relative.empty() || *relative.begin() == "..") {
-        return std::nullopt;
+// `name` under `folder` with "." and ".." taken away, or nothing when the name climbs out of the
+// folder. Plain string work: look-ups run for every sprite of a scene on its first visit, where
+// path objects cost more than the rest of building the scene.
+std::optional<std::string> under(const std::string& folder, std::string_view name) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (start <= name.size()) {
+        const size_t slash = std::min(name.find('/', start), name.size());
+        const std::string_view part = name.substr(start, slash - start);
+        if (part == "..") {
+            if (parts.empty()) {
+                return std::nullopt;
+            }
+            parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(part);
+        }
+        start = slash + 1;
     }
-    return candidate;
+    // The working folder adds nothing in front of a name.
+    std::string path = folder == "." && !parts.empty() ? std::string() : folder;
+    for (const std::string_view part : parts) {
+        if (!path.empty() && path.back() != '/') {
+            path += '/';
+        }
+        path += part;
+    }
+    return path;
 }
 
-bool isRegularFile(const fs::path& path) {
-    std::error_code ignored;
-    return fs::is_regular_file(path, ignored);
+bool isRegularFile(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-std::string quoted(const std::string& text) {
+// The names of the regular files in `folder` (links followed); none when it cannot be listed.
+std::unordered_set<std::string> regularFilesIn(const std::string& folder) {
+    std::unordered_set<std::string> names;
+    DIR* listing = ::opendir(folder.c_str());
+    if (!listing) {
+        return names;
+    }
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        if (entry->d_type == DT_REG || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+                                        isRegularFile(folder + "/" + name))) {
+            names.insert(name);
+        }
+    }
+    ::closedir(listing);
+    return names;
+}
+
+std::string quotedText(const std::string& text) {
     return '"' + text + '"';
 }
 
@@ -53,7 +95,7 @@ FileUtils& FileUtils::instance() {
 void FileUtils::setDefaultRoot(const std::string& folder) {
     std::lock_guard lock(m_mutex);
     m_root = folder;
-    m_found.clear();
+    forgetLookups();
 }
 
 std::string FileUtils::defaultRoot() const {
@@ -65,7 +107,7 @@ void FileUtils::addSearchPath(const std::string& folder) {
     std::lock_guard lock(m_mutex);
     if (std::find(m_searchPaths.begin(), m_searchPaths.end(), folder) == m_searchPaths.end()) {
         m_searchPaths.push_back(folder);
-        m_found.clear();
+        forgetLookups();
     }
 }
 
@@ -77,12 +119,19 @@ std::vector<std::string> FileUtils::searchPaths() const {
 void FileUtils::clearSearchPaths() {
     std::lock_guard lock(m_mutex);
     m_searchPaths.clear();
-    m_found.clear();
+    forgetLookups();
 }
 
 void FileUtils::purgeCachedEntries() {
     std::lock_guard lock(m_mutex);
     m_found.clear();
+    m_listings.clear();
+}
+
+void FileUtils::forgetLookups() {
+    m_found.clear();
+    m_folders.clear();
+    m_listings.clear();
 }
 
 std::string FileUtils::find(const std::string& name, std::vector<std::string>* searched) const {
@@ -90,49 +139,72 @@ std::string FileUtils::find(const std::string& name, std::vector<std::string>* s
     if (const auto hit = m_found.find(name); hit != m_found.end()) {
         return hit->second;
     }
-    const auto found = [&](const fs::path& path) {
-        return m_found.emplace(name, path.string()).first->second;
+    const auto found = [&](const std::string& path) {
+        return m_found.emplace(name, path).first->second;
     };
-    if (fs::path(name).is_absolute()) {
-        const fs::path path = fs::path(name).lexically_normal();
+    if (!name.empty() && name.front() == '/') {
+        const std::string path = fs::path(name).lexically_normal().string();
         if (isRegularFile(path)) {
             return found(path);
         }
         if (searched) {
-            searched->push_back(quoted(path.string()));
+            searched->push_back(quotedText(path));
         }
         return {};
     }
-    const fs::path root = normalFolder(m_root);
-    std::vector<fs::path> folders{root};
-    for (const std::string& searchPath : m_searchPaths) {
-        const fs::path folder = fs::path(searchPath);
-        folders.push_back(folder.is_absolute() ? normalFolder(searchPath)
-                                               : normalFolder((root / folder).string()));
-    }
-    for (const fs::path& folder : folders) {
-        const auto candidate = under(folder, name);
-        if (candidate && isRegularFile(*candidate)) {
+    for (const std::string& folder : folders()) {
+        const std::optional<std::string> candidate = under(folder, name);
+        if (candidate && isListedFile(*candidate)) {
             return found(*candidate);
         }
         if (searched) {
-            searched->push_back(candidate ? quoted(candidate->string())
-                                          : quoted(folder.string()) +
+            searched->push_back(candidate ? quotedText(*candidate)
+                                          : quotedText(folder) +
                                                 " (not followed: the name leads out of it)");
         }
     }
     return {};
 }
 
+bool FileUtils::isListedFile(const std::string& path) const {
+    const size_t slash = path.rfind('/');
+    const std::string folder =
+        slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    auto listing = m_listings.find(folder);
+    if (listing == m_listings.end()) {
+        listing = m_listings.emplace(folder, regularFilesIn(folder)).first;
+    }
+    return listing->second.count(path.substr(slash == std::string::npos ? 0 : slash + 1)) != 0;
+}
+
+const std::vector<std::string>& FileUtils::folders() const {
+    if (m_folders.empty()) {
+        const fs::path root = normalFolder(m_root);
+        m_folders.push_back(root.string());
+        for (const std::string& searchPath : m_searchPaths) {
+            const fs::path folder = fs::path(searchPath);
+            m_folders.push_back(folder.is_absolute()
+                                    ? normalFolder(searchPath).string()
+                                    : normalFolder((root / folder).string()).string());
+        }
+    }
+    return m_folders;
+}
+
 std::string FileUtils::fullPathFor(const std::string& name) const {
+    std::string path = find(name, nullptr);
+    if (!path.empty()) {
+        return path;
+    }
+    // Looked up again only to name every place for the error line.
     std::vector<std::string> searched;
-    std::string path = find(name, &searched);
+    path = find(name, &searched);
     if (path.empty()) {
         std::string places;
         for (const std::string& place : searched) {
             places += (places.empty() ? "" : ", ") + place;
         }
-        logError("file %s not found; looked in %s", quoted(name).c_str(), places.c_str());
+        logError("file %s not found; looked in %s", quotedText(name).c_str(), places.c_str());
     }
     return path;
 }
@@ -168,8 +240,8 @@ template <typename Bytes> std::optional<Bytes> FileUtils::read(const std::string
     }
     Bytes content;
     if (const int error = readWhole(path, content); error != 0) {
-        logError("file %s (found as %s) cannot be read: %s", quoted(name).c_str(),
-                 quoted(path).c_str(), std::strerror(error));
+        logError("file %s (found as %s) cannot be read: %s", quotedText(name).c_str(),
+                 quotedText(path).c_str(), std::strerror(error));
         return std::nullopt;
     }
     return content;

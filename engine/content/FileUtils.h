@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace engine {
@@ -11,7 +12,9 @@ namespace engine {
 // Finds asset files by name. A name is tried as given (an absolute path as it is, a relative one
 // under the default root), then under each search path in the order they were added; the first
 // regular file found wins. A relative name is only followed inside the folder it is tried in:
-// "../x" never leaves the root or a search path.
+// "../x" never leaves the root or a search path. Each folder is listed once, when a look-up
+// first needs it, and every file found is remembered: files added or removed while the game
+// runs are seen after purgeCachedEntries().
 //
 // A file that is not found, or cannot be read, writes one error line (log and stderr) that names
 // it and every place looked in; the caller gets "" or nothing and goes on. Safe from any thread.
@@ -30,7 +33,8 @@ public:
     [[nodiscard]] std::vector<std::string> searchPaths() const;
     void clearSearchPaths();
 
-    // Forgets the names already found, so a look-up sees files added or removed since.
+    // Forgets the names already found and the folders already listed, so a look-up sees files
+    // added or removed since.
     void purgeCachedEntries();
 
     // The full path of the file, or "" (with one error line) when it is nowhere.
@@ -46,11 +50,22 @@ private:
     // Returns the file found, or "" after filling `searched` with every place looked in.
     std::string find(const std::string& name, std::vector<std::string>* searched) const;
     template <typename Bytes> std::optional<Bytes> read(const std::string& name) const;
+    // The folders a relative name is tried in, normalised: the root, then every search path.
+    // Made again after the root or the search paths change. m_mutex held.
+    [[nodiscard]] const std::vector<std::string>& folders() const;
+    // The root or the search paths changed. m_mutex held.
+    void forgetLookups();
+    // Whether `path` is a regular file, from its folder's listing (read on first use: a scene
+    // looks up dozens of files on its first visit, most of them in the wrong folders first).
+    // m_mutex held.
+    [[nodiscard]] bool isListedFile(const std::string& path) const;
 
     mutable std::mutex m_mutex;
     std::string m_root;
     std::vector<std::string> m_searchPaths;
     mutable std::unordered_map<std::string, std::string> m_found;
+    mutable std::vector<std::string> m_folders;
+    mutable std::unordered_map<std::string, std::unordered_set<std::string>> m_listings;
 };
 
 } // namespace engine

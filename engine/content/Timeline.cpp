@@ -8,20 +8,21 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <sstream>
+#include <string_view>
 
 namespace engine {
 
 namespace {
 // The node at a path of child names joined by "/" under `root` ("" is the root itself).
-Node* findByPath(Node* root, const std::string& path) {
+Node* findByPath(Node* root, std::string_view path) {
     Node* node = root;
-    std::stringstream parts(path);
-    std::string name;
-    while (node && std::getline(parts, name, '/')) {
-        if (!name.empty()) {
-            node = node->getChildByName(name);
+    size_t start = 0;
+    while (node && start < path.size()) {
+        const size_t slash = std::min(path.find('/', start), path.size());
+        if (slash > start) {
+            node = node->getChildByName(path.substr(start, slash - start));
         }
+        start = slash + 1;
     }
     return node;
 }

@@ -153,7 +153,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     }
 }
 
-Node* Node::getChildByName(const std::string& name) const {
+Node* Node::getChildByName(std::string_view name) const {
     for (const RefPtr<Node>& child : m_children) {
         if (child->m_name == name) {
             return child.get();

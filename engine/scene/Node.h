@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -76,7 +77,7 @@ public:
     virtual void removeAllChildren() { removeAllChildrenWithCleanup(true); }
     void removeAllChildrenWithCleanup(bool cleanup);
     // Direct children only; the first of that name in draw order.
-    [[nodiscard]] Node* getChildByName(const std::string& name) const;
+    [[nodiscard]] Node* getChildByName(std::string_view name) const;
     [[nodiscard]] Node* getChildByTag(int tag) const;
     // Children in draw order: ascending local z, equal z by order of addition.
     [[nodiscard]] const std::vector<RefPtr<Node>>& getChildren() const { return m_children; }

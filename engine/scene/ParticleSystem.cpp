@@ -1,6 +1,7 @@
 #include "engine/scene/ParticleSystem.h"
 
 #include "engine/content/FileUtils.h"
+#include "engine/content/ParticleConfigCache.h"
 #include "engine/core/Log.h"
 
 #include <cmath>
@@ -18,7 +19,7 @@ ParticleSystem* ParticleSystem::create(const std::string& plistName) {
     const std::string path = FileUtils::instance().fullPathFor(plistName);
     std::string error;
     if (!path.empty()) {
-        if (auto config = ParticleConfig::load(path, &error)) {
+        if (auto config = ParticleConfigCache::instance().load(path, &error)) {
             system->m_config = *config;
             system->m_valid = true;
         } else {

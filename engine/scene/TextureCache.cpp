@@ -25,11 +25,15 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         m_byName[name] = it->second;
         return it->second.get();
     }
-    const std::optional<Size> size = readPngSize(path);
-    if (!size) {
-        return nullptr;
+    auto known = m_sizes.find(path);
+    if (known == m_sizes.end()) {
+        const std::optional<Size> size = readPngSize(path);
+        if (!size) {
+            return nullptr;
+        }
+        known = m_sizes.emplace(path, *size).first;
     }
-    RefPtr<Texture2D> texture(Texture2D::create(name, path, *size));
+    RefPtr<Texture2D> texture(Texture2D::create(name, path, known->second));
     m_byName[name] = texture;
     m_byPath[path] = texture;
     return texture.get();

@@ -361,12 +361,18 @@ void SettingsStore::set(std::string_view key, Stored value) {
     {
         std::lock_guard lock(m_mutex);
         auto it = m_cache.find(key);
+        // The file holds every value the cache holds, except the unsaved ones: setting a value
+        // to what it already is has nothing to commit (scenes set their flags on every entry).
+        const bool unchanged = it != m_cache.end() && it->second == value &&
+                               m_unsaved.find(it->first) == m_unsaved.end();
         if (it == m_cache.end()) {
             it = m_cache.emplace(std::string(key), std::move(value)).first;
-        } else {
+        } else if (!unchanged) {
             it->second = std::move(value);
         }
-        error = write(it->first, it->second);
+        if (!unchanged) {
+            error = write(it->first, it->second);
+        }
         if (Trace::enabled()) {
             const Value traced = std::visit([](const auto& v) { return Value(v); }, it->second);
             Trace::emit("store",

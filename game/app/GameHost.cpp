@@ -1,6 +1,7 @@
 #include "game/app/GameHost.h"
 
 #include "engine/content/FileUtils.h"
+#include "engine/content/ParticleConfigCache.h"
 #include "engine/core/ReleasePool.h"
 #include "engine/director/Director.h"
 #include "engine/input/Device.h"
@@ -24,6 +25,7 @@ void GameHost::resetProcessState() {
     engine::FileUtils& files = engine::FileUtils::instance();
     files.clearSearchPaths();
     files.purgeCachedEntries();
+    engine::ParticleConfigCache::instance().clear();
     engine::TextureCache::instance().removeAllTextures();
     engine::Device::setAccelerometerEnabled(false);
     engine::ReleasePool::instance().drain();

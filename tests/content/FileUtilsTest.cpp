@@ -58,6 +58,7 @@ TEST_F(FileUtilsTest, ANameIsTriedAsGivenThenUnderEachSearchPathInOrder) {
         {"pizza/door_open.mp3", "assets/sounds/pizza/door_open.mp3"},
         {"misc/c.png", "assets/misc/c.png"},                // a folder in the name, under the root
         {"misc/../a.png", "assets/a.png"},                  // stays inside the root
+        {"./misc//b.png", "assets/misc/b.png"},             // "." and doubled slashes drop out
         {at("assets/sounds/c.png"), "assets/sounds/c.png"}, // absolute: as it is
         {"Armature", ""},                                   // a folder is not a file
         {"../secret.txt", ""},                              // leads out of every folder
@@ -134,6 +135,25 @@ TEST_F(FileUtilsTest, ChangesToTheRootOrTheSearchPathsAreSeenAtOnce) {
     EXPECT_EQ(files().fullPathFor("b.png"), at("assets/misc/b.png"));
     files().purgeCachedEntries();
     EXPECT_EQ(files().fullPathFor("b.png"), at("assets/b.png"));
+
+    // So is a folder's listing: a file added after a look-up has listed its folder is seen
+    // once the cache is purged.
+    EXPECT_FALSE(files().isFileExist("late.png"));
+    m_dir.write("assets/misc/late.png", "added while the game runs");
+    EXPECT_FALSE(files().isFileExist("late.png"));
+    files().purgeCachedEntries();
+    EXPECT_EQ(files().fullPathFor("late.png"), at("assets/misc/late.png"));
+}
+
+TEST_F(FileUtilsTest, ALinkToAFileIsAFileAndALinkToAFolderIsNot) {
+    std::filesystem::create_symlink(at("assets/a.png"), at("assets/misc/linked.png"));
+    std::filesystem::create_directory_symlink(at("assets/Armature"), at("assets/misc/folder"));
+    std::filesystem::create_symlink(at("assets/gone.png"), at("assets/misc/dangling.png"));
+    files().purgeCachedEntries();
+    EXPECT_EQ(files().fullPathFor("linked.png"), at("assets/misc/linked.png"));
+    EXPECT_FALSE(files().isFileExist("folder"));
+    EXPECT_FALSE(files().isFileExist("dangling.png"));
+    EXPECT_EQ(files().fullPathFor("folder/a.png"), at("assets/misc/folder/a.png"));
 }
 
 } // namespace

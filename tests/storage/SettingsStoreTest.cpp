@@ -494,6 +494,44 @@ TEST_F(SettingsStoreTest, AValueTheFileRefusedIsSavedWithTheNextWrite) {
     EXPECT_EQ(m_log.lines().size(), 1u);
 }
 
+// Scenes set their flags on every entry; only a change, or a value the file has not taken yet,
+// is committed. Every commit adds a frame to the write-ahead log, which is how this is seen.
+TEST_F(SettingsStoreTest, SettingAValueToWhatItIsCommitsNothingUnlessTheFileLacksIt) {
+    ASSERT_TRUE(store().open(m_dir.path()));
+    const std::string log = file() + "-wal";
+    store().setBool("touchState", true);
+    const auto logSize = [&] { return fs::file_size(log); };
+    const uintmax_t afterFirst = logSize();
+    for (int i = 0; i < 5; ++i) {
+        store().setBool("touchState", true);
+    }
+    EXPECT_EQ(logSize(), afterFirst);
+    store().setBool("touchState", false);
+    EXPECT_GT(logSize(), afterFirst);
+    store().setInteger("touchState", 0); // another type is another value
+    const uintmax_t afterTypeChange = logSize();
+    EXPECT_GT(afterTypeChange, afterFirst);
+    EXPECT_EQ(store().getInteger("touchState"), 0);
+
+    // A value the file refused is written again by the same set.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store().setBool("soundState", false);
+    ASSERT_EQ(m_log.lines().size(), 1u);
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    const uintmax_t beforeRetry = logSize();
+    store().setBool("soundState", false);
+    EXPECT_GT(logSize(), beforeRetry);
+    const uintmax_t afterRetry = logSize();
+    store().setBool("soundState", false);
+    EXPECT_EQ(logSize(), afterRetry);
+    restart();
+    EXPECT_FALSE(store().getBool("soundState", true));
+    EXPECT_EQ(store().getInteger("touchState"), 0);
+}
+
 TEST_F(SettingsStoreTest, EveryWriteIsTracedWithItsTypeAndValue) {
     engine::MemoryTraceSink sink;
     engine::ScopedTraceSink scoped(&sink);

@@ -1,0 +1,225 @@
+// Every gameplay scene of the chain, as the game runs it:
+//   SceneBuild/<scene>   creation plus entry (editor file, particle systems, sprites), as on
+//                        the scene's first visit: its editor file not parsed yet, no file's
+//                        place known;
+//   JanssonParse/<scene> jansson's bare parse of that scene's editor file, for the ratio;
+//   SceneFrame/<scene>   one frame at the scene's busiest: its intro played, a finger down on
+//                        the scene's draggable item (or mid-screen) and moving every frame, and
+//                        every particle system of the scene kept emitting;
+//   SceneFade/<scene>    the dearest frame of the half-second fade from that busy scene to a
+//                        new one: the frame that enters the new scene (its creation is not in
+//                        any frame: the game builds the next scene before the fade).
+// Every figure is the time of one frame (one build, one parse); the report sets them against
+// the 33.3 ms of a 30 fps frame and against each other.
+#include "bench/support/GameBench.h"
+
+#include "engine/content/CsbCache.h"
+#include "engine/content/FileUtils.h"
+#include "engine/director/Director.h"
+#include "engine/scene/ParticleSystem.h"
+#include "engine/scene/Scene.h"
+#include "game/scenes/play/GamePlayScene.h"
+#include "game/scenes/play/GamePlaySceneEight.h"
+#include "game/scenes/play/GamePlaySceneEleven.h"
+#include "game/scenes/play/GamePlaySceneFifteen.h"
+#include "game/scenes/play/GamePlaySceneFive.h"
+#include "game/scenes/play/GamePlaySceneFour.h"
+#include "game/scenes/play/GamePlaySceneFourteen.h"
+#include "game/scenes/play/GamePlaySceneNine.h"
+#include "game/scenes/play/GamePlaySceneSix.h"
+#include "game/scenes/play/GamePlaySceneSixteen.h"
+#include "game/scenes/play/GamePlaySceneTen.h"
+#include "game/scenes/play/GamePlaySceneThirteen.h"
+#include "game/scenes/play/GamePlaySceneThree.h"
+#include "game/scenes/play/GamePlaySceneTwelve.h"
+
+#include <benchmark/benchmark.h>
+#include <jansson.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using bench::GameBench;
+
+struct SceneCase {
+    const char* name;
+    engine::Scene* (*create)();
+    const char* dragged; // the node a finger picks up at the busiest moment; null: mid-screen
+};
+
+// The chain's order; the dragged items are the first ones each drag scene's player picks up.
+const std::vector<SceneCase> kScenes = {
+    {"GamePlaySceneThree", &GamePlaySceneThree::createScene, nullptr},
+    {"GamePlaySceneFour", &GamePlaySceneFour::createScene, nullptr},
+    {"GamePlaySceneFive", &GamePlaySceneFive::createScene, "leftPipe"},
+    {"GamePlaySceneSix", &GamePlaySceneSix::createScene, "jar1"},
+    {"GamePlaySceneEight", &GamePlaySceneEight::createScene, nullptr},
+    {"GamePlaySceneNine", &GamePlaySceneNine::createScene, nullptr},
+    {"GamePlaySceneTen", &GamePlaySceneTen::createScene, nullptr},
+    {"GamePlaySceneEleven", &GamePlaySceneEleven::createScene, nullptr},
+    {"GamePlaySceneTwelve", &GamePlaySceneTwelve::createScene, nullptr},
+    {"GamePlaySceneThirteen", &GamePlaySceneThirteen::createScene, nullptr},
+    {"GamePlaySceneFourteen", &GamePlaySceneFourteen::createScene, "butter1"},
+    {"GamePlaySceneFifteen", &GamePlaySceneFifteen::createScene, "butterBox1"},
+    {"GamePlaySceneSixteen", &GamePlaySceneSixteen::createScene, nullptr},
+};
+
+constexpr double kFrame = 1.0 / 30;
+// Long enough for every scene's intro to end and its first step to wait for the finger.
+constexpr double kIntroSeconds = 8;
+constexpr double kFadeSeconds = 0.5;
+// Particle systems that have run their course are restarted this often.
+constexpr int kRestartEveryFrames = 15;
+
+const std::string& editorFileOf(const SceneCase& scene) {
+    static std::map<std::string, std::string> files;
+    std::string& file = files[scene.name];
+    if (file.empty()) {
+        GameBench::prepare();
+        engine::Scene* built = scene.create();
+        auto* layer = dynamic_cast<GamePlayScene*>(built->getChildren().front().get());
+        file = layer->getSetup().editorFile;
+        GameBench::tearDown();
+    }
+    return file;
+}
+
+void BM_SceneBuild(benchmark::State& state, const SceneCase& scene) {
+    const std::string file = editorFileOf(scene);
+    for (auto _ : state) {
+        GameBench::prepare();
+        // The scene's first visit: its editor file not yet parsed, no file's place known.
+        // What every scene shares (the exit dialog, the particle definitions) is known from the
+        // scene before, as in a run of the game.
+        engine::FileUtils& files = engine::FileUtils::instance();
+        files.purgeCachedEntries();
+        // Earlier screens have listed the pack's top folders; the scene's own files are unknown.
+        (void)files.isFileExist("a name that is in no folder");
+        engine::CsbCache::instance().forget(files.fullPathFor(file));
+        const auto start = std::chrono::steady_clock::now();
+        engine::Director::instance().runWithScene(scene.create());
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        GameBench::tearDown();
+    }
+}
+
+void BM_JanssonParse(benchmark::State& state, const SceneCase& scene) {
+    const std::string file = editorFileOf(scene);
+    GameBench::prepare();
+    const std::string text = engine::FileUtils::instance().getString(file).value_or("");
+    GameBench::tearDown();
+    if (text.empty()) {
+        state.SkipWithError(("cannot read " + file).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        json_error_t error;
+        json_t* document = json_loadb(text.data(), text.size(), 0, &error);
+        benchmark::DoNotOptimize(document);
+        json_decref(document);
+    }
+    state.SetLabel(file);
+}
+
+// Restarts every particle system of the running scene that has stopped emitting.
+void keepParticlesEmitting(engine::Node* node) {
+    if (auto* system = dynamic_cast<engine::ParticleSystem*>(node)) {
+        if (!system->isActive()) {
+            system->resetSystem();
+        }
+    }
+    for (const auto& child : node->getChildren()) {
+        keepParticlesEmitting(child.get());
+    }
+}
+
+// The running scene at its busiest: the intro played, a finger down and moving, every particle
+// system emitting. Answers the view point the finger went down at.
+engine::Vec2 startBusyMoment(const SceneCase& scene) {
+    engine::Director& director = engine::Director::instance();
+    director.runWithScene(scene.create());
+    GameBench::tickSeconds(kIntroSeconds);
+    const engine::Vec2 finger =
+        scene.dragged ? GameBench::viewCentreOf(scene.dragged) : engine::Vec2(480, 320);
+    director.handleTouchBegan(0, finger);
+    keepParticlesEmitting(director.getRunningScene());
+    return finger;
+}
+
+// One busy frame: the finger wiggles by a point either way (never reaching a drop target).
+void busyFrame(engine::Vec2 finger, int frame) {
+    engine::Director& director = engine::Director::instance();
+    if (frame % kRestartEveryFrames == 0) {
+        keepParticlesEmitting(director.getRunningScene());
+    }
+    director.handleTouchMoved(0, {finger.x + ((frame & 1) ? 1.0f : -1.0f), finger.y});
+    director.tick(kFrame);
+}
+
+void BM_SceneFrame(benchmark::State& state, const SceneCase& scene) {
+    GameBench::prepare();
+    const engine::Vec2 finger = startBusyMoment(scene);
+    int frame = 0;
+    for (auto _ : state) {
+        busyFrame(finger, ++frame);
+    }
+    GameBench::tearDown();
+}
+
+// Each iteration times the fade's frames one by one and keeps the dearest: the one in which the
+// new scene is entered.
+void BM_SceneFade(benchmark::State& state, const SceneCase& scene) {
+    constexpr int kFadeFrames = static_cast<int>(kFadeSeconds / kFrame) + 2;
+    for (auto _ : state) {
+        GameBench::prepare();
+        const engine::Vec2 finger = startBusyMoment(scene);
+        engine::Director::instance().replaceScene(scene.create(), kFadeSeconds);
+        double dearest = 0;
+        for (int frame = 0; frame < kFadeFrames; ++frame) {
+            const auto start = std::chrono::steady_clock::now();
+            busyFrame(finger, frame + 1);
+            const auto end = std::chrono::steady_clock::now();
+            dearest = std::max(dearest, std::chrono::duration<double>(end - start).count());
+        }
+        state.SetIterationTime(dearest);
+        GameBench::tearDown();
+    }
+}
+
+void registerAll() {
+    for (const SceneCase& scene : kScenes) {
+        const std::string name = scene.name;
+        benchmark::RegisterBenchmark(("BM_SceneBuild/" + name).c_str(), BM_SceneBuild, scene)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_JanssonParse/" + name).c_str(), BM_JanssonParse, scene)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_SceneFrame/" + name).c_str(), BM_SceneFrame, scene)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("BM_SceneFade/" + name).c_str(), BM_SceneFade, scene)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(60);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    GameBench::start();
+    registerAll();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    GameBench::finish();
+    return 0;
+}
