@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 namespace host {
 
@@ -28,7 +29,10 @@ std::string pathOf(const engine::Node& node) {
             const auto& siblings = n->getParent()->getChildren();
             for (size_t i = 0; i < siblings.size(); ++i) {
                 if (siblings[i].get() == n) {
-                    part = "#" + std::to_string(i);
+                    // Formatted: GCC 12 at -O3 sees a false overlap in `"#" + std::to_string(i)`.
+                    char label[24];
+                    std::snprintf(label, sizeof label, "#%zu", i);
+                    part = label;
                 }
             }
         }

@@ -28,10 +28,10 @@ fs::path normalFolder(const std::string& folder) {
     return path;
 }
 
-// `name` under `folder` with "." and ".." taken away, or nothing when the name climbs out of the
-// folder. Plain string work: look-ups run for every sprite of a scene on its first visit, where
-// path objects cost more than the rest of building the scene.
-std::optional<std::string> under(const std::string& folder, std::string_view name) {
+// `name` with "." and ".." taken away and its slashes single, or nothing when it climbs out of
+// the folder it is tried in. Plain string work: look-ups run for every sprite of a scene on its
+// first visit, where path objects cost more than the rest of building the scene.
+std::optional<std::string> normalisedName(std::string_view name) {
     std::vector<std::string_view> parts;
     size_t start = 0;
     while (start <= name.size()) {
@@ -47,14 +47,32 @@ std::optional<std::string> under(const std::string& folder, std::string_view nam
         }
         start = slash + 1;
     }
-    // The working folder adds nothing in front of a name.
-    std::string path = folder == "." && !parts.empty() ? std::string() : folder;
+    std::string normal;
+    normal.reserve(name.size());
     for (const std::string_view part : parts) {
-        if (!path.empty() && path.back() != '/') {
-            path += '/';
+        if (!normal.empty()) {
+            normal += '/';
         }
-        path += part;
+        normal += part;
     }
+    return normal;
+}
+
+// A normalised name under `folder` (the working folder adds nothing in front of it).
+std::string joined(const std::string& folder, const std::string& name) {
+    if (name.empty()) {
+        return folder;
+    }
+    if (folder == ".") {
+        return name;
+    }
+    std::string path;
+    path.reserve(folder.size() + 1 + name.size());
+    path += folder;
+    if (path.back() != '/') {
+        path += '/';
+    }
+    path += name;
     return path;
 }
 
@@ -64,8 +82,8 @@ bool isRegularFile(const std::string& path) {
 }
 
 // The names of the regular files in `folder` (links followed); none when it cannot be listed.
-std::unordered_set<std::string> regularFilesIn(const std::string& folder) {
-    std::unordered_set<std::string> names;
+FileUtils::Names regularFilesIn(const std::string& folder) {
+    FileUtils::Names names;
     DIR* listing = ::opendir(folder.c_str());
     if (!listing) {
         return names;
@@ -152,29 +170,37 @@ std::string FileUtils::find(const std::string& name, std::vector<std::string>* s
         }
         return {};
     }
+    const std::optional<std::string> relative = normalisedName(name);
     for (const std::string& folder : folders()) {
-        const std::optional<std::string> candidate = under(folder, name);
-        if (candidate && isListedFile(*candidate)) {
-            return found(*candidate);
+        if (!relative) {
+            if (searched) {
+                searched->push_back(quotedText(folder) +
+                                    " (not followed: the name leads out of it)");
+            }
+            continue;
+        }
+        std::string candidate = joined(folder, *relative);
+        if (isListedFile(candidate)) {
+            return found(candidate);
         }
         if (searched) {
-            searched->push_back(candidate ? quotedText(*candidate)
-                                          : quotedText(folder) +
-                                                " (not followed: the name leads out of it)");
+            searched->push_back(quotedText(candidate));
         }
     }
     return {};
 }
 
-bool FileUtils::isListedFile(const std::string& path) const {
+bool FileUtils::isListedFile(std::string_view path) const {
     const size_t slash = path.rfind('/');
-    const std::string folder =
-        slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+    const std::string_view folder =
+        slash == std::string_view::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
     auto listing = m_listings.find(folder);
     if (listing == m_listings.end()) {
-        listing = m_listings.emplace(folder, regularFilesIn(folder)).first;
+        const std::string name(folder);
+        listing = m_listings.emplace(name, regularFilesIn(name)).first;
     }
-    return listing->second.count(path.substr(slash == std::string::npos ? 0 : slash + 1)) != 0;
+    const std::string_view file = path.substr(slash == std::string_view::npos ? 0 : slash + 1);
+    return listing->second.find(file) != listing->second.end();
 }
 
 const std::vector<std::string>& FileUtils::folders() const {

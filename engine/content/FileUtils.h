@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -20,6 +22,16 @@ namespace engine {
 // it and every place looked in; the caller gets "" or nothing and goes on. Safe from any thread.
 class FileUtils {
 public:
+    // Hashes any text the same way, so that sets of names answer a string_view without a copy.
+    struct TextHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
+    };
+    // The regular files of one folder, by name.
+    using Names = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+
     static FileUtils& instance();
 
     // The asset folder the host names. Relative search paths are taken under it.
@@ -58,14 +70,14 @@ private:
     // Whether `path` is a regular file, from its folder's listing (read on first use: a scene
     // looks up dozens of files on its first visit, most of them in the wrong folders first).
     // m_mutex held.
-    [[nodiscard]] bool isListedFile(const std::string& path) const;
+    [[nodiscard]] bool isListedFile(std::string_view path) const;
 
     mutable std::mutex m_mutex;
     std::string m_root;
     std::vector<std::string> m_searchPaths;
     mutable std::unordered_map<std::string, std::string> m_found;
     mutable std::vector<std::string> m_folders;
-    mutable std::unordered_map<std::string, std::unordered_set<std::string>> m_listings;
+    mutable std::unordered_map<std::string, Names, TextHash, std::equal_to<>> m_listings;
 };
 
 } // namespace engine
