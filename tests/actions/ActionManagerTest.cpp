@@ -5,6 +5,7 @@
 #include "engine/actions/FadeTo.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/Repeat.h"
+#include "engine/actions/RotateBy.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Spawn.h"
 #include "engine/scene/Scene.h"
@@ -179,6 +180,38 @@ TEST_F(ActionManagerTest, ActionsStoppedByAnIntervalsUpdateAreNotSteppedAgain) {
     EXPECT_EQ(node->getOpacity(), 119);
     EXPECT_FLOAT_EQ(node->getPosition().x, 15);
     EXPECT_TRUE(m_calls.empty());
+}
+
+// Stopping by tag stops the first running action with that tag on that node only; one that
+// is already stopped is not found again. Stopping an action by itself stops just that one.
+TEST_F(ActionManagerTest, StoppingByTagOrByActionStopsOnlyTheOneAsked) {
+    Node* node = Node::create();
+    Node* other = Node::create();
+    m_scene->addChild(node);
+    m_scene->addChild(other);
+    const auto tagged = [](Action* action, int tag) {
+        action->setTag(tag);
+        return action;
+    };
+    node->runAction(tagged(MoveBy::create(1, {30, 0}), 7));
+    node->runAction(tagged(MoveBy::create(1, {0, 30}), 7));
+    Action* spin = node->runAction(tagged(RotateBy::create(1, 90), 8));
+    other->runAction(tagged(MoveBy::create(1, {30, 0}), 7));
+    tickFrames(3);
+    node->stopActionByTag(7);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 2u);
+    tickFrames(3);
+    EXPECT_FLOAT_EQ(node->getPosition().x, 3) << "the first move stopped";
+    EXPECT_FLOAT_EQ(node->getPosition().y, 6) << "the second one runs on";
+    node->stopActionByTag(7);
+    node->stopActionByTag(7); // nothing left with that tag
+    node->stopAction(spin);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    tickFrames(3);
+    EXPECT_EQ(node->getPosition(), Vec2(3, 6));
+    EXPECT_FLOAT_EQ(node->getRotation(), 18);
+    EXPECT_FLOAT_EQ(other->getPosition().x, 9) << "another node's action with the tag runs on";
+    EXPECT_EQ(director().getActionManager().getNumberOfActions(), 1u);
 }
 
 } // namespace
