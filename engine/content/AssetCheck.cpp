@@ -67,7 +67,13 @@ AssetRequirement AssetRequirement::nodeOutOfReach(std::string file, std::string 
 namespace {
 
 std::string inQuotes(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on `"\"" + std::string(s)`.
+    std::string out;
+    out.reserve(s.size() + 2);
+    out += '"';
+    out += s;
+    out += '"';
+    return out;
 }
 
 std::string formatRect(const Rect& r) {
