@@ -19,14 +19,15 @@ void ActionInterval::startWithTarget(Node* target) {
 }
 
 double ActionInterval::step(double dt) {
-    m_elapsed += dt;
-    if (m_elapsed + kTimeEpsilon >= m_duration) {
-        update(1.0f);
-        m_done = true;
-        return std::max(0.0, m_elapsed - m_duration);
+    if (stepIfNotFinishing(dt)) {
+        return 0;
     }
-    update(static_cast<float>(m_elapsed / m_duration));
-    return 0;
+    m_elapsed += dt;
+    if (m_showsProgress) {
+        update(1.0f);
+    }
+    m_done = true;
+    return std::max(0.0, m_elapsed - m_duration);
 }
 
 double ActionInstant::step(double dt) {

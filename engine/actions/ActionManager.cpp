@@ -90,7 +90,7 @@ void ActionManager::update(double dt) {
             continue;
         }
         Action* action = m_entries[i].action.get();
-        action->step(dt);
+        action->advance(dt);
         if (m_entries[i].alive && action->isDone()) {
             retire(m_entries[i]);
         }

@@ -11,7 +11,7 @@ template <class MorePasses>
 double runPasses(Action& self, Action& inner, double dt, MorePasses&& morePasses) {
     double remaining = dt;
     for (;;) {
-        remaining = inner.step(remaining);
+        remaining = inner.advance(remaining);
         if (!self.getTarget()) {
             return 0;
         }
@@ -41,6 +41,7 @@ Repeat* Repeat::create(Action* action, uint32_t times) {
 void Repeat::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     m_passes = 0;
+    m_runningPart = m_times > 0 ? m_inner.get() : nullptr;
     m_inner->startWithTarget(target);
 }
 
@@ -52,6 +53,7 @@ double Repeat::step(double dt) {
     const double unused = runPasses(*this, *m_inner, dt, [this] { return ++m_passes < m_times; });
     if (m_passes >= m_times) {
         m_done = true;
+        m_runningPart = nullptr;
         return unused;
     }
     return 0;

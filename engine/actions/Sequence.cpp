@@ -19,34 +19,36 @@ Sequence* Sequence::create(const std::vector<Action*>& actions) {
 
 void Sequence::startWithTarget(Node* target) {
     Action::startWithTarget(target);
-    m_index = 0;
-    if (!m_actions.empty()) {
-        m_actions.front()->startWithTarget(target);
+    startPart(0);
+}
+
+void Sequence::startPart(size_t index) {
+    m_index = index;
+    m_runningPart = index < m_actions.size() ? m_actions[index].get() : nullptr;
+    if (m_runningPart) {
+        m_runningPart->startWithTarget(m_target);
     }
 }
 
 double Sequence::step(double dt) {
     double remaining = dt;
-    while (m_index < m_actions.size()) {
-        Action* current = m_actions[m_index].get();
-        remaining = current->step(remaining);
+    while (Action* current = m_runningPart) {
+        remaining = current->advance(remaining);
         if (!m_target) {
             return 0; // stopped from inside one of its call-backs
         }
         if (!current->isDone()) {
             return 0;
         }
-        if (++m_index < m_actions.size()) {
-            m_actions[m_index]->startWithTarget(m_target);
-        }
+        startPart(m_index + 1);
     }
     m_done = true;
     return remaining;
 }
 
 void Sequence::stop() {
-    if (m_index < m_actions.size()) {
-        m_actions[m_index]->stop();
+    if (m_runningPart) {
+        m_runningPart->stop();
     }
     Action::stop();
 }

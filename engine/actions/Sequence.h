@@ -23,8 +23,11 @@ public:
 
 private:
     Sequence() = default;
+    // Makes the part at `index` the running one and starts it; past the end, none runs.
+    void startPart(size_t index);
+
     std::vector<RefPtr<Action>> m_actions;
-    size_t m_index = 0;
+    size_t m_index = 0; // of the running part, m_runningPart
 };
 
 } // namespace engine

@@ -29,7 +29,7 @@ double Spawn::step(double dt) {
         if (action->isDone()) {
             continue;
         }
-        const double unused = action->step(dt);
+        const double unused = action->advance(dt);
         if (!m_target) {
             return 0;
         }
