@@ -4,25 +4,16 @@
 
 namespace engine {
 
-void Action::startWithTarget(Node* target) {
-    m_target = target;
-    m_done = false;
-}
-
 void Action::stop() {
     m_target = nullptr;
 }
 
-void ActionInterval::startWithTarget(Node* target) {
-    Action::startWithTarget(target);
-    m_elapsed = 0;
-}
-
 double ActionInterval::step(double dt) {
-    if (stepIfNotFinishing(dt)) {
+    m_elapsed += dt;
+    if (!finishesAt(m_elapsed)) {
+        showProgress();
         return 0;
     }
-    m_elapsed += dt;
     if (m_showsProgress) {
         update(1.0f);
     }

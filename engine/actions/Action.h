@@ -16,7 +16,10 @@ class Action : public Ref {
 public:
     // Binds the action to its target and resets its progress. Composite actions restart their
     // parts through this too, so it may be called again after the action has finished.
-    virtual void startWithTarget(Node* target);
+    virtual void startWithTarget(Node* target) {
+        m_target = target;
+        m_done = false;
+    }
     // Advances the action by `dt` seconds and returns the part of `dt` it did not use: zero
     // while it still runs, the time left over once it has finished (see isDone()).
     virtual double step(double dt) = 0;
@@ -28,7 +31,8 @@ public:
     // Detaches the action from its target; a stopped action is never stepped again.
     virtual void stop();
     [[nodiscard]] bool isDone() const { return m_done; }
-    // Total length in seconds; infinite for actions that never finish.
+    // Total length in seconds, fixed when the action is made; infinite for actions that never
+    // finish.
     [[nodiscard]] virtual double getDuration() const = 0;
 
     [[nodiscard]] Node* getTarget() const { return m_target; }
@@ -54,7 +58,10 @@ private:
 // An action with a fixed duration, driven by its progress 0..1.
 class ActionInterval : public Action {
 public:
-    void startWithTarget(Node* target) override;
+    void startWithTarget(Node* target) override {
+        Action::startWithTarget(target);
+        m_elapsed = 0;
+    }
     double step(double dt) final;
     [[nodiscard]] double getDuration() const override { return m_duration; }
     [[nodiscard]] double getElapsed() const { return m_elapsed; }
@@ -65,13 +72,11 @@ public:
     // otherwise changes nothing and returns false.
     bool stepIfNotFinishing(double dt) {
         const double elapsed = m_elapsed + dt;
-        if (elapsed + kTimeEpsilon >= m_duration) {
+        if (finishesAt(elapsed)) {
             return false;
         }
         m_elapsed = elapsed;
-        if (m_showsProgress) {
-            update(static_cast<float>(elapsed / m_duration));
-        }
+        showProgress();
         return true;
     }
 
@@ -83,6 +88,15 @@ protected:
     void skipUpdates() { m_showsProgress = false; }
 
 private:
+    [[nodiscard]] bool finishesAt(double elapsed) const {
+        return elapsed + kTimeEpsilon >= m_duration;
+    }
+    void showProgress() {
+        if (m_showsProgress) {
+            update(static_cast<float>(m_elapsed / m_duration));
+        }
+    }
+
     // First, so that it fills the padding at the end of Action.
     bool m_showsProgress = true;
 

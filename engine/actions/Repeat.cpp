@@ -9,9 +9,10 @@ namespace {
 // Returns the unused time when the last permitted pass finished, else 0.
 template <class MorePasses>
 double runPasses(Action& self, Action& inner, double dt, MorePasses&& morePasses) {
-    double remaining = dt;
+    // We get here when advance() found no short cut through `self`, so there is none through
+    // `inner` either: its first step goes straight to step(). A pass started afresh may take one.
+    double remaining = inner.step(dt);
     for (;;) {
-        remaining = inner.advance(remaining);
         if (!self.getTarget()) {
             return 0;
         }
@@ -25,6 +26,7 @@ double runPasses(Action& self, Action& inner, double dt, MorePasses&& morePasses
         if (inner.getDuration() <= 0) {
             return 0; // an empty pass: the next one comes next tick
         }
+        remaining = inner.advance(remaining);
     }
 }
 } // namespace

@@ -11,6 +11,7 @@ Sequence* Sequence::create(const std::vector<Action*>& actions) {
     for (Action* action : actions) {
         if (action) {
             sequence->m_actions.emplace_back(action);
+            sequence->m_duration += action->getDuration();
         }
     }
     sequence->autorelease();
@@ -31,9 +32,12 @@ void Sequence::startPart(size_t index) {
 }
 
 double Sequence::step(double dt) {
-    double remaining = dt;
-    while (Action* current = m_runningPart) {
-        remaining = current->advance(remaining);
+    // We get here when advance() found no short cut through this sequence, so there is none
+    // through its running part either: that part goes straight to step(). A part started here
+    // with time left over may take one.
+    Action* current = m_runningPart;
+    double remaining = current ? current->step(dt) : dt;
+    while (current) {
         if (!m_target) {
             return 0; // stopped from inside one of its call-backs
         }
@@ -41,6 +45,10 @@ double Sequence::step(double dt) {
             return 0;
         }
         startPart(m_index + 1);
+        current = m_runningPart;
+        if (current) {
+            remaining = current->advance(remaining);
+        }
     }
     m_done = true;
     return remaining;
@@ -51,14 +59,6 @@ void Sequence::stop() {
         m_runningPart->stop();
     }
     Action::stop();
-}
-
-double Sequence::getDuration() const {
-    double total = 0;
-    for (const RefPtr<Action>& action : m_actions) {
-        total += action->getDuration();
-    }
-    return total;
 }
 
 } // namespace engine
