@@ -42,12 +42,12 @@ public:
 protected:
     Action() = default;
 
+    int m_tag = -1; // first, to fill the padding at the end of Ref
     Node* m_target = nullptr;
     // Set by a composite while its step(dt) does nothing but step this part with all of `dt`
     // and return 0 whenever the part does not finish in that step (a sequence's current part,
     // a repeat's inner action); null otherwise. The part is owned by the composite.
     Action* m_runningPart = nullptr;
-    int m_tag = -1;
     bool m_done = false;
 
 private:
