@@ -2,8 +2,12 @@
 // delay/call-back, against a hand-written loop doing the same arithmetic on plain arrays.
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
+#include "engine/actions/EaseCubicInOut.h"
+#include "engine/actions/FadeTo.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/actions/Repeat.h"
+#include "engine/actions/RotateBy.h"
+#include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
@@ -42,6 +46,34 @@ void BM_EngineTick200Nodes(benchmark::State& state) {
     director.reset();
 }
 BENCHMARK(BM_EngineTick200Nodes);
+
+// The game's other looping hints on every node: a blink (fade in, hold, fade out, pause), a
+// spin, and an eased press pulse, each repeated forever.
+void BM_EngineTickBlinkSpinPulse200Nodes(benchmark::State& state) {
+    using namespace engine;
+    Director& director = Director::instance();
+    director.reset();
+    director.setOpenGLView(GLView::create("bench"));
+    Scene* scene = Scene::create();
+    for (int i = 0; i < kNodes; ++i) {
+        Node* node = Node::create();
+        node->setPosition(static_cast<float>(i), 100);
+        scene->addChild(node);
+        node->runAction(RepeatForever::create(
+            Sequence::create({FadeIn::create(0.3), DelayTime::create(0.4), FadeOut::create(0.3),
+                              DelayTime::create(0.2)})));
+        node->runAction(RepeatForever::create(RotateBy::create(7, 360)));
+        node->runAction(RepeatForever::create(
+            Sequence::create({EaseCubicInOut::create(ScaleTo::create(0.2, 0.8f)),
+                              EaseCubicInOut::create(ScaleTo::create(0.2, 1.0f))})));
+    }
+    director.runWithScene(scene);
+    for (auto _ : state) {
+        director.tick(kFrame);
+    }
+    director.reset();
+}
+BENCHMARK(BM_EngineTickBlinkSpinPulse200Nodes);
 
 // The same work without the engine: per node two phase timers, a swing offset and a counter.
 void BM_HandWrittenLoop200Nodes(benchmark::State& state) {

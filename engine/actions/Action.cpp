@@ -4,29 +4,21 @@
 
 namespace engine {
 
-void Action::startWithTarget(Node* target) {
-    m_target = target;
-    m_done = false;
-}
-
 void Action::stop() {
     m_target = nullptr;
 }
 
-void ActionInterval::startWithTarget(Node* target) {
-    Action::startWithTarget(target);
-    m_elapsed = 0;
-}
-
 double ActionInterval::step(double dt) {
     m_elapsed += dt;
-    if (m_elapsed + kTimeEpsilon >= m_duration) {
-        update(1.0f);
-        m_done = true;
-        return std::max(0.0, m_elapsed - m_duration);
+    if (!finishesAt(m_elapsed)) {
+        showProgress();
+        return 0;
     }
-    update(static_cast<float>(m_elapsed / m_duration));
-    return 0;
+    if (m_showsProgress) {
+        update(1.0f);
+    }
+    m_done = true;
+    return std::max(0.0, m_elapsed - m_duration);
 }
 
 double ActionInstant::step(double dt) {

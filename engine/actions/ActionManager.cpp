@@ -4,6 +4,7 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace engine {
 
@@ -13,24 +14,23 @@ void ActionManager::addAction(Action* action, Node* target) {
     }
     action->startWithTarget(target);
     target->adjustActionCount(1);
-    (m_updating || m_deferring ? m_added : m_entries)
-        .push_back({RefPtr<Action>(action), target, true});
+    (m_updating || m_deferring ? m_added : m_entries).push_back({RefPtr<Action>(action), target});
 }
 
 void ActionManager::retire(Entry& entry) {
-    if (!entry.alive) {
+    if (!entry.target) {
         return;
     }
-    entry.alive = false;
+    Node* target = std::exchange(entry.target, nullptr);
     m_hasRetired = true;
-    entry.target->adjustActionCount(-1);
+    target->adjustActionCount(-1);
     entry.action->stop();
 }
 
 void ActionManager::removeAction(Action* action) {
     for (auto* list : {&m_entries, &m_added}) {
         for (Entry& entry : *list) {
-            if (entry.alive && entry.action.get() == action) {
+            if (entry.target && entry.action.get() == action) {
                 retire(entry);
             }
         }
@@ -40,7 +40,7 @@ void ActionManager::removeAction(Action* action) {
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     for (auto* list : {&m_entries, &m_added}) {
         for (Entry& entry : *list) {
-            if (entry.alive && entry.target == target) {
+            if (entry.target && entry.target == target) {
                 retire(entry);
             }
         }
@@ -50,7 +50,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 void ActionManager::removeActionByTag(int tag, Node* target) {
     for (auto* list : {&m_entries, &m_added}) {
         for (Entry& entry : *list) {
-            if (entry.alive && entry.target == target && entry.action->getTag() == tag) {
+            if (entry.target && entry.target == target && entry.action->getTag() == tag) {
                 retire(entry);
                 return;
             }
@@ -71,14 +71,14 @@ size_t ActionManager::getNumberOfActions() const {
     size_t n = 0;
     for (const auto* list : {&m_entries, &m_added}) {
         n += static_cast<size_t>(
-            std::count_if(list->begin(), list->end(), [](const Entry& e) { return e.alive; }));
+            std::count_if(list->begin(), list->end(), [](const Entry& e) { return e.target; }));
     }
     return n;
 }
 
 void ActionManager::update(double dt) {
     if (m_hasRetired) {
-        std::erase_if(m_entries, [](const Entry& e) { return !e.alive; });
+        std::erase_if(m_entries, [](const Entry& e) { return !e.target; });
         m_hasRetired = false;
     }
     m_updating = true;
@@ -86,12 +86,13 @@ void ActionManager::update(double dt) {
     // m_added), so each entry's reference keeps its action alive while it is stepped, even if
     // a call-back removes it.
     for (size_t i = 0; i < m_entries.size(); ++i) {
-        if (!m_entries[i].alive || !m_entries[i].target->isRunning()) {
+        const Node* target = m_entries[i].target;
+        if (!target || !target->isRunning()) {
             continue;
         }
         Action* action = m_entries[i].action.get();
-        action->step(dt);
-        if (m_entries[i].alive && action->isDone()) {
+        action->advance(dt);
+        if (m_entries[i].target && action->isDone()) {
             retire(m_entries[i]);
         }
     }
@@ -105,11 +106,11 @@ void ActionManager::compact() {
         return;
     }
     if (m_hasRetired) {
-        std::erase_if(m_entries, [](const Entry& e) { return !e.alive; });
+        std::erase_if(m_entries, [](const Entry& e) { return !e.target; });
         m_hasRetired = false;
     }
     for (Entry& entry : m_added) {
-        if (entry.alive) {
+        if (entry.target) {
             m_entries.push_back(std::move(entry));
         }
     }

@@ -34,8 +34,7 @@ public:
 private:
     struct Entry {
         RefPtr<Action> action;
-        Node* target;
-        bool alive;
+        Node* target; // null once the action is retired
     };
     void retire(Entry& entry);
     void compact();

@@ -10,7 +10,7 @@ public:
     void update(float) override {}
 
 private:
-    using ActionInterval::ActionInterval;
+    explicit DelayTime(double seconds) : ActionInterval(seconds) { skipUpdates(); }
 };
 
 } // namespace engine

@@ -9,9 +9,10 @@ namespace {
 // Returns the unused time when the last permitted pass finished, else 0.
 template <class MorePasses>
 double runPasses(Action& self, Action& inner, double dt, MorePasses&& morePasses) {
-    double remaining = dt;
+    // We get here when advance() found no short cut through `self`, so there is none through
+    // `inner` either: its first step goes straight to step(). A pass started afresh may take one.
+    double remaining = inner.step(dt);
     for (;;) {
-        remaining = inner.step(remaining);
         if (!self.getTarget()) {
             return 0;
         }
@@ -25,6 +26,7 @@ double runPasses(Action& self, Action& inner, double dt, MorePasses&& morePasses
         if (inner.getDuration() <= 0) {
             return 0; // an empty pass: the next one comes next tick
         }
+        remaining = inner.advance(remaining);
     }
 }
 } // namespace
@@ -41,6 +43,7 @@ Repeat* Repeat::create(Action* action, uint32_t times) {
 void Repeat::startWithTarget(Node* target) {
     Action::startWithTarget(target);
     m_passes = 0;
+    m_runningPart = m_times > 0 ? m_inner.get() : nullptr;
     m_inner->startWithTarget(target);
 }
 
@@ -52,6 +55,7 @@ double Repeat::step(double dt) {
     const double unused = runPasses(*this, *m_inner, dt, [this] { return ++m_passes < m_times; });
     if (m_passes >= m_times) {
         m_done = true;
+        m_runningPart = nullptr;
         return unused;
     }
     return 0;

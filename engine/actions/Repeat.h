@@ -38,7 +38,7 @@ public:
     [[nodiscard]] double getDuration() const override;
 
 private:
-    explicit RepeatForever(Action* action) : m_inner(action) {}
+    explicit RepeatForever(Action* action) : m_inner(action) { m_runningPart = action; }
     RefPtr<Action> m_inner;
 };
 

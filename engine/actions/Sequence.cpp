@@ -11,6 +11,7 @@ Sequence* Sequence::create(const std::vector<Action*>& actions) {
     for (Action* action : actions) {
         if (action) {
             sequence->m_actions.emplace_back(action);
+            sequence->m_duration += action->getDuration();
         }
     }
     sequence->autorelease();
@@ -19,25 +20,34 @@ Sequence* Sequence::create(const std::vector<Action*>& actions) {
 
 void Sequence::startWithTarget(Node* target) {
     Action::startWithTarget(target);
-    m_index = 0;
-    if (!m_actions.empty()) {
-        m_actions.front()->startWithTarget(target);
+    startPart(0);
+}
+
+void Sequence::startPart(size_t index) {
+    m_index = index;
+    m_runningPart = index < m_actions.size() ? m_actions[index].get() : nullptr;
+    if (m_runningPart) {
+        m_runningPart->startWithTarget(m_target);
     }
 }
 
 double Sequence::step(double dt) {
-    double remaining = dt;
-    while (m_index < m_actions.size()) {
-        Action* current = m_actions[m_index].get();
-        remaining = current->step(remaining);
+    // We get here when advance() found no short cut through this sequence, so there is none
+    // through its running part either: that part goes straight to step(). A part started here
+    // with time left over may take one.
+    Action* current = m_runningPart;
+    double remaining = current ? current->step(dt) : dt;
+    while (current) {
         if (!m_target) {
             return 0; // stopped from inside one of its call-backs
         }
         if (!current->isDone()) {
             return 0;
         }
-        if (++m_index < m_actions.size()) {
-            m_actions[m_index]->startWithTarget(m_target);
+        startPart(m_index + 1);
+        current = m_runningPart;
+        if (current) {
+            remaining = current->advance(remaining);
         }
     }
     m_done = true;
@@ -45,18 +55,10 @@ double Sequence::step(double dt) {
 }
 
 void Sequence::stop() {
-    if (m_index < m_actions.size()) {
-        m_actions[m_index]->stop();
+    if (m_runningPart) {
+        m_runningPart->stop();
     }
     Action::stop();
-}
-
-double Sequence::getDuration() const {
-    double total = 0;
-    for (const RefPtr<Action>& action : m_actions) {
-        total += action->getDuration();
-    }
-    return total;
 }
 
 } // namespace engine

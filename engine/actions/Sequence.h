@@ -19,12 +19,16 @@ public:
     void startWithTarget(Node* target) override;
     double step(double dt) override;
     void stop() override;
-    [[nodiscard]] double getDuration() const override;
+    [[nodiscard]] double getDuration() const override { return m_duration; }
 
 private:
     Sequence() = default;
+    // Makes the part at `index` the running one and starts it; past the end, none runs.
+    void startPart(size_t index);
+
     std::vector<RefPtr<Action>> m_actions;
-    size_t m_index = 0;
+    size_t m_index = 0;    // of the running part, m_runningPart
+    double m_duration = 0; // the parts' durations are fixed: their sum is kept
 };
 
 } // namespace engine

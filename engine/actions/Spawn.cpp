@@ -9,6 +9,7 @@ Spawn* Spawn::create(std::initializer_list<Action*> actions) {
     for (Action* action : actions) {
         if (action) {
             spawn->m_actions.emplace_back(action);
+            spawn->m_duration = std::max(spawn->m_duration, action->getDuration());
         }
     }
     spawn->autorelease();
@@ -29,7 +30,7 @@ double Spawn::step(double dt) {
         if (action->isDone()) {
             continue;
         }
-        const double unused = action->step(dt);
+        const double unused = action->advance(dt);
         if (!m_target) {
             return 0;
         }
@@ -53,14 +54,6 @@ void Spawn::stop() {
         }
     }
     Action::stop();
-}
-
-double Spawn::getDuration() const {
-    double longest = 0;
-    for (const RefPtr<Action>& action : m_actions) {
-        longest = std::max(longest, action->getDuration());
-    }
-    return longest;
 }
 
 } // namespace engine

@@ -16,11 +16,12 @@ public:
     void startWithTarget(Node* target) override;
     double step(double dt) override;
     void stop() override;
-    [[nodiscard]] double getDuration() const override;
+    [[nodiscard]] double getDuration() const override { return m_duration; }
 
 private:
     Spawn() = default;
     std::vector<RefPtr<Action>> m_actions;
+    double m_duration = 0; // the parts' durations are fixed: the longest is kept
 };
 
 } // namespace engine

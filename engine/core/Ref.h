@@ -28,8 +28,9 @@ protected:
 
 private:
     friend class WeakControl;
-    unsigned m_references = 1;
     WeakControl* m_weak = nullptr;
+    // Last, so that a derived class's first small members fill the padding after it.
+    unsigned m_references = 1;
 };
 
 // Shared by an object and its weak references; outlives the object while weak references exist.

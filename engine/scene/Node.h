@@ -140,9 +140,12 @@ private:
     void detachChild(size_t index, bool cleanup);
     void collectTreeOrder(std::vector<Node*>& out);
 
+    // First, together: the action manager reads m_running and moves read and write the
+    // position of every node in every frame.
+    bool m_running = false;
+    Vec2 m_position;
     std::string m_name;
     int m_tag = -1;
-    Vec2 m_position;
     Vec2 m_anchor;
     Size m_contentSize;
     float m_scaleX = 1;
@@ -156,7 +159,6 @@ private:
 
     Node* m_parent = nullptr;
     std::vector<RefPtr<Node>> m_children;
-    bool m_running = false;
     bool m_updateScheduled = false;
     int m_actionCount = 0;
 };
