@@ -169,6 +169,11 @@ def add_leaks(table, folder):
 def add_engine(table, bench):
     ratio_row(table, bench, "engine tick, 200 nodes with actions", "BM_EngineTick200Nodes",
               "BM_HandWrittenLoop200Nodes", 10, against_text="a hand-written loop")
+    if "BM_EngineTickBlinkSpinPulse200Nodes" in bench:
+        tick = bench["BM_EngineTickBlinkSpinPulse200Nodes"]["real"]
+        share = tick / FRAME_BUDGET_US * 100
+        table.add("engine tick, 200 nodes blinking, spinning and pulsing", us(tick),
+                  "a 33.3 ms frame", f"{share:.3f} %", "< 0.1 %", share < 0.1)
     ratio_row(table, bench, "stored setting, set (CPU)", "BM_StoreSetInteger",
               "BM_BareSqliteUpsert", 1.2, what="cpu", against_text="a bare SQLite upsert")
     if "BM_StoreGetBool" in bench:
