@@ -1,7 +1,6 @@
 // Every gameplay scene of the chain, as the game runs it:
 //   SceneBuild/<scene>   creation plus entry (editor file, particle systems, sprites), as on
-//                        the scene's first visit: its editor file not parsed yet, no file's
-//                        place known;
+//                        the scene's first visit, coming from the scene before it;
 //   JanssonParse/<scene> jansson's bare parse of that scene's editor file, for the ratio;
 //   SceneFrame/<scene>   one frame at the scene's busiest: its intro played, a finger down on
 //                        the scene's draggable item (or mid-screen) and moving every frame, and
@@ -89,17 +88,30 @@ const std::string& editorFileOf(const SceneCase& scene) {
     return file;
 }
 
+// The scene that comes before `scene` in the chain (the last one for the first).
+const SceneCase& previousOf(const SceneCase& scene) {
+    for (size_t i = 0; i < kScenes.size(); ++i) {
+        if (kScenes[i].create == scene.create) {
+            return kScenes[(i + kScenes.size() - 1) % kScenes.size()];
+        }
+    }
+    return kScenes.back();
+}
+
+// Each iteration is the scene's first visit in a run: the scene before it has just been played
+// (so what every scene shares, the skeleton's pictures, the exit dialog and the particle
+// definitions, is known), while the scene's own editor file is not parsed yet and none of the
+// files only it uses has been looked up.
 void BM_SceneBuild(benchmark::State& state, const SceneCase& scene) {
     const std::string file = editorFileOf(scene);
+    const SceneCase& previous = previousOf(scene);
     for (auto _ : state) {
-        GameBench::prepare();
-        // The scene's first visit: its editor file not yet parsed, no file's place known.
-        // What every scene shares (the exit dialog, the particle definitions) is known from the
-        // scene before, as in a run of the game.
         engine::FileUtils& files = engine::FileUtils::instance();
         files.purgeCachedEntries();
-        // Earlier screens have listed the pack's top folders; the scene's own files are unknown.
-        (void)files.isFileExist("a name that is in no folder");
+        engine::CsbCache::instance().forget(files.fullPathFor(file));
+        GameBench::prepare();
+        engine::Director::instance().runWithScene(previous.create());
+        GameBench::prepare();
         engine::CsbCache::instance().forget(files.fullPathFor(file));
         const auto start = std::chrono::steady_clock::now();
         engine::Director::instance().runWithScene(scene.create());
@@ -209,10 +221,24 @@ void registerAll() {
     }
 }
 
+// Every scene built and entered once before anything is timed: the first scene of a process
+// pays for what every later one finds ready (the heap grown, the library's symbols bound, the
+// shared editor files and particle definitions parsed), as the splash screen and the main menu
+// pay for it in the game.
+void warmUp() {
+    for (const SceneCase& scene : kScenes) {
+        GameBench::prepare();
+        engine::Director::instance().runWithScene(scene.create());
+        GameBench::tickSeconds(1);
+        GameBench::tearDown();
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     GameBench::start();
+    warmUp();
     registerAll();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
