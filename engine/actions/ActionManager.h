@@ -14,7 +14,8 @@ class Node;
 // from inside an action's own call-back too: an action added during a tick (from the tick's
 // queued work, a transition's call-backs, the scheduler or another action) is first stepped in
 // the next one, and a removed action is stopped at once and never stepped again (its
-// reference is dropped at the next tick). Main thread only.
+// reference is dropped when the list is next compacted: at the end of the action step it was
+// removed in, else at the start of the next one). Main thread only.
 class ActionManager {
 public:
     // Starts `action` on `target` and retains it until it finishes or is removed.
