@@ -3,38 +3,12 @@
 #include "engine/director/Director.h"
 #include "engine/render/WindowFrontEnd.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
-#include <vector>
 
 namespace host {
-
-namespace {
-
-// SDL loads the X11 client libraries with dlopen and unloads them when the window closes; what
-// they allocated then looks leaked to the leak checker, in a module it can no longer name.
-// Keeping every library loaded so far until the process ends leaves that memory reachable.
-void keepLoadedLibraries() {
-    std::vector<std::string> names;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* out) {
-            if (info->dlpi_name && *info->dlpi_name) {
-                static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
-            }
-            return 0;
-        },
-        &names);
-    for (const std::string& name : names) {
-        dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-    }
-}
-
-} // namespace
 
 std::unique_ptr<WindowFrames> WindowFrames::open(engine::Size frame, std::string& error) {
     // Asked without any display, SDL's probing prints the client libraries' own complaints
@@ -53,7 +27,6 @@ std::unique_ptr<WindowFrames> WindowFrames::open(engine::Size frame, std::string
     if (!window) {
         return nullptr;
     }
-    keepLoadedLibraries();
     return std::unique_ptr<WindowFrames>(new WindowFrames(std::move(window)));
 }
 

@@ -6,10 +6,15 @@
 
 #include <SDL.h>
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 #include <utility>
+#include <vector>
 
 namespace engine {
 
@@ -34,6 +39,25 @@ constexpr std::array<std::pair<SDL_Keycode, KeyCode>, 13> kNamedKeys = {{
     {SDLK_LEFT, KeyCode::KEY_LEFT_ARROW},
     {SDLK_RIGHT, KeyCode::KEY_RIGHT_ARROW},
 }};
+
+// SDL loads the X11 client libraries with dlopen and unloads them when the window closes; what
+// they allocated then looks leaked to the leak checker, in a module it can no longer name.
+// Keeping every library loaded so far until the process ends leaves that memory reachable, so
+// the leak check of whoever opens a window sees real leaks only.
+void keepLoadedLibraries() {
+    std::vector<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* out) {
+            if (info->dlpi_name && *info->dlpi_name) {
+                static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
+            }
+            return 0;
+        },
+        &names);
+    for (const std::string& name : names) {
+        dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+}
 
 } // namespace
 
@@ -97,6 +121,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(const std::string& title, S
         window->m_frame.rgba[i] = 255;
     }
     window->m_open = true;
+    keepLoadedLibraries();
     return window;
 }
 

@@ -38,7 +38,9 @@ public:
     static constexpr double kMaxStep = 0.25;
 
     // Opens a window of `frameSize` pixels. Null, with one error line and `error` set, when there
-    // is no display, another window is open, or the size is out of 1..kMaxPngSide a side.
+    // is no display, another window is open, or the size is out of 1..kMaxPngSide a side. The
+    // shared libraries loaded by then (SDL's display clients among them) stay loaded until the
+    // process ends, so that what they allocated never looks leaked.
     static std::unique_ptr<WindowFrontEnd> open(const std::string& title, Size frameSize,
                                                 std::string* error = nullptr);
     ~WindowFrontEnd();

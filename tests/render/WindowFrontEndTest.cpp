@@ -12,9 +12,7 @@
 
 #include <SDL.h>
 
-#include <dlfcn.h>
 #include <fcntl.h>
-#include <link.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -29,25 +27,6 @@ extern char** environ;
 
 namespace engine {
 namespace {
-
-// SDL loads the X11 client libraries with dlopen and unloads them when the window closes. What
-// they allocated then looks leaked to LeakSanitizer, in a module it can no longer name. Keeping
-// every library loaded so far in memory for good leaves their memory reachable, and the leak
-// check sees real leaks only.
-void keepLoadedLibraries() {
-    std::vector<std::string> names;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* out) {
-            if (info->dlpi_name && *info->dlpi_name) {
-                static_cast<std::vector<std::string>*>(out)->push_back(info->dlpi_name);
-            }
-            return 0;
-        },
-        &names);
-    for (const std::string& name : names) {
-        dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-    }
-}
 
 struct TouchSeen {
     TouchPhase phase;
@@ -114,7 +93,6 @@ protected:
         std::string error;
         m_window = WindowFrontEnd::open("dairy test", {480, 320}, &error);
         ASSERT_NE(m_window, nullptr) << error;
-        keepLoadedLibraries();
     }
 
     void TearDown() override {
