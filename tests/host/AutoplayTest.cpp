@@ -13,24 +13,6 @@ namespace {
 
 using testing_support::TempDir;
 
-const std::vector<std::string> kChain = {
-    "Splash",
-    "MainMenu",
-    "GamePlaySceneThree",
-    "GamePlaySceneFour",
-    "GamePlaySceneFive",
-    "GamePlaySceneSix",
-    "GamePlaySceneEight",
-    "GamePlaySceneNine",
-    "GamePlaySceneTen",
-    "GamePlaySceneEleven",
-    "GamePlaySceneTwelve",
-    "GamePlaySceneThirteen",
-    "GamePlaySceneFourteen",
-    "GamePlaySceneFifteen",
-    "GamePlaySceneSixteen",
-};
-
 TEST(Autoplay, PlaysTheWholeChainThenRefreshesTheLastSceneOnceAndGoesHome) {
     TempDir dir;
     const std::string trace = dir / "t.jsonl";

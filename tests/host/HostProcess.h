@@ -40,6 +40,25 @@ struct TraceLine {
 std::vector<TraceLine> readTrace(const std::string& path);
 std::vector<TraceLine> ofKind(const std::vector<TraceLine>& trace, const std::string& ev);
 
+// The screens of the chain in the order the game plays them, from launch to the last scene.
+inline const std::vector<std::string> kChain = {
+    "Splash",
+    "MainMenu",
+    "GamePlaySceneThree",
+    "GamePlaySceneFour",
+    "GamePlaySceneFive",
+    "GamePlaySceneSix",
+    "GamePlaySceneEight",
+    "GamePlaySceneNine",
+    "GamePlaySceneTen",
+    "GamePlaySceneEleven",
+    "GamePlaySceneTwelve",
+    "GamePlaySceneThirteen",
+    "GamePlaySceneFourteen",
+    "GamePlaySceneFifteen",
+    "GamePlaySceneSixteen",
+};
+
 // The lines of `text` that contain `part`.
 std::vector<std::string> linesWith(const std::string& text, const std::string& part);
 

@@ -51,6 +51,27 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"--trace", "/no/such/folder/t.jsonl"},
                      "cannot write the trace file /no/such/folder/t.jsonl"}));
 
+// `dairy monkey`'s own arguments.
+INSTANTIATE_TEST_SUITE_P(
+    MonkeyArguments, BadUsageTest,
+    ::testing::Values(BadArguments{{"monkey"}, "monkey needs --events N"},
+                      BadArguments{{"monkey", "--seed", "4"}, "monkey needs --events N"},
+                      BadArguments{{"monkey", "--events"}, "option --events needs a value"},
+                      BadArguments{{"monkey", "--events", "0"}, "bad --events '0'"},
+                      BadArguments{{"monkey", "--events", "-5"}, "bad --events '-5'"},
+                      BadArguments{{"monkey", "--events", "lots"}, "bad --events 'lots'"},
+                      BadArguments{{"monkey", "--events", "12k"}, "bad --events '12k'"},
+                      BadArguments{{"monkey", "--events", "99999999999999999999"},
+                                   "bad --events '99999999999999999999'"},
+                      BadArguments{{"monkey", "--events", "10", "--seed", "x"}, "bad --seed 'x'"},
+                      BadArguments{{"monkey", "--events", "10", "--seed", "-1"}, "bad --seed '-1'"},
+                      BadArguments{{"monkey", "--events", "10", "--seed", "18446744073709551616"},
+                                   "bad --seed '18446744073709551616'"},
+                      BadArguments{{"monkey", "--events", "10", "--seed"},
+                                   "option --seed needs a value"},
+                      BadArguments{{"play", "--events", "10"}, "--events is an option of monkey"},
+                      BadArguments{{"--seed", "3"}, "--seed is an option of monkey"}));
+
 // No JDK, simulated both ways: asked for none, or pointed at a library that is not there.
 class WithoutJdkTest : public ::testing::TestWithParam<const char*> {};
 

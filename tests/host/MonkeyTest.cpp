@@ -16,24 +16,6 @@ namespace {
 
 using testing_support::TempDir;
 
-const std::vector<std::string> kChain = {
-    "Splash",
-    "MainMenu",
-    "GamePlaySceneThree",
-    "GamePlaySceneFour",
-    "GamePlaySceneFive",
-    "GamePlaySceneSix",
-    "GamePlaySceneEight",
-    "GamePlaySceneNine",
-    "GamePlaySceneTen",
-    "GamePlaySceneEleven",
-    "GamePlaySceneTwelve",
-    "GamePlaySceneThirteen",
-    "GamePlaySceneFourteen",
-    "GamePlaySceneFifteen",
-    "GamePlaySceneSixteen",
-};
-
 // The number after `label` in the summary, or -1.
 long long summaryNumber(const std::string& out, const std::string& label) {
     const size_t at = out.find(label);
@@ -166,42 +148,6 @@ TEST(Monkey, AfterYesTheGameIsLaunchedAgainOnTheSameDataAndNoStoredSettingIsLost
     EXPECT_GT(keptOverARelaunch, 0);
     store.close();
 }
-
-struct BadArguments {
-    std::vector<std::string> arguments;
-    const char* message;
-};
-
-class MonkeyBadUsageTest : public ::testing::TestWithParam<BadArguments> {};
-
-TEST_P(MonkeyBadUsageTest, ExitsWithTwoNamingTheArgument) {
-    std::vector<std::string> arguments = {"--jvm", "none"};
-    arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
-    const HostRun run = runHost(arguments);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
-    EXPECT_EQ(run.out.find("summary"), std::string::npos);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Arguments, MonkeyBadUsageTest,
-    ::testing::Values(BadArguments{{"monkey"}, "monkey needs --events N"},
-                      BadArguments{{"monkey", "--seed", "4"}, "monkey needs --events N"},
-                      BadArguments{{"monkey", "--events"}, "option --events needs a value"},
-                      BadArguments{{"monkey", "--events", "0"}, "bad --events '0'"},
-                      BadArguments{{"monkey", "--events", "-5"}, "bad --events '-5'"},
-                      BadArguments{{"monkey", "--events", "lots"}, "bad --events 'lots'"},
-                      BadArguments{{"monkey", "--events", "12k"}, "bad --events '12k'"},
-                      BadArguments{{"monkey", "--events", "99999999999999999999"},
-                                   "bad --events '99999999999999999999'"},
-                      BadArguments{{"monkey", "--events", "10", "--seed", "x"}, "bad --seed 'x'"},
-                      BadArguments{{"monkey", "--events", "10", "--seed", "-1"}, "bad --seed '-1'"},
-                      BadArguments{{"monkey", "--events", "10", "--seed", "18446744073709551616"},
-                                   "bad --seed '18446744073709551616'"},
-                      BadArguments{{"monkey", "--events", "10", "--seed"},
-                                   "option --seed needs a value"},
-                      BadArguments{{"play", "--events", "10"}, "--events is an option of monkey"},
-                      BadArguments{{"--seed", "3"}, "--seed is an option of monkey"}));
 
 } // namespace
 } // namespace host::test
