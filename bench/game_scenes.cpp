@@ -103,16 +103,15 @@ const SceneCase& previousOf(const SceneCase& scene) {
 // definitions, is known), while the scene's own editor file is not parsed yet and none of the
 // files only it uses has been looked up.
 void BM_SceneBuild(benchmark::State& state, const SceneCase& scene) {
-    const std::string file = editorFileOf(scene);
+    engine::FileUtils& files = engine::FileUtils::instance();
+    const std::string path = files.fullPathFor(editorFileOf(scene));
     const SceneCase& previous = previousOf(scene);
     for (auto _ : state) {
-        engine::FileUtils& files = engine::FileUtils::instance();
         files.purgeCachedEntries();
-        engine::CsbCache::instance().forget(files.fullPathFor(file));
         GameBench::prepare();
         engine::Director::instance().runWithScene(previous.create());
         GameBench::prepare();
-        engine::CsbCache::instance().forget(files.fullPathFor(file));
+        engine::CsbCache::instance().forget(path);
         const auto start = std::chrono::steady_clock::now();
         engine::Director::instance().runWithScene(scene.create());
         const auto end = std::chrono::steady_clock::now();
@@ -151,6 +150,14 @@ void keepParticlesEmitting(engine::Node* node) {
     }
 }
 
+// The draggable item of that name: the scenes pick their items up from the root of their
+// editor tree.
+engine::Node* draggable(const char* name) {
+    engine::Scene* running = engine::Director::instance().getRunningScene();
+    const auto* layer = dynamic_cast<GamePlayScene*>(running->getChildren().front().get());
+    return layer && layer->getSceneRoot() ? layer->getSceneRoot()->getChildByName(name) : nullptr;
+}
+
 // The running scene at its busiest: the intro played, a finger down and moving, every particle
 // system emitting. Answers the view point the finger went down at.
 engine::Vec2 startBusyMoment(const SceneCase& scene) {
@@ -158,7 +165,7 @@ engine::Vec2 startBusyMoment(const SceneCase& scene) {
     director.runWithScene(scene.create());
     GameBench::tickSeconds(kIntroSeconds);
     const engine::Vec2 finger =
-        scene.dragged ? GameBench::viewCentreOf(scene.dragged) : engine::Vec2(480, 320);
+        GameBench::viewCentreOf(scene.dragged ? draggable(scene.dragged) : nullptr);
     director.handleTouchBegan(0, finger);
     keepParticlesEmitting(director.getRunningScene());
     return finger;

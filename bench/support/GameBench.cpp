@@ -16,7 +16,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <filesystem>
 
 namespace bench {
@@ -26,21 +25,6 @@ namespace {
 std::filesystem::path& dataFolder() {
     static std::filesystem::path folder;
     return folder;
-}
-
-engine::Node* shallowest(engine::Node* root, const std::string& name) {
-    std::deque<engine::Node*> queue{root};
-    while (!queue.empty()) {
-        engine::Node* node = queue.front();
-        queue.pop_front();
-        if (node != root && node->getName() == name) {
-            return node;
-        }
-        for (const auto& child : node->getChildren()) {
-            queue.push_back(child.get());
-        }
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -98,9 +82,8 @@ void GameBench::tickSeconds(double seconds) {
     }
 }
 
-engine::Vec2 GameBench::viewCentreOf(const std::string& name) {
+engine::Vec2 GameBench::viewCentreOf(const engine::Node* node) {
     engine::Director& director = engine::Director::instance();
-    engine::Node* node = shallowest(director.getRunningScene(), name);
     if (!node) {
         return director.convertToUI(
             {AppDelegate::kDesignWidth / 2, AppDelegate::kDesignHeight / 2});

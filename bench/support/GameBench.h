@@ -2,7 +2,9 @@
 
 #include "engine/core/Geometry.h"
 
-#include <string>
+namespace engine {
+class Node;
+}
 
 namespace bench {
 
@@ -22,9 +24,9 @@ public:
     static void tearDown();
 
     static void tickSeconds(double seconds);
-    // The view point (pixels, top-left origin) at the centre of the running scene's shallowest
-    // node of that name; the view's centre when there is none.
-    static engine::Vec2 viewCentreOf(const std::string& name);
+    // The view point (pixels, top-left origin) at the centre of the node's bounding box; the
+    // view's centre for none.
+    static engine::Vec2 viewCentreOf(const engine::Node* node);
 };
 
 } // namespace bench
