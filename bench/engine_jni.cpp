@@ -2,14 +2,13 @@
 // method looked up on every call, UTF-16 conversion, exception check, references released)
 // against a bare JNI call with a cached class and method and NewStringUTF.
 
+#include "bench/support/RatioReporter.h"
 #include "engine/jni/JniHelper.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -73,31 +72,6 @@ void bareCall(benchmark::State& state) {
 }
 BENCHMARK(bareCall);
 
-// Keeps the time per iteration of each run, to print the ratio after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                m_nanoseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-
-    void printRatio() const {
-        const auto helper = m_nanoseconds.find("helperCall");
-        const auto bare = m_nanoseconds.find("bareCall");
-        if (helper != m_nanoseconds.end() && bare != m_nanoseconds.end() && bare->second > 0) {
-            std::printf("helperCall / bareCall = %.2f (%.0f ns vs %.0f ns per message)\n",
-                        helper->second / bare->second, helper->second, bare->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_nanoseconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -105,9 +79,9 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv) || !startJvm()) {
         return 1;
     }
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
+    reporter.printRatio("helperCall", "bareCall");
     benchmark::Shutdown();
     return 0;
 }

@@ -11,6 +11,7 @@
 //   the engine thread and how far the resident set grew (peak over start, MiB).
 // The Java side stand-in receives every message; it keeps none and answers none here.
 
+#include "bench/support/RatioReporter.h"
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/jni/JniHelper.h"
@@ -26,7 +27,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -225,33 +225,6 @@ void bridgeFlood(benchmark::State& state) {
 }
 BENCHMARK(bridgeFlood)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Keeps the time per iteration of each benchmark, to print the ratios after the usual table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        // With --benchmark_repetitions the median of the repetitions, reported after them, wins.
-        for (const Run& run : runs) {
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if ((run.run_type == Run::RT_Iteration || median) && !run.error_occurred) {
-                m_nanoseconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-
-    void printRatio(const char* mine, const char* bare) const {
-        const auto a = m_nanoseconds.find(mine);
-        const auto b = m_nanoseconds.find(bare);
-        if (a != m_nanoseconds.end() && b != m_nanoseconds.end() && b->second > 0) {
-            std::printf("%s / %s = %.2f (%.0f ns vs %.0f ns per message)\n", mine, bare,
-                        a->second / b->second, a->second, b->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_nanoseconds;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -259,7 +232,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv) || !startJvm()) {
         return 1;
     }
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("bridgeSend", "bareSend");
     reporter.printRatio("bridgeSendAppLoader", "bareSend");
