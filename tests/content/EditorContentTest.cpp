@@ -11,7 +11,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TextureCache.h"
-#include "support/engine/EngineTest.h"
+#include "support/engine/AssetPackTest.h"
 #include "support/engine/LogCapture.h"
 
 #include <string>
@@ -20,39 +20,7 @@
 namespace engine {
 namespace {
 
-// The engine on the real asset pack, with the game's search paths.
-class EditorContent : public test::EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        FileUtils& files = FileUtils::instance();
-        files.clearSearchPaths();
-        files.setDefaultRoot(DAIRY_ASSETS);
-        for (const char* path : {"Armature", "misc", "scenes", "sounds", "adLoading"}) {
-            files.addSearchPath(path);
-        }
-        TextureCache::instance().removeAllTextures();
-        m_scene = Scene::create();
-        director().runWithScene(m_scene);
-    }
-
-    // Finds a node by a path of child names joined by "/".
-    static Node* at(Node* root, const std::string& path) {
-        Node* node = root;
-        size_t start = 0;
-        while (node && start <= path.size()) {
-            const size_t slash = path.find('/', start);
-            node = node->getChildByName(path.substr(start, slash - start));
-            if (slash == std::string::npos) {
-                break;
-            }
-            start = slash + 1;
-        }
-        return node;
-    }
-
-    Scene* m_scene = nullptr;
-};
+using EditorContent = test::AssetPackTest;
 
 struct FileNodes {
     const char* file;

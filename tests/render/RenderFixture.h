@@ -1,12 +1,10 @@
 #pragma once
 
-#include "engine/content/FileUtils.h"
 #include "engine/content/PngImage.h"
 #include "engine/render/SoftwareRenderer.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TextureCache.h"
-#include "support/engine/EngineTest.h"
+#include "support/engine/AssetPackTest.h"
 
 #include <gtest/gtest.h>
 
@@ -31,36 +29,8 @@ struct Rgb {
 
 // The engine on the real asset pack with the game's search paths, a running scene and a renderer
 // over the 960 x 640 design area.
-class RenderFixture : public EngineTest {
+class RenderFixture : public AssetPackTest {
 protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        FileUtils& files = FileUtils::instance();
-        files.clearSearchPaths();
-        files.setDefaultRoot(DAIRY_ASSETS);
-        for (const char* path : {"Armature", "misc", "scenes", "sounds", "adLoading"}) {
-            files.addSearchPath(path);
-        }
-        TextureCache::instance().removeAllTextures();
-        m_scene = Scene::create();
-        director().runWithScene(m_scene);
-    }
-
-    // Finds a node by a path of child names joined by "/".
-    static Node* at(Node* root, const std::string& path) {
-        Node* node = root;
-        size_t start = 0;
-        while (node) {
-            const size_t slash = path.find('/', start);
-            node = node->getChildByName(path.substr(start, slash - start));
-            if (slash == std::string::npos) {
-                break;
-            }
-            start = slash + 1;
-        }
-        return node;
-    }
-
     static Rgb pixel(const Image& image, int x, int y) {
         const size_t at = (static_cast<size_t>(y) * image.width + x) * 4;
         return {image.rgba[at], image.rgba[at + 1], image.rgba[at + 2]};
@@ -112,7 +82,6 @@ protected:
 
     Image renderScene(Size output = {960, 640}) { return m_renderer.render(m_scene, output); }
 
-    Scene* m_scene = nullptr;
     SoftwareRenderer m_renderer;
 };
 
