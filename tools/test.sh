@@ -15,4 +15,4 @@ tools/build.sh "$dir" "${opts[@]}"
 if [ -x "$dir/asset_check" ]; then
     "$dir/asset_check" assets
 fi
-ctest --test-dir "$dir" --output-on-failure -j"$(nproc)"
+ctest --test-dir "$dir" --output-on-failure -j"${DAIRY_JOBS:-$(nproc)}"
