@@ -17,12 +17,11 @@
 #include "game/overlays/exitMenu.h"
 #include "game/scenes/front/GamePlaySceneLoading.h"
 #include "game/scenes/front/MainMenu.h"
+#include "game/scenes/play/SharedSounds.h"
 
 using engine::Vec2;
 
 namespace {
-constexpr const char* kSelectionSound = "sounds/selection.mp3";
-constexpr const char* kCompletionSound = "sounds/completion.mp3";
 constexpr Vec2 kHomePosition{33, 595.45f};
 constexpr Vec2 kNextPosition{926.59f, 531.36f};
 constexpr Vec2 kRatePosition{926.59f, 403.5f};
@@ -226,7 +225,7 @@ void GamePlayScene::endPendingWork() {
     engine::Director::instance().getEventDispatcher().removeAllEventListeners();
     stopAllActions();
     stopAllEffect();
-    playEffect(kSelectionSound, false);
+    playEffect(shared_sounds::kSelection, false);
 }
 
 void GamePlayScene::leaveFor(engine::Scene* (*factory)()) {
@@ -236,7 +235,7 @@ void GamePlayScene::leaveFor(engine::Scene* (*factory)()) {
 
 void GamePlayScene::handOver() {
     node("nextIndi")->setVisible(false);
-    playEffect(kSelectionSound, false);
+    playEffect(shared_sounds::kSelection, false);
     GamePlaySceneLoading* loading =
         GamePlaySceneLoading::createGamePlaySceneLoading(nullptr, this, m_setup.loadingArgument);
     if (!loading) {
@@ -276,8 +275,13 @@ void GamePlayScene::restartSuccessSparkle() {
     m_successSparkle->resetSystem();
 }
 
+void GamePlayScene::cheer() {
+    playEffect(shared_sounds::kCheer, false);
+    restartSuccessSparkle();
+}
+
 void GamePlayScene::completionStep() {
-    playEffect(kCompletionSound, false);
+    playEffect(shared_sounds::kCompletion, false);
     engine::Node* next = node("nextIndi");
     next->setVisible(true);
     if (m_setup.nextParticle) {

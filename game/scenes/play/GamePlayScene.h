@@ -88,6 +88,8 @@ protected:
     void runSteps(std::initializer_list<engine::Action*> steps);
     void runSteps(const std::vector<engine::Action*>& steps);
     void restartSuccessSparkle();
+    // The cheer of a finished scene: "sounds/cheer.mp3" and the success sparkle restarted.
+    void cheer();
     // Shows the next indicator; from then on a touch on it hands over to the next scene.
     void completionStep();
     // Leaves at once for a new scene from `factory`, as the home button does: every event

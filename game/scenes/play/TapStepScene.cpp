@@ -7,10 +7,6 @@
 #include <cassert>
 #include <cstdint>
 
-namespace {
-constexpr const char* kCheerSound = "sounds/cheer.mp3";
-}
-
 TapStepScene::TapStepScene(const GamePlaySetup& setup, std::span<const TapAction> intro,
                            std::span<const TapStep> steps)
     : GamePlayScene(setup), m_intro(intro), m_steps(steps), m_armed(steps.size(), false) {}
@@ -106,8 +102,7 @@ void TapStepScene::perform(const TapAction& action, size_t step) {
     case Kind::Delay: // only ever reached as a wait of a sequence (see run)
         break;
     case Kind::Cheer:
-        playEffect(kCheerSound, false);
-        restartSuccessSparkle();
+        GamePlayScene::cheer();
         break;
     case Kind::Complete:
         completionStep();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "game/scenes/play/GamePlayScene.h"
+#include "game/scenes/play/SharedSounds.h"
 
 #include <cstddef>
 #include <span>
@@ -22,7 +23,7 @@ struct TapAction {
         FadeTo,     // fade the node `name` to opacity `a` over `b` seconds
         Shake,      // shakeNode on the node `name` with dx `a`, dy `b` and duration `c`
         Delay,      // wait `a` seconds before what follows
-        Cheer,      // play "sounds/cheer.mp3" and restart the success sparkle
+        Cheer,      // the skeleton's cheer
         Complete,   // the completion step: next indicator shown
     };
     Kind kind;
@@ -34,7 +35,7 @@ struct TapAction {
 
 // The words the step tables are written in.
 namespace tap {
-inline constexpr const char* kSelectionSound = "sounds/selection.mp3";
+inline constexpr const char* kSelectionSound = shared_sounds::kSelection;
 
 constexpr TapAction sound(const char* path) {
     return {TapAction::Kind::Sound, path};
