@@ -13,6 +13,7 @@
 #include "host/TraceHub.h"
 
 #include <cinttypes>
+#include <cmath>
 
 namespace host {
 
@@ -28,7 +29,7 @@ constexpr int kSettleFrames = 20;
 constexpr int kMaxCloseTries = 4;
 
 int64_t framesFor(double seconds) {
-    return static_cast<int64_t>(seconds / GameRunner::kFrameSeconds + 0.5);
+    return std::llround(seconds / GameRunner::kFrameSeconds);
 }
 
 bool exitDialogState() {

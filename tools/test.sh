@@ -5,14 +5,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
+preset=dev
 dir=build
-opts=(-DDAIRY_WERROR=ON)
 if [ "${1:-}" = "--sanitize" ]; then
+    preset=asan
     dir=build-asan
-    opts+=(-DDAIRY_SANITIZE=ON -DDAIRY_BENCH=OFF)
 fi
-tools/build.sh "$dir" "${opts[@]}"
+tools/build.sh "$preset"
 if [ -x "$dir/asset_check" ]; then
     "$dir/asset_check" assets
 fi
-ctest --test-dir "$dir" --output-on-failure -j"${DAIRY_JOBS:-$(nproc)}"
+ctest --preset "$preset" -j"${DAIRY_JOBS:-$(nproc)}"

@@ -103,7 +103,7 @@ FileUtils::Listing regularFilesIn(const std::string& folder) {
             const std::string name = entry->d_name;
             if (entry->d_type == DT_REG ||
                 ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
-                 isRegularFile(folder + "/" + name))) {
+                 isRegularFile(joined(folder, name)))) {
                 listing.names.insert(name);
             }
         }

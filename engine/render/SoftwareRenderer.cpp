@@ -281,7 +281,7 @@ void drawPicture(uint8_t* pixels, int width, int height, const AffineTransform& 
             const int32_t endU = fu + stepU * (count - 1);
             const int32_t low = std::clamp(std::min(fu, endU) >> 16, 0, maxU);
             const int32_t high = std::clamp((std::max(fu, endU) >> 16) + 1, 0, maxU);
-            scratch.resize(static_cast<size_t>(high - low + 1));
+            scratch.resize(static_cast<size_t>(high - low) + 1);
             for (int32_t t = low; t <= high; ++t) {
                 scratch[static_cast<size_t>(t - low)] = lerpPixel(row0[t], row1[t], wv);
             }

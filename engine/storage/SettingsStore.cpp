@@ -110,6 +110,9 @@ SettingsStore& SettingsStore::instance() {
 
 SettingsStore::SettingsStore() = default;
 
+// close() throws only when its lock or a log line cannot be had; ending the process then is
+// right, a store in an unknown state is not kept.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 SettingsStore::~SettingsStore() {
     close();
 }
@@ -134,7 +137,7 @@ bool SettingsStore::open(const std::string& dataFolder) {
     return persistent;
 }
 
-std::string SettingsStore::openLocked(const std::string& dataFolder, Cache pending) {
+std::string SettingsStore::openLocked(const std::string& dataFolder, Cache&& pending) {
     m_open = true;
     std::string line = openOrRecover(dataFolder);
     for (auto& [key, value] : pending) {

@@ -32,7 +32,7 @@ public:
     static SettingsStore& instance();
 
     SettingsStore();
-    ~SettingsStore();
+    ~SettingsStore(); // NOLINT(bugprone-exception-escape): see its definition
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
@@ -74,7 +74,7 @@ private:
     bool openFile(const std::string& path, std::string& error, bool& fileAtFault);
     bool loadRows(std::string& error, bool& fileAtFault);
     // Both return the error line to write, or "".
-    std::string openLocked(const std::string& dataFolder, Cache pending);
+    std::string openLocked(const std::string& dataFolder, Cache&& pending);
     std::string openOrRecover(const std::string& dataFolder);
     // Returns an error line when the value could not be saved.
     std::string write(const std::string& key, const Stored& value);
