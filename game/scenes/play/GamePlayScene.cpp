@@ -19,6 +19,9 @@
 #include "game/scenes/front/MainMenu.h"
 #include "game/scenes/play/SharedSounds.h"
 
+#include <algorithm>
+#include <string_view>
+
 using engine::Vec2;
 
 namespace {
@@ -199,6 +202,9 @@ bool GamePlayScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
 
 void GamePlayScene::onTouchMoved(engine::Touch* touch, engine::Event*) {
     const Vec2 location = layerLocation(touch);
+    if (letGoUnderOverlay(location)) {
+        return;
+    }
     if (m_setup.feedback == TouchFeedback::ClickAndTrail) {
         m_trail->setPosition(location);
     }
@@ -207,17 +213,46 @@ void GamePlayScene::onTouchMoved(engine::Touch* touch, engine::Event*) {
 
 void GamePlayScene::onTouchEnded(engine::Touch* touch, engine::Event*) {
     const Vec2 location = layerLocation(touch);
+    if (letGoUnderOverlay(location)) {
+        m_touchLetGo = false; // the next touch is the scene's again
+        return;
+    }
+    stopFeedback();
+    touchEndedSteps(location);
+}
+
+void GamePlayScene::onTouchCancelled(engine::Touch* touch, engine::Event* event) {
+    onTouchEnded(touch, event);
+}
+
+void GamePlayScene::stopFeedback() {
     if (m_setup.feedback != TouchFeedback::None) {
         m_click->stopSystem();
     }
     if (m_setup.feedback == TouchFeedback::ClickAndTrail) {
         m_trail->stopSystem();
     }
-    touchEndedSteps(location);
 }
 
-void GamePlayScene::onTouchCancelled(engine::Touch* touch, engine::Event* event) {
-    onTouchEnded(touch, event);
+bool GamePlayScene::overlayOwnsInput() {
+    return engine::SettingsStore::instance().getBool(keys::kTouchStateParentScene, false);
+}
+
+// A finger already down when the exit dialog opens must not go on playing behind it: at its
+// first move or its end under the block the touch ends as a let-go that fits nothing (what it
+// held goes back, nothing is counted), and its later moves and end do nothing, even once the
+// dialog has closed. The scene then goes on from there with the next touch.
+bool GamePlayScene::letGoUnderOverlay(Vec2 location) {
+    if (m_touchLetGo) {
+        return true;
+    }
+    if (!overlayOwnsInput()) {
+        return false;
+    }
+    m_touchLetGo = true;
+    stopFeedback();
+    touchEndedSteps(location);
+    return true;
 }
 
 void GamePlayScene::endPendingWork() {
@@ -256,7 +291,13 @@ void GamePlayScene::leaveForNextScene() {
 }
 
 engine::Node* GamePlayScene::node(const std::string& name) const {
-    return m_root ? m_root->getChildByName(name) : nullptr;
+    engine::Node* found = m_root.get();
+    for (size_t start = 0; found && start <= name.size();) {
+        const size_t slash = std::min(name.find('/', start), name.size());
+        found = found->getChildByName(std::string_view(name).substr(start, slash - start));
+        start = slash + 1;
+    }
+    return found;
 }
 
 void GamePlayScene::play(const std::string& animation, bool loop) {

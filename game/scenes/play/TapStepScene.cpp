@@ -26,10 +26,11 @@ bool TapStepScene::touchSteps(engine::Vec2 location) {
     return false;
 }
 
-void TapStepScene::run(std::span<const TapAction> actions, size_t step) {
+void TapStepScene::run(std::span<const TapAction> actions, size_t owner,
+                       std::function<bool()> stillDue) {
     auto next = actions.begin();
     for (; next != actions.end() && next->kind != TapAction::Kind::Delay; ++next) {
-        perform(*next, step);
+        perform(*next, owner);
     }
     if (next == actions.end()) {
         return;
@@ -46,16 +47,19 @@ void TapStepScene::run(std::span<const TapAction> actions, size_t step) {
             ++next;
         }
         const std::span<const TapAction> calls(group, next);
-        sequence.push_back(engine::CallFunc::create([this, calls, step] {
+        sequence.push_back(engine::CallFunc::create([this, calls, owner, stillDue] {
+            if (stillDue && !stillDue()) {
+                return;
+            }
             for (const TapAction& action : calls) {
-                perform(action, step);
+                perform(action, owner);
             }
         }));
     }
     runSteps(sequence);
 }
 
-void TapStepScene::perform(const TapAction& action, size_t step) {
+void TapStepScene::perform(const TapAction& action, size_t owner) {
     using Kind = TapAction::Kind;
     switch (action.kind) {
     case Kind::Sound:
@@ -83,7 +87,7 @@ void TapStepScene::perform(const TapAction& action, size_t step) {
         break;
     }
     case Kind::Disarm:
-        m_armed[step] = false;
+        m_armed[owner] = false;
         break;
     case Kind::Show:
         node(action.name)->setVisible(true);
@@ -107,5 +111,26 @@ void TapStepScene::perform(const TapAction& action, size_t step) {
     case Kind::Complete:
         completionStep();
         break;
+    case Kind::Pause:
+        timeline().pause();
+        break;
+    case Kind::Sparkle:
+        restartSuccessSparkle();
+        break;
+    case Kind::ResetCount:
+        m_counter = 0;
+        break;
+    case Kind::ArmItem:
+    case Kind::SlideBack:
+    case Kind::MoveItem:
+    case Kind::PlaceItem:
+    case Kind::HideItem:
+    case Kind::ShowTwin:
+        performOnItem(action, owner);
+        break;
     }
+}
+
+void TapStepScene::performOnItem(const TapAction&, size_t) {
+    assert(false && "a step table uses a word about draggable items in a scene that has none");
 }

@@ -4,10 +4,11 @@
 #include "game/scenes/play/SharedSounds.h"
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <vector>
 
-// One thing a tap station does, in the words of its step table.
+// One thing a scene does, in the words of its step table or its table of draggable items.
 struct TapAction {
     enum class Kind {
         Sound,      // play the effect `name` once
@@ -25,6 +26,16 @@ struct TapAction {
         Delay,      // wait `a` seconds before what follows
         Cheer,      // the skeleton's cheer
         Complete,   // the completion step: next indicator shown
+        Pause,      // pause the scene timeline where it stands
+        Sparkle,    // restart the success sparkle
+        ResetCount, // set the scene's counter back to 0
+        // Words of a draggable item's lists, about the item whose list it is:
+        ArmItem,   // arm item `a` (counted from 1, as the item tables count)
+        SlideBack, // move the item to its rest point over half a second
+        MoveItem,  // move the item to (`a`, `b`) over `c` seconds
+        PlaceItem, // put the item at (`a`, `b`) at once
+        HideItem,  // make the item invisible
+        ShowTwin,  // make visible the child of the node `name` that bears the item's name
     };
     Kind kind;
     const char* name = nullptr;
@@ -36,6 +47,7 @@ struct TapAction {
 // The words the step tables are written in.
 namespace tap {
 inline constexpr const char* kSelectionSound = shared_sounds::kSelection;
+inline constexpr const char* kCompletionSound = shared_sounds::kCompletion;
 
 constexpr TapAction sound(const char* path) {
     return {TapAction::Kind::Sound, path};
@@ -82,6 +94,33 @@ constexpr TapAction cheer() {
 constexpr TapAction completion() {
     return {TapAction::Kind::Complete};
 }
+constexpr TapAction pauseTimeline() {
+    return {TapAction::Kind::Pause};
+}
+constexpr TapAction sparkle() {
+    return {TapAction::Kind::Sparkle};
+}
+constexpr TapAction resetCount() {
+    return {TapAction::Kind::ResetCount};
+}
+constexpr TapAction armItem(int item) {
+    return {TapAction::Kind::ArmItem, nullptr, static_cast<double>(item)};
+}
+constexpr TapAction slideBack() {
+    return {TapAction::Kind::SlideBack};
+}
+constexpr TapAction moveItemTo(double x, double y, double seconds) {
+    return {TapAction::Kind::MoveItem, nullptr, x, y, seconds};
+}
+constexpr TapAction placeItemAt(double x, double y) {
+    return {TapAction::Kind::PlaceItem, nullptr, x, y};
+}
+constexpr TapAction hideItem() {
+    return {TapAction::Kind::HideItem};
+}
+constexpr TapAction showTwinIn(const char* parent) {
+    return {TapAction::Kind::ShowTwin, parent};
+}
 } // namespace tap
 
 // One touch step: while it is armed, a touch inside `node`'s bounding box runs `onHit` at once
@@ -106,12 +145,18 @@ protected:
     void playIntro() final;
     // Tests every step in table order within the same touch; a hit step disarms itself and
     // only a later follow-up arms the next, so one touch completes at most one step.
-    bool touchSteps(engine::Vec2 location) final;
+    bool touchSteps(engine::Vec2 location) override;
+
+    // Runs a list of actions. `owner` is the index of the step (or, in a list of a draggable
+    // item, of the item) whose actions these are: what Disarm disarms and what the item words
+    // act on. With `stillDue`, the call-backs after the first delay run only while it answers
+    // true.
+    void run(std::span<const TapAction> actions, size_t owner, std::function<bool()> stillDue = {});
+    // The words about a draggable item; a scene without items has none to act on.
+    virtual void performOnItem(const TapAction& action, size_t item);
 
 private:
-    // `step` is the index of the step whose actions these are (what Disarm disarms).
-    void run(std::span<const TapAction> actions, size_t step);
-    void perform(const TapAction& action, size_t step);
+    void perform(const TapAction& action, size_t owner);
 
     std::span<const TapAction> m_intro;
     std::span<const TapStep> m_steps;
