@@ -13,40 +13,13 @@ using engine::Vec2;
 namespace {
 // Every let-go, and every slideBack, takes the item to its rest point in this time.
 constexpr double kSlideSeconds = 0.5;
-
-void requireNamesOf(std::span<const TapAction> actions, const char* file,
-                    std::vector<AssetRequirement>& out) {
-    using Kind = TapAction::Kind;
-    for (const TapAction& action : actions) {
-        switch (action.kind) {
-        case Kind::Play:
-        case Kind::PlayLoop:
-            out.push_back(AssetRequirement::animationExists(file, action.name));
-            break;
-        case Kind::Show:
-        case Kind::Hide:
-        case Kind::FadeTo:
-        case Kind::Shake:
-        case Kind::ShowTwin:
-            out.push_back(AssetRequirement::nodeExists(file, action.name));
-            break;
-        default: // the other words name no node and no animation
-            break;
-        }
-    }
-}
 } // namespace
 
 std::vector<AssetRequirement> DragItemScene::requirementsOf(const char* editorFile,
                                                             const DragTable& table) {
-    std::vector<AssetRequirement> out;
-    requireNamesOf(table.intro, editorFile, out);
+    std::vector<AssetRequirement> out =
+        TapStepScene::requirementsOf(editorFile, table.intro, table.taps);
     requireNamesOf(table.allDropped, editorFile, out);
-    for (const TapStep& step : table.taps) {
-        out.push_back(AssetRequirement::nodeExists(editorFile, step.node));
-        requireNamesOf(step.onHit, editorFile, out);
-        requireNamesOf(step.followUp, editorFile, out);
-    }
     for (const DragItem& item : table.items) {
         out.push_back(
             AssetRequirement::nodeExists(editorFile, item.node, engine::CsbNodeType::Sprite));

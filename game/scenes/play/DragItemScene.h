@@ -1,6 +1,5 @@
 #pragma once
 
-#include "engine/content/AssetCheck.h"
 #include "game/scenes/play/TapStepScene.h"
 
 #include <span>
@@ -57,9 +56,9 @@ struct DragTable {
 // holds one item at a time.
 class DragItemScene : public TapStepScene {
 public:
-    // The requirements every name of the table makes of `editorFile`: the items (sprites),
-    // their targets, the tap steps' nodes, the rub gauges' nodes, and every node and animation
-    // that an action names. Facts beyond existence (hidden, lengths) the scene declares itself.
+    // The requirements that the names of the table make of `editorFile`: those of its tap
+    // steps, the items (sprites), their targets, the rub gauges' nodes, every node and
+    // animation that an action names, and the hidden twins that a drop shows.
     [[nodiscard]] static std::vector<engine::AssetRequirement>
     requirementsOf(const char* editorFile, const DragTable& table);
 

@@ -4,6 +4,7 @@
 #include "engine/actions/DelayTime.h"
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/front/MainMenu.h"
+#include "game/scenes/play/SharedSounds.h"
 
 #include <vector>
 
@@ -15,16 +16,14 @@ using engine::Vec2;
 namespace {
 constexpr const char* kEditorFile = "scene16.csb";
 constexpr const char* kDialogue = "dialogue";
-constexpr const char* kHome = "home";
-constexpr const char* kRefresh = "refresh";
+constexpr const char* kHome = "dialogue/home";
+constexpr const char* kRefresh = "dialogue/refresh";
 constexpr const char* kTruck = "truck";
 constexpr const char* kTruckHint = "handIndi";
 constexpr const char* kTruckLeaves = "goingToMarket";
 constexpr const char* kDialogueComes = "completionPopUp";
-constexpr const char* kSelectionSound = "sounds/selection.mp3";
 constexpr const char* kTruckSound = "sounds/plenwick/truck.mp3";
 constexpr const char* kWinMusic = "sounds/plenwick/win_contest_music.mp3";
-constexpr const char* kCheerSound = "sounds/cheer.mp3";
 constexpr const char* kVoice = "sounds/plenwick/have_so_much_funn.mp3";
 
 // The dialogue's buttons answer every touch, shown or not: until "completionPopUp" brings the
@@ -34,14 +33,14 @@ std::vector<AssetRequirement> assets() {
     std::vector<AssetRequirement> out = {
         AssetRequirement::nodeExists(kEditorFile, kTruck),
         AssetRequirement::nodeExists(kEditorFile, kDialogue),
-        AssetRequirement::nodeExists(kEditorFile, "dialogue/home"),
-        AssetRequirement::nodeExists(kEditorFile, "dialogue/refresh"),
+        AssetRequirement::nodeExists(kEditorFile, kHome),
+        AssetRequirement::nodeExists(kEditorFile, kRefresh),
         AssetRequirement::animationExists(kEditorFile, kTruckHint),
         // The dialogue comes 10 s after the truck leaves, the cheer 2 s after the dialogue.
         AssetRequirement::animationExists(kEditorFile, kTruckLeaves, 600),
         AssetRequirement::animationExists(kEditorFile, kDialogueComes, 120)};
     for (const double frame : {0.0, 10.0, 70.0, 80.0, 380.0}) {
-        for (const char* button : {"dialogue/home", "dialogue/refresh"}) {
+        for (const char* button : {kHome, kRefresh}) {
             out.push_back(AssetRequirement::nodeOutOfReach(kEditorFile, button, frame));
         }
     }
@@ -77,10 +76,9 @@ void GamePlaySceneSixteen::playIntro() {
               })});
 }
 
-bool GamePlaySceneSixteen::dialogueButtonHit(const char* name, Vec2 location) const {
-    const engine::Node* dialogue = node(kDialogue);
-    const Vec2 inDialogue = dialogue->convertToNodeSpace(convertToWorldSpace(location));
-    return dialogue->getChildByName(name)->getBoundingBox().containsPoint(inDialogue);
+bool GamePlaySceneSixteen::dialogueButtonHit(const char* button, Vec2 location) const {
+    const Vec2 inDialogue = node(kDialogue)->convertToNodeSpace(convertToWorldSpace(location));
+    return node(button)->getBoundingBox().containsPoint(inDialogue);
 }
 
 bool GamePlaySceneSixteen::touchSteps(Vec2 location) {
@@ -94,7 +92,7 @@ bool GamePlaySceneSixteen::touchSteps(Vec2 location) {
     }
     if (m_truckArmed && node(kTruck)->getBoundingBox().containsPoint(location)) {
         m_truckArmed = false;
-        playEffect(kSelectionSound, false);
+        playEffect(shared_sounds::kSelection, false);
         timeline().pause();
         play(kTruckLeaves);
         playEffect(kTruckSound, false);
@@ -111,14 +109,8 @@ void GamePlaySceneSixteen::showEndDialogue() {
     play(kDialogueComes);
 }
 
-void GamePlaySceneSixteen::cheer() {
-    playEffect(kCheerSound, false);
-    restartSuccessSparkle();
-}
-
 void GamePlaySceneSixteen::shakeButtons() {
     playEffect(kVoice, false);
-    engine::Node* dialogue = node(kDialogue);
-    shakeNode(dialogue->getChildByName(kHome), 0, 7, 0.25);
-    shakeNode(dialogue->getChildByName(kRefresh), 0, 7, 0.25);
+    shakeNode(node(kHome), 0, 7, 0.25);
+    shakeNode(node(kRefresh), 0, 7, 0.25);
 }

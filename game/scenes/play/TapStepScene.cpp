@@ -7,6 +7,42 @@
 #include <cassert>
 #include <cstdint>
 
+std::vector<engine::AssetRequirement> TapStepScene::requirementsOf(const char* editorFile,
+                                                                   std::span<const TapAction> intro,
+                                                                   std::span<const TapStep> steps) {
+    std::vector<engine::AssetRequirement> out;
+    requireNamesOf(intro, editorFile, out);
+    for (const TapStep& step : steps) {
+        out.push_back(engine::AssetRequirement::nodeExists(editorFile, step.node));
+        requireNamesOf(step.onHit, editorFile, out);
+        requireNamesOf(step.followUp, editorFile, out);
+    }
+    return out;
+}
+
+void TapStepScene::requireNamesOf(std::span<const TapAction> actions, const char* editorFile,
+                                  std::vector<engine::AssetRequirement>& out) {
+    using Kind = TapAction::Kind;
+    for (const TapAction& action : actions) {
+        switch (action.kind) {
+        case Kind::Play:
+        case Kind::PlayLoop:
+            out.push_back(engine::AssetRequirement::animationExists(editorFile, action.name));
+            break;
+        case Kind::Show:
+        case Kind::Hide:
+        case Kind::FadeTo:
+        case Kind::Shake:
+        case Kind::StopActions:
+        case Kind::ShowTwin:
+            out.push_back(engine::AssetRequirement::nodeExists(editorFile, action.name));
+            break;
+        default: // the other words name no node and no animation
+            break;
+        }
+    }
+}
+
 TapStepScene::TapStepScene(const GamePlaySetup& setup, std::span<const TapAction> intro,
                            std::span<const TapStep> steps)
     : GamePlayScene(setup), m_intro(intro), m_steps(steps), m_armed(steps.size(), false) {}
@@ -110,6 +146,9 @@ void TapStepScene::perform(const TapAction& action, size_t owner) {
         break;
     case Kind::Complete:
         completionStep();
+        break;
+    case Kind::StopActions:
+        node(action.name)->stopAllActions();
         break;
     case Kind::Pause:
         timeline().pause();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/content/AssetCheck.h"
 #include "game/scenes/play/GamePlayScene.h"
 #include "game/scenes/play/SharedSounds.h"
 
@@ -11,24 +12,25 @@
 // One thing a scene does, in the words of its step table or its table of draggable items.
 struct TapAction {
     enum class Kind {
-        Sound,      // play the effect `name` once
-        SoundLoop,  // play the effect `name` looping
-        StopSounds, // stop every sound effect
-        Play,       // play the timeline animation `name` once
-        PlayLoop,   // play the timeline animation `name` looping
-        HoldFrame,  // show timeline frame `a` and pause there
-        Arm,        // arm step `a` (counted from 1, as the step tables count)
-        Disarm,     // disarm the step being run
-        Show,       // make the node `name` visible
-        Hide,       // make the node `name` invisible
-        FadeTo,     // fade the node `name` to opacity `a` over `b` seconds
-        Shake,      // shakeNode on the node `name` with dx `a`, dy `b` and duration `c`
-        Delay,      // wait `a` seconds before what follows
-        Cheer,      // the skeleton's cheer
-        Complete,   // the completion step: next indicator shown
-        Pause,      // pause the scene timeline where it stands
-        Sparkle,    // restart the success sparkle
-        ResetCount, // set the scene's counter back to 0
+        Sound,       // play the effect `name` once
+        SoundLoop,   // play the effect `name` looping
+        StopSounds,  // stop every sound effect
+        Play,        // play the timeline animation `name` once
+        PlayLoop,    // play the timeline animation `name` looping
+        HoldFrame,   // show timeline frame `a` and pause there
+        Arm,         // arm step `a` (counted from 1, as the step tables count)
+        Disarm,      // disarm the step being run
+        Show,        // make the node `name` visible
+        Hide,        // make the node `name` invisible
+        FadeTo,      // fade the node `name` to opacity `a` over `b` seconds
+        Shake,       // shakeNode on the node `name` with dx `a`, dy `b` and duration `c`
+        Delay,       // wait `a` seconds before what follows
+        Cheer,       // the skeleton's cheer
+        Complete,    // the completion step: next indicator shown
+        StopActions, // stop every action of the node `name` (its frame animation stops where it is)
+        Pause,       // pause the scene timeline where it stands
+        Sparkle,     // restart the success sparkle
+        ResetCount,  // set the scene's counter back to 0
         // Words of a draggable item's lists, about the item whose list it is:
         ArmItem,   // arm item `a` (counted from 1, as the item tables count)
         SlideBack, // move the item to its rest point over half a second
@@ -94,6 +96,9 @@ constexpr TapAction cheer() {
 constexpr TapAction completion() {
     return {TapAction::Kind::Complete};
 }
+constexpr TapAction stopActions(const char* node) {
+    return {TapAction::Kind::StopActions, node};
+}
 constexpr TapAction pauseTimeline() {
     return {TapAction::Kind::Pause};
 }
@@ -136,7 +141,18 @@ struct TapStep {
 // the first delay runs at once, the rest as one sequence on the scene layer in which each delay
 // is a wait and each run of actions between delays one call-back. No touch is ever claimed.
 class TapStepScene : public GamePlayScene {
+public:
+    // The requirements that the names of a table make of `editorFile`: every step's node, and
+    // every node and animation that an action names. Facts beyond existence (hidden, lengths)
+    // the scene declares itself.
+    [[nodiscard]] static std::vector<engine::AssetRequirement>
+    requirementsOf(const char* editorFile, std::span<const TapAction> intro,
+                   std::span<const TapStep> steps);
+
 protected:
+    static void requireNamesOf(std::span<const TapAction> actions, const char* editorFile,
+                               std::vector<engine::AssetRequirement>& out);
+
     // `intro` runs when the transition has finished; `steps` are tested in this order. Both
     // must outlive the scene (the scene classes keep their tables in static storage).
     TapStepScene(const GamePlaySetup& setup, std::span<const TapAction> intro,
