@@ -170,7 +170,7 @@ void DragItemScene::performOnItem(const TapAction& action, size_t item) {
         target->setVisible(false);
         break;
     case Kind::ShowTwin:
-        node(std::string(action.name) + "/" + m_table.items[item].node)->setVisible(true);
+        node(action.name, m_table.items[item].node)->setVisible(true);
         break;
     default: // the words about steps, sounds and the timeline are the tap walker's
         break;

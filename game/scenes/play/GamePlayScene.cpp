@@ -19,9 +19,6 @@
 #include "game/scenes/front/MainMenu.h"
 #include "game/scenes/play/SharedSounds.h"
 
-#include <algorithm>
-#include <string_view>
-
 using engine::Vec2;
 
 namespace {
@@ -291,13 +288,12 @@ void GamePlayScene::leaveForNextScene() {
 }
 
 engine::Node* GamePlayScene::node(const std::string& name) const {
-    engine::Node* found = m_root.get();
-    for (size_t start = 0; found && start <= name.size();) {
-        const size_t slash = std::min(name.find('/', start), name.size());
-        found = found->getChildByName(std::string_view(name).substr(start, slash - start));
-        start = slash + 1;
-    }
-    return found;
+    return m_root ? m_root->getChildByName(name) : nullptr;
+}
+
+engine::Node* GamePlayScene::node(const std::string& parent, const std::string& child) const {
+    engine::Node* found = node(parent);
+    return found ? found->getChildByName(child) : nullptr;
 }
 
 void GamePlayScene::play(const std::string& animation, bool loop) {

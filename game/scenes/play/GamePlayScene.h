@@ -82,9 +82,10 @@ protected:
     virtual void touchEndedSteps(engine::Vec2 location) {}
 
     // ---- what the skeleton offers the scenes ----
-    // A direct child of the scene root, by name, or a node below it by a path of names
-    // ("truck/jar1").
+    // A direct child of the scene root, by name.
     [[nodiscard]] engine::Node* node(const std::string& name) const;
+    // The child `child` of the root's child `parent`.
+    [[nodiscard]] engine::Node* node(const std::string& parent, const std::string& child) const;
     [[nodiscard]] engine::Timeline& timeline() const { return *m_timeline; }
     // Plays a named animation of the scene timeline.
     void play(const std::string& animation, bool loop = false);

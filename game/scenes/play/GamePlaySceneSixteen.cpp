@@ -6,6 +6,7 @@
 #include "game/scenes/front/MainMenu.h"
 #include "game/scenes/play/SharedSounds.h"
 
+#include <string>
 #include <vector>
 
 using engine::AssetRequirement;
@@ -16,8 +17,8 @@ using engine::Vec2;
 namespace {
 constexpr const char* kEditorFile = "scene16.csb";
 constexpr const char* kDialogue = "dialogue";
-constexpr const char* kHome = "dialogue/home";
-constexpr const char* kRefresh = "dialogue/refresh";
+constexpr const char* kHome = "home"; // the dialogue's buttons
+constexpr const char* kRefresh = "refresh";
 constexpr const char* kTruck = "truck";
 constexpr const char* kTruckHint = "handIndi";
 constexpr const char* kTruckLeaves = "goingToMarket";
@@ -26,6 +27,10 @@ constexpr const char* kTruckSound = "sounds/plenwick/truck.mp3";
 constexpr const char* kWinMusic = "sounds/plenwick/win_contest_music.mp3";
 constexpr const char* kVoice = "sounds/plenwick/have_so_much_funn.mp3";
 
+std::string inDialogue(const char* button) {
+    return std::string(kDialogue) + "/" + button;
+}
+
 // The dialogue's buttons answer every touch, shown or not: until "completionPopUp" brings the
 // dialogue in, they must lie off screen in every pose the scene holds before it (the file's
 // first pose, and the first and last frames of "handIndi" and "goingToMarket").
@@ -33,15 +38,15 @@ std::vector<AssetRequirement> assets() {
     std::vector<AssetRequirement> out = {
         AssetRequirement::nodeExists(kEditorFile, kTruck),
         AssetRequirement::nodeExists(kEditorFile, kDialogue),
-        AssetRequirement::nodeExists(kEditorFile, kHome),
-        AssetRequirement::nodeExists(kEditorFile, kRefresh),
+        AssetRequirement::nodeExists(kEditorFile, inDialogue(kHome)),
+        AssetRequirement::nodeExists(kEditorFile, inDialogue(kRefresh)),
         AssetRequirement::animationExists(kEditorFile, kTruckHint),
         // The dialogue comes 10 s after the truck leaves, the cheer 2 s after the dialogue.
         AssetRequirement::animationExists(kEditorFile, kTruckLeaves, 600),
         AssetRequirement::animationExists(kEditorFile, kDialogueComes, 120)};
     for (const double frame : {0.0, 10.0, 70.0, 80.0, 380.0}) {
         for (const char* button : {kHome, kRefresh}) {
-            out.push_back(AssetRequirement::nodeOutOfReach(kEditorFile, button, frame));
+            out.push_back(AssetRequirement::nodeOutOfReach(kEditorFile, inDialogue(button), frame));
         }
     }
     return out;
@@ -76,9 +81,10 @@ void GamePlaySceneSixteen::playIntro() {
               })});
 }
 
-bool GamePlaySceneSixteen::dialogueButtonHit(const char* button, Vec2 location) const {
-    const Vec2 inDialogue = node(kDialogue)->convertToNodeSpace(convertToWorldSpace(location));
-    return node(button)->getBoundingBox().containsPoint(inDialogue);
+bool GamePlaySceneSixteen::dialogueButtonHit(const char* name, Vec2 location) const {
+    const engine::Node* dialogue = node(kDialogue);
+    const Vec2 inDialogue = dialogue->convertToNodeSpace(convertToWorldSpace(location));
+    return node(kDialogue, name)->getBoundingBox().containsPoint(inDialogue);
 }
 
 bool GamePlaySceneSixteen::touchSteps(Vec2 location) {
@@ -111,6 +117,6 @@ void GamePlaySceneSixteen::showEndDialogue() {
 
 void GamePlaySceneSixteen::shakeButtons() {
     playEffect(kVoice, false);
-    shakeNode(node(kHome), 0, 7, 0.25);
-    shakeNode(node(kRefresh), 0, 7, 0.25);
+    shakeNode(node(kDialogue, kHome), 0, 7, 0.25);
+    shakeNode(node(kDialogue, kRefresh), 0, 7, 0.25);
 }

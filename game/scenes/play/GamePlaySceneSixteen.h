@@ -18,8 +18,8 @@ protected:
 private:
     friend GamePlaySceneSixteen* createGamePlayLayer<GamePlaySceneSixteen>();
     GamePlaySceneSixteen();
-    // Whether the dialogue's `button` (a path from the scene root) holds the touch location.
-    [[nodiscard]] bool dialogueButtonHit(const char* button, engine::Vec2 location) const;
+    // Whether the dialogue's button `name` holds the touch location.
+    [[nodiscard]] bool dialogueButtonHit(const char* name, engine::Vec2 location) const;
     void showEndDialogue();
     void shakeButtons();
 
