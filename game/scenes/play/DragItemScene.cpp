@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -13,6 +14,8 @@ using engine::Vec2;
 namespace {
 // Every let-go, and every slideBack, takes the item to its rest point in this time.
 constexpr double kSlideSeconds = 0.5;
+// What the lists that belong to no step and no item run as.
+constexpr size_t kNoOwner = SIZE_MAX;
 } // namespace
 
 std::vector<AssetRequirement> DragItemScene::requirementsOf(const char* editorFile,
@@ -83,7 +86,7 @@ void DragItemScene::touchMovedSteps(Vec2 location) {
         }
     }
     if (droppedOne && allDropped()) {
-        run(m_table.allDropped, 0);
+        run(m_table.allDropped, kNoOwner);
     }
 }
 

@@ -43,7 +43,8 @@ struct DragItem {
 
 // Everything a drag scene does: its intro, its tap steps (tested after the items, on a touch
 // that picked none up), its draggable items in the order a touch tests them, and what runs when
-// the last of them has been dropped, at the move that drops it, whatever the order.
+// the last of them has been dropped, at the move that drops it, whatever the order (in words
+// about no item and no step of its own: it arms by number).
 struct DragTable {
     std::span<const TapAction> intro;
     std::span<const TapStep> taps;

@@ -33,7 +33,7 @@ void TapStepScene::requireNamesOf(std::span<const TapAction> actions, const char
         case Kind::Hide:
         case Kind::FadeTo:
         case Kind::Shake:
-        case Kind::StopActions:
+        case Kind::StopNode:
         case Kind::ShowTwin:
             out.push_back(engine::AssetRequirement::nodeExists(editorFile, action.name));
             break;
@@ -123,6 +123,7 @@ void TapStepScene::perform(const TapAction& action, size_t owner) {
         break;
     }
     case Kind::Disarm:
+        assert(owner < m_armed.size() && "disarm outside a step's lists");
         m_armed[owner] = false;
         break;
     case Kind::Show:
@@ -147,7 +148,7 @@ void TapStepScene::perform(const TapAction& action, size_t owner) {
     case Kind::Complete:
         completionStep();
         break;
-    case Kind::StopActions:
+    case Kind::StopNode:
         node(action.name)->stopAllActions();
         break;
     case Kind::Pause:

@@ -12,25 +12,25 @@
 // One thing a scene does, in the words of its step table or its table of draggable items.
 struct TapAction {
     enum class Kind {
-        Sound,       // play the effect `name` once
-        SoundLoop,   // play the effect `name` looping
-        StopSounds,  // stop every sound effect
-        Play,        // play the timeline animation `name` once
-        PlayLoop,    // play the timeline animation `name` looping
-        HoldFrame,   // show timeline frame `a` and pause there
-        Arm,         // arm step `a` (counted from 1, as the step tables count)
-        Disarm,      // disarm the step being run
-        Show,        // make the node `name` visible
-        Hide,        // make the node `name` invisible
-        FadeTo,      // fade the node `name` to opacity `a` over `b` seconds
-        Shake,       // shakeNode on the node `name` with dx `a`, dy `b` and duration `c`
-        Delay,       // wait `a` seconds before what follows
-        Cheer,       // the skeleton's cheer
-        Complete,    // the completion step: next indicator shown
-        StopActions, // stop every action of the node `name` (its frame animation stops where it is)
-        Pause,       // pause the scene timeline where it stands
-        Sparkle,     // restart the success sparkle
-        ResetCount,  // set the scene's counter back to 0
+        Sound,      // play the effect `name` once
+        SoundLoop,  // play the effect `name` looping
+        StopSounds, // stop every sound effect
+        Play,       // play the timeline animation `name` once
+        PlayLoop,   // play the timeline animation `name` looping
+        HoldFrame,  // show timeline frame `a` and pause there
+        Arm,        // arm step `a` (counted from 1, as the step tables count)
+        Disarm,     // disarm the step being run
+        Show,       // make the node `name` visible
+        Hide,       // make the node `name` invisible
+        FadeTo,     // fade the node `name` to opacity `a` over `b` seconds
+        Shake,      // shakeNode on the node `name` with dx `a`, dy `b` and duration `c`
+        Delay,      // wait `a` seconds before what follows
+        Cheer,      // the skeleton's cheer
+        Complete,   // the completion step: next indicator shown
+        StopNode,   // stop every action of the node `name`: a frame animation stops where it is
+        Pause,      // pause the scene timeline where it stands
+        Sparkle,    // restart the success sparkle
+        ResetCount, // set the scene's counter back to 0
         // Words of a draggable item's lists, about the item whose list it is:
         ArmItem,   // arm item `a` (counted from 1, as the item tables count)
         SlideBack, // move the item to its rest point over half a second
@@ -97,7 +97,7 @@ constexpr TapAction completion() {
     return {TapAction::Kind::Complete};
 }
 constexpr TapAction stopActions(const char* node) {
-    return {TapAction::Kind::StopActions, node};
+    return {TapAction::Kind::StopNode, node};
 }
 constexpr TapAction pauseTimeline() {
     return {TapAction::Kind::Pause};
