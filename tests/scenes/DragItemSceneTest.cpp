@@ -16,7 +16,7 @@ using engine::Vec2;
 // Well away from every item and target of the drag scenes.
 constexpr Vec2 kAstray{150, 450};
 
-class DragUnderExitDialog : public game::test::PlayTest {
+class DragItemScenes : public game::test::PlayTest {
 public:
     // Each case's way to its first armed item.
     void startPipes() {
@@ -46,44 +46,50 @@ protected:
 
 struct HeldCase {
     const char* scene;
-    void (DragUnderExitDialog::*start)();
+    void (DragItemScenes::*start)();
     const char* item;
     const char* target;
     Vec2 rest;
     const char* dropSound;
+    const char* waitingHand; // the hint hand that a let-go brings back
+};
+
+const HeldCase kHeldCases[] = {
+    {"pipes",
+     &DragItemScenes::startPipes,
+     "leftPipe",
+     "rect",
+     {384.44f, 58.22f},
+     "sounds/scene4/zoom in out.mp3",
+     "hand1"},
+    {"truck",
+     &DragItemScenes::startTruck,
+     "jar1",
+     "rect1",
+     {914.65f, 123.43f},
+     "sounds/plenwick/nicework.mp3",
+     "handP1"},
+    {"butter",
+     &DragItemScenes::startButter,
+     "butter1",
+     "box1Front",
+     {281.09f, 262.06f},
+     "sounds/plenwick/tool_back_to_place.mp3",
+     "handP"},
+    {"boxes",
+     &DragItemScenes::startBoxes,
+     "butterBox1",
+     "boxFront",
+     {132.79f, 115.02f},
+     "sounds/plenwick/tool_back_to_place.mp3",
+     "handP"},
 };
 
 // A finger already down on an item when the back key opens the exit dialog: from then on its
 // moves reach nothing behind the dialog; the item goes back as after a let-go that fits
 // nothing, and once the dialog has closed the scene goes on from there.
-TEST_F(DragUnderExitDialog, AHeldItemGoesBackAndIsNotDroppedBehindTheDialog) {
-    const HeldCase cases[] = {
-        {"pipes",
-         &DragUnderExitDialog::startPipes,
-         "leftPipe",
-         "rect",
-         {384.44f, 58.22f},
-         "sounds/scene4/zoom in out.mp3"},
-        {"truck",
-         &DragUnderExitDialog::startTruck,
-         "jar1",
-         "rect1",
-         {914.65f, 123.43f},
-         "sounds/plenwick/nicework.mp3"},
-        {"butter",
-         &DragUnderExitDialog::startButter,
-         "butter1",
-         "box1Front",
-         {281.09f, 262.06f},
-         "sounds/plenwick/tool_back_to_place.mp3"},
-        {"boxes",
-         &DragUnderExitDialog::startBoxes,
-         "butterBox1",
-         "boxFront",
-         {132.79f, 115.02f},
-         "sounds/plenwick/tool_back_to_place.mp3"},
-    };
-    for (const HeldCase& c : cases) {
+TEST_F(DragItemScenes, AHeldItemGoesBackAndIsNotDroppedBehindTheDialog) {
+    for (const HeldCase& c : kHeldCases) {
         SetUp();
         (this->*c.start)();
         engine::Node* item = mustFind(c.item);
@@ -114,9 +120,31 @@ TEST_F(DragUnderExitDialog, AHeldItemGoesBackAndIsNotDroppedBehindTheDialog) {
     }
 }
 
+// Caught again while it slides back after a let-go, an item is the finger's: the slide no
+// longer pulls it, and the let-go's hint does not come back over it.
+TEST_F(DragItemScenes, AnItemCaughtWhileSlidingBackStaysWithTheFinger) {
+    const Vec2 held{170, 440};
+    for (const HeldCase& c : kHeldCases) {
+        SetUp();
+        (this->*c.start)();
+        engine::Node* item = mustFind(c.item);
+        press(c.item);
+        moveTo(kAstray, 3);
+        release();
+        tickFrames(3);
+        press(centreOf(item));
+        moveTo(held, 4);
+        tickSeconds(1);
+        expectAt(item, held, std::string(c.scene) + ": held");
+        EXPECT_FALSE(mustFind(c.waitingHand)->isVisible()) << c.scene;
+        release();
+        TearDown();
+    }
+}
+
 // The rest of a touch that met the dialog stays out of the scene, even once the dialog has
 // closed while the finger was still down.
-TEST_F(DragUnderExitDialog, ATouchLetGoUnderTheDialogStaysLetGoUntilItEnds) {
+TEST_F(DragItemScenes, ATouchLetGoUnderTheDialogStaysLetGoUntilItEnds) {
     startButter();
     engine::Node* butter = mustFind("butter1");
     press("butter1");

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 using engine::AssetRequirement;
 using engine::Vec2;
@@ -18,32 +19,37 @@ constexpr double kSlideSeconds = 0.5;
 constexpr size_t kNoOwner = SIZE_MAX;
 } // namespace
 
-std::vector<AssetRequirement> DragItemScene::requirementsOf(const char* editorFile,
-                                                            const DragTable& table) {
+std::vector<AssetRequirement>
+DragItemScene::requirementsOf(const char* editorFile, const DragTable& table,
+                              std::vector<AssetRequirement> declared) {
     std::vector<AssetRequirement> out =
-        TapStepScene::requirementsOf(editorFile, table.intro, table.taps);
+        TapStepScene::requirementsOf(editorFile, table.intro, table.taps, std::move(declared));
     requireNamesOf(table.allDropped, editorFile, out);
     for (const DragItem& item : table.items) {
-        out.push_back(
-            AssetRequirement::nodeExists(editorFile, item.node, engine::CsbNodeType::Sprite));
-        out.push_back(AssetRequirement::nodeExists(editorFile, item.target));
-        for (const auto list : {item.onPickUp, item.onDrop, item.followUp, item.onLetGo}) {
-            requireNamesOf(list, editorFile, out);
-            for (const TapAction& action : list) {
-                if (action.kind == TapAction::Kind::ShowTwin) {
-                    out.push_back(AssetRequirement::nodeHidden(
-                        editorFile, std::string(action.name) + "/" + item.node));
-                }
-            }
-        }
-        if (item.rub) {
-            for (const char* gauge : item.rub->nodes) {
-                out.push_back(
-                    AssetRequirement::nodeExists(editorFile, gauge, engine::CsbNodeType::Sprite));
+        requireItem(item, editorFile, out);
+    }
+    return out;
+}
+
+void DragItemScene::requireItem(const DragItem& item, const char* editorFile,
+                                std::vector<AssetRequirement>& out) {
+    out.push_back(AssetRequirement::nodeExists(editorFile, item.node, engine::CsbNodeType::Sprite));
+    out.push_back(AssetRequirement::nodeExists(editorFile, item.target));
+    for (const auto list : {item.onPickUp, item.onDrop, item.followUp, item.onLetGo}) {
+        requireNamesOf(list, editorFile, out);
+        for (const TapAction& action : list) {
+            if (action.kind == TapAction::Kind::ShowTwin) {
+                out.push_back(AssetRequirement::nodeHidden(editorFile, std::string(action.name) +
+                                                                           "/" + item.node));
             }
         }
     }
-    return out;
+    if (item.rub) {
+        for (const char* gauge : item.rub->nodes) {
+            out.push_back(
+                AssetRequirement::nodeExists(editorFile, gauge, engine::CsbNodeType::Sprite));
+        }
+    }
 }
 
 DragItemScene::DragItemScene(const GamePlaySetup& setup, const DragTable& table)

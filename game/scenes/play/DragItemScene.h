@@ -57,11 +57,13 @@ struct DragTable {
 // holds one item at a time.
 class DragItemScene : public TapStepScene {
 public:
-    // The requirements that the names of the table make of `editorFile`: those of its tap
+    // `declared` (what a scene says of its file beyond its names: hidden nodes, lengths) and
+    // the requirements that the names of the table make of `editorFile`: those of its tap
     // steps, the items (sprites), their targets, the rub gauges' nodes, every node and
     // animation that an action names, and the hidden twins that a drop shows.
     [[nodiscard]] static std::vector<engine::AssetRequirement>
-    requirementsOf(const char* editorFile, const DragTable& table);
+    requirementsOf(const char* editorFile, const DragTable& table,
+                   std::vector<engine::AssetRequirement> declared);
 
 protected:
     // The table must outlive the scene (the scene classes keep theirs in static storage).
@@ -79,6 +81,8 @@ private:
         bool dropped = false;
     };
 
+    static void requireItem(const DragItem& item, const char* editorFile,
+                            std::vector<engine::AssetRequirement>& out);
     [[nodiscard]] bool pickUp(engine::Vec2 location);
     // Whether this move drops the held item `index`; for a rubbed item, a move over its target
     // is a stroke, counted here.

@@ -3,7 +3,6 @@
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/play/GamePlaySceneSixteen.h"
 
-#include <utility>
 #include <vector>
 
 using engine::AssetRequirement;
@@ -66,24 +65,22 @@ const DragItem kBoxes[] = {
 
 const DragTable kTable{.intro = kIntro, .taps = {}, .items = kBoxes, .allDropped = {}};
 
-std::vector<AssetRequirement> assets() {
-    std::vector<AssetRequirement> out = {
-        AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
-        AssetRequirement::nodeExists(kEditorFile, kSetup.nextParticle,
-                                     engine::CsbNodeType::Particle),
-        // Each box is armed 1 s after it starts to come in.
-        AssetRequirement::animationExists(kEditorFile, kFirstBoxComes, 60),
-        AssetRequirement::animationExists(kEditorFile, kSecondBoxComes, 60),
-        AssetRequirement::animationExists(kEditorFile, kThirdBoxComes, 60)};
-    for (const char* packed : kPacked) {
-        out.push_back(AssetRequirement::nodeHidden(kEditorFile, packed));
-    }
-    for (AssetRequirement& each : DragItemScene::requirementsOf(kEditorFile, kTable)) {
-        out.push_back(std::move(each));
-    }
-    return out;
-}
-const engine::AssetDeclaration kAssets("GamePlaySceneFifteen", assets());
+const engine::AssetDeclaration
+    kAssets("GamePlaySceneFifteen",
+            DragItemScene::requirementsOf(
+                kEditorFile, kTable,
+                {
+                    AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
+                    AssetRequirement::nodeExists(kEditorFile, kSetup.nextParticle,
+                                                 engine::CsbNodeType::Particle),
+                    // Each box is armed 1 s after it starts to come in.
+                    AssetRequirement::animationExists(kEditorFile, kFirstBoxComes, 60),
+                    AssetRequirement::animationExists(kEditorFile, kSecondBoxComes, 60),
+                    AssetRequirement::animationExists(kEditorFile, kThirdBoxComes, 60),
+                    AssetRequirement::nodeHidden(kEditorFile, kPacked[0]),
+                    AssetRequirement::nodeHidden(kEditorFile, kPacked[1]),
+                    AssetRequirement::nodeHidden(kEditorFile, kPacked[2]),
+                }));
 } // namespace
 
 GamePlaySceneFifteen::GamePlaySceneFifteen() : DragItemScene(kSetup, kTable) {}

@@ -3,7 +3,6 @@
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/play/GamePlaySceneSix.h"
 
-#include <utility>
 #include <vector>
 
 using engine::AssetRequirement;
@@ -85,23 +84,19 @@ const TapAction kMachine[] = {
 
 const DragTable kTable{.intro = kIntroSteps, .taps = {}, .items = kPipes, .allDropped = kMachine};
 
-std::vector<AssetRequirement> assets() {
-    std::vector<AssetRequirement> out = {
-        AssetRequirement::nodeHidden(kEditorFile, kWaitingHand),
-        AssetRequirement::nodeHidden(kEditorFile, kHoldingHand),
-        AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
-        AssetRequirement::nodeExists(kEditorFile, kSetup.nextParticle,
-                                     engine::CsbNodeType::Particle),
-        // The pipes are armed 6.67 s after the intro starts; the cheer comes 6.66 s after the
-        // machine starts.
-        AssetRequirement::animationExists(kEditorFile, kIntro, 400),
-        AssetRequirement::animationExists(kEditorFile, kMachineRuns, 399)};
-    for (AssetRequirement& each : DragItemScene::requirementsOf(kEditorFile, kTable)) {
-        out.push_back(std::move(each));
-    }
-    return out;
-}
-const engine::AssetDeclaration kAssets("GamePlaySceneFive", assets());
+const engine::AssetDeclaration
+    kAssets("GamePlaySceneFive",
+            DragItemScene::requirementsOf(
+                kEditorFile, kTable,
+                {AssetRequirement::nodeHidden(kEditorFile, kWaitingHand),
+                 AssetRequirement::nodeHidden(kEditorFile, kHoldingHand),
+                 AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
+                 AssetRequirement::nodeExists(kEditorFile, kSetup.nextParticle,
+                                              engine::CsbNodeType::Particle),
+                 // The pipes are armed 6.67 s after the intro starts; the cheer comes 6.66 s after
+                 // the machine starts.
+                 AssetRequirement::animationExists(kEditorFile, kIntro, 400),
+                 AssetRequirement::animationExists(kEditorFile, kMachineRuns, 399)}));
 } // namespace
 
 GamePlaySceneFive::GamePlaySceneFive() : DragItemScene(kSetup, kTable) {}

@@ -3,7 +3,6 @@
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/play/GamePlaySceneFive.h"
 
-#include <utility>
 #include <vector>
 
 using engine::AssetRequirement;
@@ -101,19 +100,15 @@ const DragItem kRubbed[] = {
 
 const DragTable kTable{.intro = kIntro, .taps = kShowerStep, .items = kRubbed, .allDropped = {}};
 
-std::vector<AssetRequirement> assets() {
-    std::vector<AssetRequirement> out = {
-        AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
-        AssetRequirement::nodeExists(kEditorFile, kSetup.nextParticle,
-                                     engine::CsbNodeType::Particle),
-        // The hints loop until a touch replaces them; the shower runs 3.67 s before the towel.
-        AssetRequirement::animationExists(kEditorFile, kShower, 220)};
-    for (AssetRequirement& each : DragItemScene::requirementsOf(kEditorFile, kTable)) {
-        out.push_back(std::move(each));
-    }
-    return out;
-}
-const engine::AssetDeclaration kAssets("GamePlaySceneFour", assets());
+const engine::AssetDeclaration kAssets(
+    "GamePlaySceneFour",
+    DragItemScene::requirementsOf(
+        kEditorFile, kTable,
+        {AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
+         AssetRequirement::nodeExists(kEditorFile, kSetup.nextParticle,
+                                      engine::CsbNodeType::Particle),
+         // The hints loop until a touch replaces them; the shower runs 3.67 s before the towel.
+         AssetRequirement::animationExists(kEditorFile, kShower, 220)}));
 } // namespace
 
 GamePlaySceneFour::GamePlaySceneFour() : DragItemScene(kSetup, kTable) {}

@@ -3,7 +3,6 @@
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/play/GamePlaySceneFifteen.h"
 
-#include <utility>
 #include <vector>
 
 using engine::AssetRequirement;
@@ -68,22 +67,18 @@ const DragItem kButters[] = {
 
 const DragTable kTable{.intro = kIntro, .taps = {}, .items = kButters, .allDropped = {}};
 
-std::vector<AssetRequirement> assets() {
-    std::vector<AssetRequirement> out = {
-        AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
-        AssetRequirement::nodeExists(kEditorFile, kSetup.nextParticle,
-                                     engine::CsbNodeType::Particle),
-        // The first box comes 5 s after the dialogue starts; each box is armed 1 s after it
-        // starts to come.
-        AssetRequirement::animationExists(kEditorFile, kDialogue, 300),
-        AssetRequirement::animationExists(kEditorFile, kFirstBoxComes, 60),
-        AssetRequirement::animationExists(kEditorFile, kSecondBoxComes, 60)};
-    for (AssetRequirement& each : DragItemScene::requirementsOf(kEditorFile, kTable)) {
-        out.push_back(std::move(each));
-    }
-    return out;
-}
-const engine::AssetDeclaration kAssets("GamePlaySceneFourteen", assets());
+const engine::AssetDeclaration
+    kAssets("GamePlaySceneFourteen",
+            DragItemScene::requirementsOf(
+                kEditorFile, kTable,
+                {AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
+                 AssetRequirement::nodeExists(kEditorFile, kSetup.nextParticle,
+                                              engine::CsbNodeType::Particle),
+                 // The first box comes 5 s after the dialogue starts; each box is armed 1 s after
+                 // it starts to come.
+                 AssetRequirement::animationExists(kEditorFile, kDialogue, 300),
+                 AssetRequirement::animationExists(kEditorFile, kFirstBoxComes, 60),
+                 AssetRequirement::animationExists(kEditorFile, kSecondBoxComes, 60)}));
 } // namespace
 
 GamePlaySceneFourteen::GamePlaySceneFourteen() : DragItemScene(kSetup, kTable) {}

@@ -3,7 +3,6 @@
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/play/GamePlaySceneEight.h"
 
-#include <utility>
 #include <vector>
 
 using engine::AssetRequirement;
@@ -106,29 +105,26 @@ const TapAction kTruckFull[] = {
 const DragTable kTable{
     .intro = kIntroSteps, .taps = kTaps, .items = kJars, .allDropped = kTruckFull};
 
-std::vector<AssetRequirement> assets() {
-    std::vector<AssetRequirement> out = {
-        AssetRequirement::nodeHidden(kEditorFile, kWaitingHand),
-        AssetRequirement::nodeHidden(kEditorFile, kHoldingHand),
-        AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
-        AssetRequirement::nodeExists(kEditorFile, kSetup.nextParticle,
-                                     engine::CsbNodeType::Particle),
-        // Each one-shot animation ends before the next step that follows it by the clock: the
-        // handle is armed 6 s after the intro, the jars 2 s after the door opens, the truck
-        // goes 2.33 s after the door closes and the small truck's hint comes 8 s after that;
-        // the cheer comes 8 s after the small truck goes. The hints loop or wait for a touch.
-        AssetRequirement::animationExists(kEditorFile, kIntro, 360),
-        AssetRequirement::animationExists(kEditorFile, kOpenTruck, 120),
-        AssetRequirement::animationExists(kEditorFile, kCloseTruck, 139),
-        AssetRequirement::animationExists(kEditorFile, kTruckGoing, 480),
-        AssetRequirement::animationExists(kEditorFile, kSmallTruckGoing, 480),
-    };
-    for (AssetRequirement& each : DragItemScene::requirementsOf(kEditorFile, kTable)) {
-        out.push_back(std::move(each));
-    }
-    return out;
-}
-const engine::AssetDeclaration kAssets("GamePlaySceneSix", assets());
+const engine::AssetDeclaration kAssets(
+    "GamePlaySceneSix",
+    DragItemScene::requirementsOf(
+        kEditorFile, kTable,
+        {
+            AssetRequirement::nodeHidden(kEditorFile, kWaitingHand),
+            AssetRequirement::nodeHidden(kEditorFile, kHoldingHand),
+            AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
+            AssetRequirement::nodeExists(kEditorFile, kSetup.nextParticle,
+                                         engine::CsbNodeType::Particle),
+            // Each one-shot animation ends before the next step that follows it by the clock: the
+            // handle is armed 6 s after the intro, the jars 2 s after the door opens, the truck
+            // goes 2.33 s after the door closes and the small truck's hint comes 8 s after that;
+            // the cheer comes 8 s after the small truck goes. The hints loop or wait for a touch.
+            AssetRequirement::animationExists(kEditorFile, kIntro, 360),
+            AssetRequirement::animationExists(kEditorFile, kOpenTruck, 120),
+            AssetRequirement::animationExists(kEditorFile, kCloseTruck, 139),
+            AssetRequirement::animationExists(kEditorFile, kTruckGoing, 480),
+            AssetRequirement::animationExists(kEditorFile, kSmallTruckGoing, 480),
+        }));
 } // namespace
 
 GamePlaySceneSix::GamePlaySceneSix() : DragItemScene(kSetup, kTable) {}

@@ -57,10 +57,7 @@ std::vector<AssetRequirement> assets() {
     for (int frame = 0; frame < kCowFrameCount; ++frame) {
         out.push_back(AssetRequirement::fileExists(kCowFrames + std::to_string(frame) + ".png"));
     }
-    for (AssetRequirement& each : TapStepScene::requirementsOf(kEditorFile, kIntroSteps, kSteps)) {
-        out.push_back(std::move(each));
-    }
-    return out;
+    return TapStepScene::requirementsOf(kEditorFile, kIntroSteps, kSteps, std::move(out));
 }
 const engine::AssetDeclaration kAssets("GamePlaySceneThree", assets());
 } // namespace

@@ -6,11 +6,13 @@
 
 #include <cassert>
 #include <cstdint>
+#include <utility>
 
-std::vector<engine::AssetRequirement> TapStepScene::requirementsOf(const char* editorFile,
-                                                                   std::span<const TapAction> intro,
-                                                                   std::span<const TapStep> steps) {
-    std::vector<engine::AssetRequirement> out;
+std::vector<engine::AssetRequirement>
+TapStepScene::requirementsOf(const char* editorFile, std::span<const TapAction> intro,
+                             std::span<const TapStep> steps,
+                             std::vector<engine::AssetRequirement> declared) {
+    std::vector<engine::AssetRequirement> out = std::move(declared);
     requireNamesOf(intro, editorFile, out);
     for (const TapStep& step : steps) {
         out.push_back(engine::AssetRequirement::nodeExists(editorFile, step.node));

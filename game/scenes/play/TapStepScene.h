@@ -142,12 +142,12 @@ struct TapStep {
 // is a wait and each run of actions between delays one call-back. No touch is ever claimed.
 class TapStepScene : public GamePlayScene {
 public:
-    // The requirements that the names of a table make of `editorFile`: every step's node, and
-    // every node and animation that an action names. Facts beyond existence (hidden, lengths)
-    // the scene declares itself.
+    // `declared` (what a scene says of its file beyond its names: hidden nodes, lengths) and
+    // the requirements that the names of a table make of `editorFile`: every step's node, and
+    // every node and animation that an action names.
     [[nodiscard]] static std::vector<engine::AssetRequirement>
     requirementsOf(const char* editorFile, std::span<const TapAction> intro,
-                   std::span<const TapStep> steps);
+                   std::span<const TapStep> steps, std::vector<engine::AssetRequirement> declared);
 
 protected:
     static void requireNamesOf(std::span<const TapAction> actions, const char* editorFile,
