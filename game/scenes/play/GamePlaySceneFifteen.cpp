@@ -55,12 +55,30 @@ const TapAction kThirdLetGo[] = {slideBack(), delay(0.5), playLooping(kHints[2])
 
 // One box is armed at a time: each one's follow-up brings and arms the next.
 const DragItem kBoxes[] = {
-    {"butterBox1", kBigBox, DropTest::Overlaps, kReturnPoint, kPickUp, kFirstPacked, kAfterFirst,
-     kFirstLetGo},
-    {"butterBox2", kBigBox, DropTest::Overlaps, kReturnPoint, kPickUp, kSecondPacked, kAfterSecond,
-     kSecondLetGo},
-    {"butterBox3", kBigBox, DropTest::Overlaps, kReturnPoint, kPickUp, kThirdPacked, kAfterThird,
-     kThirdLetGo},
+    {.node = "butterBox1",
+     .target = kBigBox,
+     .test = DropTest::Overlaps,
+     .rest = kReturnPoint,
+     .onPickUp = kPickUp,
+     .onDrop = kFirstPacked,
+     .followUp = kAfterFirst,
+     .onLetGo = kFirstLetGo},
+    {.node = "butterBox2",
+     .target = kBigBox,
+     .test = DropTest::Overlaps,
+     .rest = kReturnPoint,
+     .onPickUp = kPickUp,
+     .onDrop = kSecondPacked,
+     .followUp = kAfterSecond,
+     .onLetGo = kSecondLetGo},
+    {.node = "butterBox3",
+     .target = kBigBox,
+     .test = DropTest::Overlaps,
+     .rest = kReturnPoint,
+     .onPickUp = kPickUp,
+     .onDrop = kThirdPacked,
+     .followUp = kAfterThird,
+     .onLetGo = kThirdLetGo},
 };
 
 const DragTable kTable{.intro = kIntro, .taps = {}, .items = kBoxes, .allDropped = {}};

@@ -49,15 +49,16 @@ const RubGauge kTowelGauge{.nodes = kDropsGauge,
 const TapAction kIntro[] = {playLooping(kFoamHint), armItem(1)};
 
 const TapStep kShowerStep[] = {
-    {"pipe",
-     {sound(kSelectionSound), soundLooping(kShowerSound), pauseTimeline(), disarm(), play(kShower),
-      fadeTo(kBubbles[0], 0, kShowerSeconds), fadeTo(kBubbles[1], 0, kShowerSeconds),
-      fadeTo(kBubbles[2], 0, kShowerSeconds), fadeTo(kBubbles[3], 0, kShowerSeconds),
-      fadeTo(kBubbles[4], 0, kShowerSeconds), fadeTo(kBubbles[5], 0, kShowerSeconds),
-      fadeTo(kBubbles[6], 0, kShowerSeconds), fadeTo(kBubbles[7], 0, kShowerSeconds),
-      fadeTo(kBubbles[8], 0, kShowerSeconds), fadeTo(kDrops, 255, kShowerSeconds)},
-     {delay(kShowerSeconds), stopSounds(), sound("sounds/scene4/sparkling.mp3"), armItem(2),
-      playLooping(kTowelHint)}},
+    {.node = "pipe",
+     .onHit = {sound(kSelectionSound), soundLooping(kShowerSound), pauseTimeline(), disarm(),
+               play(kShower), fadeTo(kBubbles[0], 0, kShowerSeconds),
+               fadeTo(kBubbles[1], 0, kShowerSeconds), fadeTo(kBubbles[2], 0, kShowerSeconds),
+               fadeTo(kBubbles[3], 0, kShowerSeconds), fadeTo(kBubbles[4], 0, kShowerSeconds),
+               fadeTo(kBubbles[5], 0, kShowerSeconds), fadeTo(kBubbles[6], 0, kShowerSeconds),
+               fadeTo(kBubbles[7], 0, kShowerSeconds), fadeTo(kBubbles[8], 0, kShowerSeconds),
+               fadeTo(kDrops, 255, kShowerSeconds)},
+     .followUp = {delay(kShowerSeconds), stopSounds(), sound("sounds/scene4/sparkling.mp3"),
+                  armItem(2), playLooping(kTowelHint)}},
 };
 
 // Held, the timeline shows the item's still frame.
@@ -78,24 +79,24 @@ const TapAction kTowelLetGo[] = {stopSounds(), resetCount(), slideBack(), delay(
 
 // Rubbed to the end, an item is done and slides home like a let-go; the shower comes between.
 const DragItem kRubbed[] = {
-    {"foam_2",
-     kCow,
-     DropTest::Rubs,
-     {870.53f, 496.91f},
-     kFoamPickUp,
-     kFoamDone,
-     kAfterFoam,
-     kFoamLetGo,
-     &kFoamGauge},
-    {"napkin_4",
-     kCow,
-     DropTest::Rubs,
-     {858.59f, 187.59f},
-     kTowelPickUp,
-     kTowelDone,
-     kAfterTowel,
-     kTowelLetGo,
-     &kTowelGauge},
+    {.node = "foam_2",
+     .target = kCow,
+     .test = DropTest::Rubs,
+     .rest = {870.53f, 496.91f},
+     .onPickUp = kFoamPickUp,
+     .onDrop = kFoamDone,
+     .followUp = kAfterFoam,
+     .onLetGo = kFoamLetGo,
+     .rub = &kFoamGauge},
+    {.node = "napkin_4",
+     .target = kCow,
+     .test = DropTest::Rubs,
+     .rest = {858.59f, 187.59f},
+     .onPickUp = kTowelPickUp,
+     .onDrop = kTowelDone,
+     .followUp = kAfterTowel,
+     .onLetGo = kTowelLetGo,
+     .rub = &kTowelGauge},
 };
 
 const DragTable kTable{.intro = kIntro, .taps = kShowerStep, .items = kRubbed, .allDropped = {}};

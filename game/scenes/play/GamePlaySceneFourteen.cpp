@@ -47,22 +47,22 @@ const TapAction kSecondLetGo[] = {slideBack(), delay(0.5), playLooping(kSecondHi
 // A butter drops into its box as soon as the two touch during a move; let go elsewhere, it
 // glides back to where it waited on the plate.
 const DragItem kButters[] = {
-    {"butter1",
-     "box1Front",
-     DropTest::Overlaps,
-     {281.09f, 262.06f},
-     kPickUp,
-     kFirstInBox,
-     kAfterFirst,
-     kFirstLetGo},
-    {"butter2",
-     "box2Front",
-     DropTest::Overlaps,
-     {285.27f, 260.61f},
-     kPickUp,
-     kSecondInBox,
-     kAfterSecond,
-     kSecondLetGo},
+    {.node = "butter1",
+     .target = "box1Front",
+     .test = DropTest::Overlaps,
+     .rest = {281.09f, 262.06f},
+     .onPickUp = kPickUp,
+     .onDrop = kFirstInBox,
+     .followUp = kAfterFirst,
+     .onLetGo = kFirstLetGo},
+    {.node = "butter2",
+     .target = "box2Front",
+     .test = DropTest::Overlaps,
+     .rest = {285.27f, 260.61f},
+     .onPickUp = kPickUp,
+     .onDrop = kSecondInBox,
+     .followUp = kAfterSecond,
+     .onLetGo = kSecondLetGo},
 };
 
 const DragTable kTable{.intro = kIntro, .taps = {}, .items = kButters, .allDropped = {}};

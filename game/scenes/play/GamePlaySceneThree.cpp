@@ -36,10 +36,10 @@ const TapAction kIntroSteps[] = {play(kIntro), delay(4), play(kSecondIntro),
 
 // The door opens once a visit; at the cheer only the last cow stops walking.
 const TapStep kSteps[] = {
-    {"rect",
-     {sound("pizza/door_open.mp3"), play(kCowsOut), disarm(), sound(kMoo)},
-     {delay(4), sound(kMoo), delay(3), sound(kMoo), delay(2), stopActions(kCows[2]), cheer(),
-      delay(2), completion()}},
+    {.node = "rect",
+     .onHit = {sound("pizza/door_open.mp3"), play(kCowsOut), disarm(), sound(kMoo)},
+     .followUp = {delay(4), sound(kMoo), delay(3), sound(kMoo), delay(2), stopActions(kCows[2]),
+                  cheer(), delay(2), completion()}},
 };
 
 std::vector<AssetRequirement> assets() {
