@@ -2,32 +2,28 @@
 
 #include "engine/core/RefPtr.h"
 #include "engine/input/KeyCode.h"
+#include "game/overlays/ExitDialog.h"
 #include "game/scenes/base/loadAd.h"
 
-#include <functional>
+#include <optional>
 
 namespace engine {
 class Event;
-class EventListenerKeyboard;
 class EventListenerTouchOneByOne;
 class Layer;
 class Menu;
-class Node;
-class Timeline;
 class Touch;
 } // namespace engine
 
-// The exit dialog of the gameplay scenes: the back key brings it in ("exitIn") or out
-// ("exitOut"), "no" takes it out, "yes" while it is open ends the application.
+// The exit overlay of the gameplay scenes: the back key brings its ExitDialog in or out, "no"
+// takes it out, "yes" while it is open ends the application.
 //
 // Its state is stored, not kept here, so every overlay and every scene sees the same:
 // "statusExit" is true while the dialog is open (from 0.5 s after it came in until 0.5 s after
 // it was dismissed), "touchStateParentScene" while the overlay owns the input (from the back key
 // until 0.5 s after the dismissal); the gameplay scene beneath ignores touches meanwhile.
 //
-// The overlay never claims a touch, so the scene beneath always gets it too. Its keyboard
-// listener has fixed priority 3 and is not tied to the node: the hosting scene removes it with
-// all listeners before it leaves, and the overlay removes it itself when it is destroyed.
+// The overlay never claims a touch, so the scene beneath always gets it too.
 class exitMenu : public loadAd {
 public:
     // A new overlay in the release pool, or null when the layer cannot be set up. `menu` may be
@@ -43,20 +39,13 @@ public:
 
 private:
     exitMenu() = default;
-    ~exitMenu() override;
+    ~exitMenu() override = default;
     bool initWithMenu(engine::Menu* menu, engine::Layer* layer);
-    // Builds the dialog, closed: frame 0 of its timeline, paused.
+    // Builds the dialog, away, and starts listening for the back key.
     void loadDefault();
-    // Runs `change` on the stored state once the dialog's animation has had 0.5 s.
-    void afterSettling(std::function<void()> change);
 
     engine::RefPtr<engine::EventListenerTouchOneByOne> m_touchListener;
     engine::Layer* m_hostLayer = nullptr;
-    engine::Node* m_noButton = nullptr;
-    engine::Node* m_yesButton = nullptr;
-    engine::Node* m_panel = nullptr;
     engine::WeakPtr<engine::Menu> m_menu;
-    engine::RefPtr<engine::EventListenerKeyboard> m_keyboardListener;
-    engine::Node* m_dialogRoot = nullptr;
-    engine::Timeline* m_dialogTimeline = nullptr;
+    std::optional<ExitDialog> m_dialog;
 };
