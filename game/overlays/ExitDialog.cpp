@@ -116,5 +116,5 @@ bool ExitDialog::hitsNo(engine::Vec2 location) const {
 }
 
 bool ExitDialog::answersYes(engine::Vec2 location) const {
-    return hits(m_yes, location);
+    return m_stand == Stand::In && hits(m_yes, location);
 }

@@ -16,7 +16,7 @@ class Touch;
 } // namespace engine
 
 // The exit overlay of the gameplay scenes: the back key brings its ExitDialog in or out, "no"
-// takes it out, "yes" while it is open ends the application.
+// takes it out, "yes" while it is open (and not yet going out) ends the application.
 //
 // Its state is stored, not kept here, so every overlay and every scene sees the same:
 // "statusExit" is true while the dialog is open (from 0.5 s after it came in until 0.5 s after

@@ -262,7 +262,7 @@ void mainAd::exitDialogTouch(engine::Vec2 location) {
         sendHideAd();
         dismissDialog();
     }
-    // Whatever the dialog's state: the closed pose keeps "yes" out of reach.
+    // Whatever this overlay's flags say: only a dialog that is in or coming in answers "yes".
     if (m_dialog->answersYes(location)) {
         engine::Director::instance().end();
         engine::endProcess(0);

@@ -28,8 +28,8 @@ class Touch;
 // overlay lies on top, so its listener goes first).
 //
 // Unlike the gameplay scenes' exit overlay, the dialog's open state is kept here, not stored,
-// and "yes" ends the game wherever its box lies, open or not: the dialog's closed pose (frame 0
-// of "exitMenu.csb") keeps it off screen.
+// and "yes" ends the game whenever the dialog is in or coming in, the stored state unasked; from
+// the moment it starts going out "yes" does nothing (ExitDialog).
 class mainAd : public loadAd {
 public:
     // A new overlay in the release pool, or null when the layer cannot be set up. `menu` may be

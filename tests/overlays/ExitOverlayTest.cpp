@@ -234,6 +234,38 @@ TEST_F(ExitOverlay, YesEndsTheApplicationOnlyOnceTheDialogIsOpen) {
     EXPECT_EQ(m_trace.count("exit"), 1u);
 }
 
+// From the moment "exitOut" starts the player has chosen to stay: "yes" does nothing, though
+// "statusExit" still says open for 0.5 s and "yes" slides out across the screen (a touch on
+// the scene beneath can meet it there).
+TEST_F(ExitOverlay, YesDoesNothingOnceTheDialogStartsGoingOut) {
+    struct Case {
+        const char* name;
+        bool byNo;
+        int framesOn;
+    };
+    for (const Case& c :
+         {Case{"back, the same frame", false, 0}, Case{"back, 5 frames on", false, 5},
+          Case{"no, the same frame", true, 0}, Case{"no, 5 frames on", true, 5}}) {
+        SCOPED_TRACE(c.name);
+        open();
+        if (c.byNo) {
+            tap(button("no"));
+        } else {
+            key(KeyCode::KEY_BACK);
+        }
+        tickFrames(c.framesOn);
+        ASSERT_EQ(state(), kOpen) << "the stored state has not caught up yet";
+        const engine::Vec2 yes = centreOf(button("yes"));
+        ASSERT_TRUE(yes.y > 0 && yes.y < 640) << "on its way out, still on screen";
+
+        tap(button("yes"));
+        EXPECT_TRUE(m_exitStatuses.empty());
+        EXPECT_FALSE(director().hasEnded());
+        tickFrames(kSettleFrames - c.framesOn);
+        EXPECT_EQ(state(), kClosed);
+    }
+}
+
 TEST_F(ExitOverlay, KeysNeverReachAnOverlayThatIsGone) {
     const size_t listeners = director().getEventDispatcher().getListenerCount();
     // Made and dropped, as by a scene that fails to add it: the pool releases it.
