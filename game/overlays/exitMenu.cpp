@@ -48,7 +48,25 @@ bool exitMenu::initWithMenu(engine::Menu* menu, engine::Layer* layer) {
         m_touchListener.get(), this);
 
     loadDefault();
+    if (isDialogUp()) {
+        m_dialog->showIn();
+    }
     return true;
+}
+
+bool exitMenu::isDialogUp() {
+    return settings().getBool(keys::kStatusExit, false) ||
+           settings().getBool(keys::kTouchStateParentScene, false);
+}
+
+void exitMenu::dismiss(const char* firstCleared, const char* thenCleared) {
+    m_dialog->goOut([this, firstCleared, thenCleared] {
+        settings().setBool(firstCleared, false);
+        settings().setBool(thenCleared, false);
+        if (m_onClosed) {
+            m_onClosed();
+        }
+    });
 }
 
 void exitMenu::loadDefault() {
@@ -67,10 +85,7 @@ void exitMenu::onKeyReleased(engine::KeyCode code, engine::Event* event) {
     if (!settings().getBool(keys::kStatusExit, false)) {
         m_dialog->comeIn([] { settings().setBool(keys::kStatusExit, true); });
     } else {
-        m_dialog->goOut([] {
-            settings().setBool(keys::kTouchStateParentScene, false);
-            settings().setBool(keys::kStatusExit, false);
-        });
+        dismiss(keys::kTouchStateParentScene, keys::kStatusExit);
     }
 }
 
@@ -83,10 +98,7 @@ bool exitMenu::onTouchBegan(engine::Touch* touch, engine::Event* event) {
 
     if (m_dialog->hitsNo(location)) {
         // Whatever the dialog's state: even closed, "no" plays the way out and clears the flags.
-        m_dialog->goOut([] {
-            settings().setBool(keys::kStatusExit, false);
-            settings().setBool(keys::kTouchStateParentScene, false);
-        });
+        dismiss(keys::kStatusExit, keys::kTouchStateParentScene);
         if (engine::Menu* menu = m_menu.get()) {
             menu->setEnabled(true);
         }

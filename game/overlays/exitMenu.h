@@ -5,7 +5,9 @@
 #include "game/overlays/ExitDialog.h"
 #include "game/scenes/base/loadAd.h"
 
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace engine {
 class Event;
@@ -23,6 +25,9 @@ class Touch;
 // it was dismissed), "touchStateParentScene" while the overlay owns the input (from the back key
 // until 0.5 s after the dismissal); the gameplay scene beneath ignores touches meanwhile.
 //
+// Because the state outlives the scene, an overlay made while it says the dialog is up shows
+// the dialog in at once: whatever holds off the scene's touches is on screen.
+//
 // The overlay never claims a touch, so the scene beneath always gets it too.
 class exitMenu : public loadAd {
 public:
@@ -37,10 +42,20 @@ public:
     // The back key (and backspace) brings the dialog in or out; other keys only log.
     void onKeyReleased(engine::KeyCode code, engine::Event* event);
 
+    // Whether the stored state says the dialog is up (opening, open or closing): either flag set.
+    [[nodiscard]] static bool isDialogUp();
+    // Whether this overlay's dialog is on screen: coming in, in, or going out.
+    [[nodiscard]] bool isDialogShown() const { return m_dialog->isShown(); }
+    // `closed` runs in the frame the dialog has closed, by the back key or "no": both stored flags
+    // have just been cleared.
+    void setOnClosed(std::function<void()> closed) { m_onClosed = std::move(closed); }
+
 private:
     exitMenu() = default;
     ~exitMenu() override = default;
     bool initWithMenu(engine::Menu* menu, engine::Layer* layer);
+    // Takes the dialog out; 0.5 s later the two flags are cleared, in the given order.
+    void dismiss(const char* firstCleared, const char* thenCleared);
     // Builds the dialog, away, and starts listening for the back key.
     void loadDefault();
 
@@ -48,4 +63,5 @@ private:
     engine::Layer* m_hostLayer = nullptr;
     engine::WeakPtr<engine::Menu> m_menu;
     std::optional<ExitDialog> m_dialog;
+    std::function<void()> m_onClosed;
 };

@@ -266,6 +266,41 @@ TEST_F(ExitOverlay, YesDoesNothingOnceTheDialogStartsGoingOut) {
     }
 }
 
+// The stored state outlives the scene: an overlay made while it says the dialog is up (a scene
+// built while the dialog was opening, open or closing) shows the dialog in, never the closed
+// frame 0, so that what holds off the scene's touches is on screen, and the back key takes it
+// out the usual way.
+TEST_F(ExitOverlay, AnOverlayMadeWhileTheStoredStateSaysUpShowsTheDialogIn) {
+    for (const DialogState stored : {kOpening, kOpen, kClosed}) {
+        SCOPED_TRACE(::testing::PrintToString(stored));
+        settings().setBool("statusExit", stored.open);
+        settings().setBool("touchStateParentScene", stored.ownsInput);
+        m_overlay->removeFromParent();
+        m_overlay = exitMenu::createExitMenu(nullptr, m_scene);
+        m_scene->addChild(m_overlay, 30);
+        tickFrames(1);
+
+        const bool up = stored != kClosed;
+        EXPECT_EQ(m_overlay->isDialogShown(), up);
+        for (const char* name : {"yes", "no"}) {
+            const engine::Vec2 centre = centreOf(button(name));
+            EXPECT_EQ(centre.y > 0 && centre.y < 640, up) << name << " at " << centre.y;
+        }
+        if (up) {
+            EXPECT_EQ(centreOf(nodeAt(m_overlay, "exitMenu/bg")), engine::Vec2(480, 320))
+                << "the pose the way in ends in";
+            key(KeyCode::KEY_BACK);
+            if (!stored.open) {
+                tickFrames(kSettleFrames); // opening: the back key brings it in again first
+                key(KeyCode::KEY_BACK);
+            }
+            tickFrames(kSettleFrames);
+            EXPECT_EQ(state(), kClosed);
+            EXPECT_FALSE(m_overlay->isDialogShown());
+        }
+    }
+}
+
 TEST_F(ExitOverlay, KeysNeverReachAnOverlayThatIsGone) {
     const size_t listeners = director().getEventDispatcher().getListenerCount();
     // Made and dropped, as by a scene that fails to add it: the pool releases it.
