@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 namespace engine {
 
@@ -462,6 +463,9 @@ bool CsbParser::parseNode(json_t* object, CsbNodeSpec& spec, int depth) {
 
     const size_t count = json_array_size(children);
     spec.children.resize(count);
+    // The children's names, viewed in place: the vector is not resized again.
+    std::unordered_set<std::string_view> names;
+    names.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         json_t* child = json_array_get(children, i);
         if (!json_is_object(child)) {
@@ -478,10 +482,8 @@ bool CsbParser::parseNode(json_t* object, CsbNodeSpec& spec, int depth) {
         }
         CsbNodeSpec& c = spec.children[i];
         c.name = text;
-        for (size_t k = 0; k < i; ++k) {
-            if (spec.children[k].name == c.name) {
-                return fail(nodeWhere(), "two children named " + quoted(c.name));
-            }
+        if (!names.insert(c.name).second) {
+            return fail(nodeWhere(), "two children named " + quoted(c.name));
         }
         m_path.push_back(&c.name);
         if (!parseNode(child, c, depth + 1)) {
