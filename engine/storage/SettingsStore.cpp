@@ -309,6 +309,10 @@ sqlite3* SettingsStore::connect(const std::string& file, int flags, std::string&
         return nullptr;
     }
     sqlite3_extended_result_codes(db, 1);
+    // The file comes from the device and may be damaged: nothing in it may run code of its own
+    // choosing, nor may SQL deliberately damage it.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     // Another connection to the same file (a second process on the data folder) may hold its
     // write lock for a moment.
     sqlite3_busy_timeout(db, 1000);
