@@ -44,12 +44,12 @@ int main(int argc, char** argv) {
     std::string error;
     const auto options = host::CommandLine::parse(arguments, std::getenv("DAIRY_JVM"), error);
     if (!options) {
-        std::fprintf(stderr, "dairy: %s\n\n%s", error.c_str(), host::CommandLine::usage());
+        std::fprintf(stderr, "dairy: %s (try `dairy --help`)\n", error.c_str());
         return 2;
     }
     switch (options->command) {
-    case Command::Help:
-        std::printf("%s", host::CommandLine::usage());
+    case Command::Print:
+        std::printf("%s", options->text.c_str());
         return 0;
     case Command::Screens:
         return host::ScreensCommand::run();
