@@ -185,7 +185,7 @@ std::string unexpected(const CLI::App& app, const std::string& argument, bool co
 }
 
 // What a command cannot run without, as one line, or "".
-std::string missing(const CommandLine& line, const CLI::App& monkey) {
+std::string missing(const CommandLine& line) {
     using Command = CommandLine::Command;
     if (line.command == Command::Run && line.scriptPath.empty()) {
         return "run needs a script file";
@@ -193,7 +193,7 @@ std::string missing(const CommandLine& line, const CLI::App& monkey) {
     if (line.command == Command::Shot && line.shotPath.empty()) {
         return "shot needs --out FILE.png";
     }
-    if (line.command == Command::Monkey && monkey.count("--events") == 0) {
+    if (line.command == Command::Monkey && line.monkeyEvents == 0) {
         return "monkey needs --events N, the number of random events to make";
     }
     return {};
@@ -205,6 +205,42 @@ CommandLine printing(std::string text) {
     line.command = CommandLine::Command::Print;
     line.text = std::move(text);
     return line;
+}
+
+using Commands = std::vector<std::pair<CLI::App*, CommandLine::Command>>;
+
+// Every command, each with its own options.
+Commands addCommands(CLI::App& app, CommandLine& line) {
+    using Command = CommandLine::Command;
+    Commands commands;
+    commands.emplace_back(
+        app.add_subcommand("play", "autoplay every screen of the game, from the splash screen on"),
+        Command::Play);
+    CLI::App* run = app.add_subcommand("run", "play the scripted input of SCRIPT");
+    run->add_option("script", line.scriptPath, "the script file")->type_name("SCRIPT");
+    commands.emplace_back(run, Command::Run);
+    commands.emplace_back(addShot(app, line), Command::Shot);
+    commands.emplace_back(addWindow(app, line), Command::Window);
+    commands.emplace_back(addMonkey(app, line), Command::Monkey);
+    commands.emplace_back(
+        app.add_subcommand("screens", "list the screens the host can start and play"),
+        Command::Screens);
+    commands.emplace_back(app.add_subcommand("help", "show this help"), Command::Print);
+    for (const auto& [command, kind] : commands) {
+        command->allow_extras(); // said in our words by unexpected()
+    }
+    return commands;
+}
+
+// The command given, with `line.command` set to it; null when none was.
+CLI::App* chosen(const Commands& commands, CommandLine& line) {
+    for (const auto& [command, kind] : commands) {
+        if (command->parsed()) {
+            line.command = kind;
+            return command;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -224,20 +260,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
     app.fallthrough();
     app.footer("Without a command, dairy plays. `dairy COMMAND --help` shows one command.\n");
     addCommonOptions(app, line);
-    CLI::App* play =
-        app.add_subcommand("play", "autoplay every screen of the game, from the splash screen on");
-    CLI::App* run = app.add_subcommand("run", "play the scripted input of SCRIPT");
-    run->add_option("script", line.scriptPath, "the script file")->type_name("SCRIPT");
-    CLI::App* shot = addShot(app, line);
-    CLI::App* window = addWindow(app, line);
-    CLI::App* monkey = addMonkey(app, line);
-    CLI::App* screens =
-        app.add_subcommand("screens", "list the screens the host can start and play");
-    CLI::App* help = app.add_subcommand("help", "show this help");
-    for (CLI::App* command : app.get_subcommands({})) {
-        command->allow_extras();
-    }
-
+    const Commands commands = addCommands(app, line);
     try {
         // CLI11 takes the arguments last first.
         std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -250,31 +273,19 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         error = failure.what();
         return std::nullopt;
     }
-    const std::pair<CLI::App*, Command> commands[] = {
-        {play, Command::Play},     {run, Command::Run},       {shot, Command::Shot},
-        {window, Command::Window}, {monkey, Command::Monkey}, {screens, Command::Screens},
-        {help, Command::Print}};
-    CLI::App* given = nullptr;
-    for (const auto& [command, kind] : commands) {
-        if (command->parsed()) {
-            given = command;
-            line.command = kind;
-        }
-    }
-    std::vector<std::string> left = app.remaining();
-    if (given) {
-        const std::vector<std::string> own = given->remaining();
-        left.insert(left.begin(), own.begin(), own.end());
-    }
+    const CLI::App* given = chosen(commands, line);
+    std::vector<std::string> left = given ? given->remaining() : std::vector<std::string>();
+    const std::vector<std::string> global = app.remaining();
+    left.insert(left.end(), global.begin(), global.end());
     if (!left.empty()) {
         error = unexpected(app, left.front(), given != nullptr);
         return std::nullopt;
     }
-    if (given == help) {
+    if (line.command == Command::Print) {
         // The whole help, not the help of `help` that App::help would give once it is chosen.
         return printing(app.get_formatter()->make_help(&app, "dairy", CLI::AppFormatMode::All));
     }
-    error = missing(line, *monkey);
+    error = missing(line);
     if (!error.empty()) {
         return std::nullopt;
     }
