@@ -178,7 +178,7 @@ bool GamePlayScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
         return false;
     }
     if (engine::Node* next = node("nextIndi");
-        next && next->isVisible() && next->getBoundingBox().containsPoint(location)) {
+        next->isVisible() && next->getBoundingBox().containsPoint(location)) {
         handOver();
         return false;
     }
@@ -256,7 +256,11 @@ void GamePlayScene::leaveForNextScene() {
 }
 
 engine::Node* GamePlayScene::node(const std::string& name) const {
-    return m_root ? m_root->getChildByName(name) : nullptr;
+    return engine::EditorFileLoader::requireChild(m_root.get(), name, m_setup.editorFile);
+}
+
+engine::Node* GamePlayScene::node(const std::string& parent, const std::string& child) const {
+    return engine::EditorFileLoader::requireChild(node(parent), child, m_setup.editorFile);
 }
 
 void GamePlayScene::play(const std::string& animation, bool loop) {

@@ -79,10 +79,18 @@ protected:
     virtual void touchEndedSteps(engine::Vec2 location) {}
 
     // ---- what the skeleton offers the scenes ----
-    // A direct child of the scene root, by name.
+    // Every node and animation a scene uses is looked up through these, never on the tree
+    // itself: an editor file of a broken install may lack any of them.
+    // A direct child of the scene root, by name. Never null: a node the file lacks is reported
+    // once (one error line naming the editor file and the node) and stood in for by a hidden,
+    // empty node far off the screen, so the scene runs on and a step that needs a touch on it
+    // can never be done.
     [[nodiscard]] engine::Node* node(const std::string& name) const;
+    // The child `child` of the root's child `parent`, stood in for the same way.
+    [[nodiscard]] engine::Node* node(const std::string& parent, const std::string& child) const;
     [[nodiscard]] engine::Timeline& timeline() const { return *m_timeline; }
-    // Plays a named animation of the scene timeline.
+    // Plays a named animation of the scene timeline. One the file lacks changes nothing and is
+    // reported once, naming the editor file and the animation.
     void play(const std::string& animation, bool loop = false);
     // Runs a sequence on the scene layer (cancelled by the home button and the hand-over).
     void runSteps(std::initializer_list<engine::Action*> steps);
