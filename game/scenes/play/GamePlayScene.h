@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/content/AssetCheck.h"
 #include "engine/content/Timeline.h"
 #include "engine/core/RefPtr.h"
 #include "engine/input/EventListener.h"
@@ -61,6 +62,10 @@ public:
     [[nodiscard]] engine::Timeline* getSceneTimeline() const { return m_timeline.get(); }
     [[nodiscard]] const GamePlaySetup& getSetup() const { return m_setup; }
 
+    // What the skeleton itself needs of a scene's editor file: the hidden next indicator (but in
+    // a scene without a hand-over) and the next particle node, when the scene has them.
+    static std::vector<engine::AssetRequirement> skeletonAssetsOf(const GamePlaySetup& setup);
+
 protected:
     explicit GamePlayScene(const GamePlaySetup& setup) : m_setup(setup) {}
 
@@ -111,6 +116,7 @@ private:
     void buildListeners();
     void buildParticles();
     void placeParticles();
+    void lookUpDeclaredNodes() const;
     [[nodiscard]] engine::Vec2 layerLocation(engine::Touch* touch) const;
     void showFeedback(engine::Vec2 location);
     void endPendingWork();
