@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/content/AssetCheck.h"
 #include "engine/content/Timeline.h"
 #include "engine/core/RefPtr.h"
 #include "engine/input/EventListener.h"
@@ -63,6 +64,10 @@ public:
     // The exit overlay made on entry; null before.
     [[nodiscard]] exitMenu* getExitOverlay() const { return m_exitOverlay; }
 
+    // What the skeleton itself needs of a scene's editor file: the hidden next indicator (but in
+    // a scene without a hand-over) and the next particle node, when the scene has them.
+    static std::vector<engine::AssetRequirement> skeletonAssetsOf(const GamePlaySetup& setup);
+
 protected:
     explicit GamePlayScene(const GamePlaySetup& setup) : m_setup(setup) {}
 
@@ -81,10 +86,18 @@ protected:
     virtual void touchEndedSteps(engine::Vec2 location) {}
 
     // ---- what the skeleton offers the scenes ----
-    // A direct child of the scene root, by name.
+    // Every node and animation a scene uses is looked up through these, never on the tree
+    // itself: an editor file of a broken install may lack any of them.
+    // A direct child of the scene root, by name. Never null: a node the file lacks is reported
+    // once (one error line naming the editor file and the node) and stood in for by a hidden,
+    // empty node far off the screen, so the scene runs on and a step that needs a touch on it
+    // can never be done.
     [[nodiscard]] engine::Node* node(const std::string& name) const;
+    // The child `child` of the root's child `parent`, stood in for the same way.
+    [[nodiscard]] engine::Node* node(const std::string& parent, const std::string& child) const;
     [[nodiscard]] engine::Timeline& timeline() const { return *m_timeline; }
-    // Plays a named animation of the scene timeline.
+    // Plays a named animation of the scene timeline. One the file lacks changes nothing and is
+    // reported once, naming the editor file and the animation.
     void play(const std::string& animation, bool loop = false);
     // Runs a sequence on the scene layer (cancelled by the home button and the hand-over).
     void runSteps(std::initializer_list<engine::Action*> steps);
@@ -107,6 +120,7 @@ private:
     void buildListeners();
     void buildParticles();
     void placeParticles();
+    void lookUpDeclaredNodes() const;
     [[nodiscard]] engine::Vec2 layerLocation(engine::Touch* touch) const;
     void showFeedback(engine::Vec2 location);
     // The first step of leaving; false when the scene has already left.
