@@ -19,24 +19,26 @@ constexpr double kSlideSeconds = 0.5;
 constexpr size_t kNoOwner = SIZE_MAX;
 } // namespace
 
-std::vector<AssetRequirement>
-DragItemScene::requirementsOf(const char* editorFile, const DragTable& table,
-                              std::vector<AssetRequirement> declared) {
-    std::vector<AssetRequirement> out =
-        TapStepScene::requirementsOf(editorFile, table.intro, table.taps, std::move(declared));
-    requireNamesOf(table.allDropped, editorFile, out);
+std::vector<AssetRequirement> DragItemScene::assetsOf(const GamePlaySetup& setup,
+                                                      const DragTable& table,
+                                                      std::vector<AssetRequirement> extras) {
+    std::vector<std::span<const TapAction>> lists = {table.allDropped};
     for (const DragItem& item : table.items) {
-        requireItem(item, editorFile, out);
+        requireItem(item, setup.editorFile, extras);
+        lists.insert(lists.end(), {item.onPickUp, item.onDrop, item.followUp, item.onLetGo});
     }
-    return out;
+    return TapStepScene::assetsOf(setup, table.intro, table.taps, lists, std::move(extras));
 }
 
 void DragItemScene::requireItem(const DragItem& item, const char* editorFile,
                                 std::vector<AssetRequirement>& out) {
     out.push_back(AssetRequirement::nodeExists(editorFile, item.node, engine::CsbNodeType::Sprite));
-    out.push_back(AssetRequirement::nodeExists(editorFile, item.target));
-    for (const auto list : {item.onPickUp, item.onDrop, item.followUp, item.onLetGo}) {
-        requireNamesOf(list, editorFile, out);
+    // Items often share their target.
+    if (std::none_of(out.begin(), out.end(),
+                     [&](const AssetRequirement& known) { return known.node == item.target; })) {
+        out.push_back(AssetRequirement::nodeExists(editorFile, item.target));
+    }
+    for (const auto list : {item.onDrop, item.followUp}) {
         for (const TapAction& action : list) {
             if (action.kind == TapAction::Kind::ShowTwin) {
                 out.push_back(AssetRequirement::nodeHidden(editorFile, std::string(action.name) +

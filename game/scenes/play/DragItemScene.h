@@ -57,13 +57,13 @@ struct DragTable {
 // holds one item at a time.
 class DragItemScene : public TapStepScene {
 public:
-    // `declared` (what a scene says of its file beyond its names: hidden nodes, lengths) and
-    // the requirements that the names of the table make of `editorFile`: those of its tap
-    // steps, the items (sprites), their targets, the rub gauges' nodes, every node and
-    // animation that an action names, and the hidden twins that a drop shows.
-    [[nodiscard]] static std::vector<engine::AssetRequirement>
-    requirementsOf(const char* editorFile, const DragTable& table,
-                   std::vector<engine::AssetRequirement> declared);
+    // The asset requirements of a drag scene, as TapStepScene::assetsOf gives them for its tap
+    // steps, with the items' own: each item a sprite, its target, the nodes of its rub gauge,
+    // the hidden twin a drop shows, and every node and animation that an item's lists or the
+    // finale name.
+    static std::vector<engine::AssetRequirement>
+    assetsOf(const GamePlaySetup& setup, const DragTable& table,
+             std::vector<engine::AssetRequirement> extras);
 
 protected:
     // The table must outlive the scene (the scene classes keep theirs in static storage).
@@ -81,6 +81,7 @@ private:
         bool dropped = false;
     };
 
+    // What an item needs of `editorFile` beyond the names its lists use.
     static void requireItem(const DragItem& item, const char* editorFile,
                             std::vector<engine::AssetRequirement>& out);
     [[nodiscard]] bool pickUp(engine::Vec2 location);

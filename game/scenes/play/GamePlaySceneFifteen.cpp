@@ -1,6 +1,7 @@
 #include "game/scenes/play/GamePlaySceneFifteen.h"
 
 #include "engine/content/AssetManifest.h"
+#include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneSixteen.h"
 
 #include <vector>
@@ -30,6 +31,7 @@ const GamePlaySetup kSetup{
     .loadingArgument = 5,
     .nextScene = &GamePlaySceneSixteen::createScene,
 };
+const GamePlayLink<GamePlaySceneFifteen> kLink(kSetup);
 
 const TapAction kIntro[] = {play(kFirstBoxComes), delay(1), armItem(1), playLooping(kHints[0])};
 
@@ -83,22 +85,18 @@ const DragItem kBoxes[] = {
 
 const DragTable kTable{.intro = kIntro, .taps = {}, .items = kBoxes, .allDropped = {}};
 
-const engine::AssetDeclaration
-    kAssets("GamePlaySceneFifteen",
-            DragItemScene::requirementsOf(
-                kEditorFile, kTable,
-                {
-                    AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
-                    AssetRequirement::nodeExists(kEditorFile, kSetup.nextParticle,
-                                                 engine::CsbNodeType::Particle),
-                    // Each box is armed 1 s after it starts to come in.
-                    AssetRequirement::animationExists(kEditorFile, kFirstBoxComes, 60),
-                    AssetRequirement::animationExists(kEditorFile, kSecondBoxComes, 60),
-                    AssetRequirement::animationExists(kEditorFile, kThirdBoxComes, 60),
-                    AssetRequirement::nodeHidden(kEditorFile, kPacked[0]),
-                    AssetRequirement::nodeHidden(kEditorFile, kPacked[1]),
-                    AssetRequirement::nodeHidden(kEditorFile, kPacked[2]),
-                }));
+const engine::AssetDeclaration kAssets(
+    "GamePlaySceneFifteen",
+    DragItemScene::assetsOf(kSetup, kTable,
+                            {
+                                // Each box is armed 1 s after it starts to come in.
+                                AssetRequirement::animationExists(kEditorFile, kFirstBoxComes, 60),
+                                AssetRequirement::animationExists(kEditorFile, kSecondBoxComes, 60),
+                                AssetRequirement::animationExists(kEditorFile, kThirdBoxComes, 60),
+                                AssetRequirement::nodeHidden(kEditorFile, kPacked[0]),
+                                AssetRequirement::nodeHidden(kEditorFile, kPacked[1]),
+                                AssetRequirement::nodeHidden(kEditorFile, kPacked[2]),
+                            }));
 } // namespace
 
 GamePlaySceneFifteen::GamePlaySceneFifteen() : DragItemScene(kSetup, kTable) {}

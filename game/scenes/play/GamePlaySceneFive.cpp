@@ -1,6 +1,7 @@
 #include "game/scenes/play/GamePlaySceneFive.h"
 
 #include "engine/content/AssetManifest.h"
+#include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneSix.h"
 
 #include <vector>
@@ -26,6 +27,7 @@ const GamePlaySetup kSetup{
     .loadingArgument = 5,
     .nextScene = &GamePlaySceneSix::createScene,
 };
+const GamePlayLink<GamePlaySceneFive> kLink(kSetup);
 
 const TapAction kIntroSteps[] = {
     play(kIntro), delay(6.67), show(kWaitingHand), shake(kWaitingHand, 7, 0, 0.25),
@@ -84,19 +86,15 @@ const TapAction kMachine[] = {
 
 const DragTable kTable{.intro = kIntroSteps, .taps = {}, .items = kPipes, .allDropped = kMachine};
 
-const engine::AssetDeclaration
-    kAssets("GamePlaySceneFive",
-            DragItemScene::requirementsOf(
-                kEditorFile, kTable,
-                {AssetRequirement::nodeHidden(kEditorFile, kWaitingHand),
-                 AssetRequirement::nodeHidden(kEditorFile, kHoldingHand),
-                 AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
-                 AssetRequirement::nodeExists(kEditorFile, kSetup.nextParticle,
-                                              engine::CsbNodeType::Particle),
-                 // The pipes are armed 6.67 s after the intro starts; the cheer comes 6.66 s after
-                 // the machine starts.
-                 AssetRequirement::animationExists(kEditorFile, kIntro, 400),
-                 AssetRequirement::animationExists(kEditorFile, kMachineRuns, 399)}));
+const engine::AssetDeclaration kAssets(
+    "GamePlaySceneFive",
+    DragItemScene::assetsOf(kSetup, kTable,
+                            {AssetRequirement::nodeHidden(kEditorFile, kWaitingHand),
+                             AssetRequirement::nodeHidden(kEditorFile, kHoldingHand),
+                             // The pipes are armed 6.67 s after the intro starts; the cheer
+                             // comes 6.66 s after the machine starts.
+                             AssetRequirement::animationExists(kEditorFile, kIntro, 400),
+                             AssetRequirement::animationExists(kEditorFile, kMachineRuns, 399)}));
 } // namespace
 
 GamePlaySceneFive::GamePlaySceneFive() : DragItemScene(kSetup, kTable) {}

@@ -1,6 +1,7 @@
 #include "game/scenes/play/GamePlaySceneFour.h"
 
 #include "engine/content/AssetManifest.h"
+#include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneFive.h"
 
 #include <vector>
@@ -27,6 +28,7 @@ const GamePlaySetup kSetup{
     .loadingArgument = 5,
     .nextScene = &GamePlaySceneFive::createScene,
 };
+const GamePlayLink<GamePlaySceneFour> kLink(kSetup);
 
 // The first bubble's opacity is the foam's progress; the foam raises all nine, each from its
 // own opacity, and is done once the first reads 250. The towel lowers the drops, from the 255
@@ -103,12 +105,9 @@ const DragTable kTable{.intro = kIntro, .taps = kShowerStep, .items = kRubbed, .
 
 const engine::AssetDeclaration kAssets(
     "GamePlaySceneFour",
-    DragItemScene::requirementsOf(
-        kEditorFile, kTable,
-        {AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
-         AssetRequirement::nodeExists(kEditorFile, kSetup.nextParticle,
-                                      engine::CsbNodeType::Particle),
-         // The hints loop until a touch replaces them; the shower runs 3.67 s before the towel.
+    DragItemScene::assetsOf(
+        kSetup, kTable,
+        {// The hints loop until a touch replaces them; the shower runs 3.67 s before the towel.
          AssetRequirement::animationExists(kEditorFile, kShower, 220)}));
 } // namespace
 

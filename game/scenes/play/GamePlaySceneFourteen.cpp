@@ -1,6 +1,7 @@
 #include "game/scenes/play/GamePlaySceneFourteen.h"
 
 #include "engine/content/AssetManifest.h"
+#include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneFifteen.h"
 
 #include <vector>
@@ -26,6 +27,7 @@ const GamePlaySetup kSetup{
     .loadingArgument = 5,
     .nextScene = &GamePlaySceneFifteen::createScene,
 };
+const GamePlayLink<GamePlaySceneFourteen> kLink(kSetup);
 
 const TapAction kIntro[] = {play(kDialogue), delay(5),   play(kFirstBoxComes),
                             delay(1),        armItem(1), playLooping(kFirstHint)};
@@ -67,18 +69,14 @@ const DragItem kButters[] = {
 
 const DragTable kTable{.intro = kIntro, .taps = {}, .items = kButters, .allDropped = {}};
 
-const engine::AssetDeclaration
-    kAssets("GamePlaySceneFourteen",
-            DragItemScene::requirementsOf(
-                kEditorFile, kTable,
-                {AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
-                 AssetRequirement::nodeExists(kEditorFile, kSetup.nextParticle,
-                                              engine::CsbNodeType::Particle),
-                 // The first box comes 5 s after the dialogue starts; each box is armed 1 s after
-                 // it starts to come.
-                 AssetRequirement::animationExists(kEditorFile, kDialogue, 300),
-                 AssetRequirement::animationExists(kEditorFile, kFirstBoxComes, 60),
-                 AssetRequirement::animationExists(kEditorFile, kSecondBoxComes, 60)}));
+const engine::AssetDeclaration kAssets(
+    "GamePlaySceneFourteen",
+    DragItemScene::assetsOf(kSetup, kTable,
+                            {// The first box comes 5 s after the dialogue starts; each box is armed
+                             // 1 s after it starts to come.
+                             AssetRequirement::animationExists(kEditorFile, kDialogue, 300),
+                             AssetRequirement::animationExists(kEditorFile, kFirstBoxComes, 60),
+                             AssetRequirement::animationExists(kEditorFile, kSecondBoxComes, 60)}));
 } // namespace
 
 GamePlaySceneFourteen::GamePlaySceneFourteen() : DragItemScene(kSetup, kTable) {}

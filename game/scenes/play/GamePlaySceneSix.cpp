@@ -1,6 +1,7 @@
 #include "game/scenes/play/GamePlaySceneSix.h"
 
 #include "engine/content/AssetManifest.h"
+#include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneEight.h"
 
 #include <vector>
@@ -31,6 +32,7 @@ const GamePlaySetup kSetup{
     .loadingArgument = 5,
     .nextScene = &GamePlaySceneEight::createScene,
 };
+const GamePlayLink<GamePlaySceneSix> kLink(kSetup);
 
 const TapAction kIntroSteps[] = {play(kIntro), delay(6), arm(1), playLooping("ani2")};
 
@@ -107,14 +109,11 @@ const DragTable kTable{
 
 const engine::AssetDeclaration kAssets(
     "GamePlaySceneSix",
-    DragItemScene::requirementsOf(
-        kEditorFile, kTable,
+    DragItemScene::assetsOf(
+        kSetup, kTable,
         {
             AssetRequirement::nodeHidden(kEditorFile, kWaitingHand),
             AssetRequirement::nodeHidden(kEditorFile, kHoldingHand),
-            AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
-            AssetRequirement::nodeExists(kEditorFile, kSetup.nextParticle,
-                                         engine::CsbNodeType::Particle),
             // Each one-shot animation ends before the next step that follows it by the clock: the
             // handle is armed 6 s after the intro, the jars 2 s after the door opens, the truck
             // goes 2.33 s after the door closes and the small truck's hint comes 8 s after that;

@@ -1,6 +1,7 @@
 #include "game/scenes/play/GamePlaySceneThree.h"
 
 #include "engine/content/AssetManifest.h"
+#include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneFour.h"
 
 #include <utility>
@@ -30,6 +31,7 @@ const GamePlaySetup kSetup{
     .loadingArgument = 4,
     .nextScene = &GamePlaySceneFour::createScene,
 };
+const GamePlayLink<GamePlaySceneThree> kLink(kSetup);
 
 const TapAction kIntroSteps[] = {play(kIntro), delay(4), play(kSecondIntro),
                                  delay(2),     arm(1),   playLooping("handIndi")};
@@ -44,9 +46,6 @@ const TapStep kSteps[] = {
 
 std::vector<AssetRequirement> assets() {
     std::vector<AssetRequirement> out = {
-        AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
-        AssetRequirement::nodeExists(kEditorFile, kSetup.nextParticle,
-                                     engine::CsbNodeType::Particle),
         // The second intro follows the first after 4 s, the hint 2 s later.
         AssetRequirement::animationExists(kEditorFile, kIntro, 240),
         AssetRequirement::animationExists(kEditorFile, kSecondIntro, 120),
@@ -57,7 +56,7 @@ std::vector<AssetRequirement> assets() {
     for (int frame = 0; frame < kCowFrameCount; ++frame) {
         out.push_back(AssetRequirement::fileExists(kCowFrames + std::to_string(frame) + ".png"));
     }
-    return TapStepScene::requirementsOf(kEditorFile, kIntroSteps, kSteps, std::move(out));
+    return TapStepScene::assetsOf(kSetup, kIntroSteps, kSteps, std::move(out));
 }
 const engine::AssetDeclaration kAssets("GamePlaySceneThree", assets());
 } // namespace

@@ -142,16 +142,23 @@ struct TapStep {
 // is a wait and each run of actions between delays one call-back. No touch is ever claimed.
 class TapStepScene : public GamePlayScene {
 public:
-    // `declared` (what a scene says of its file beyond its names: hidden nodes, lengths) and
-    // the requirements that the names of a table make of `editorFile`: every step's node, and
-    // every node and animation that an action names.
-    [[nodiscard]] static std::vector<engine::AssetRequirement>
-    requirementsOf(const char* editorFile, std::span<const TapAction> intro,
-                   std::span<const TapStep> steps, std::vector<engine::AssetRequirement> declared);
+    // The asset requirements of a tap station, derived from its tables so that each name stands
+    // once: every node a step hits, shows, hides, fades or shakes and every animation the intro
+    // or a step plays, each required to be in the setup's editor file, with what the skeleton
+    // needs of it. `extras` says what a table cannot: nodes hidden in the file, node types,
+    // animations no longer than the timings around them allow. A name an extra requires is not
+    // required a second time.
+    static std::vector<engine::AssetRequirement>
+    assetsOf(const GamePlaySetup& setup, std::span<const TapAction> intro,
+             std::span<const TapStep> steps, std::vector<engine::AssetRequirement> extras);
 
 protected:
-    static void requireNamesOf(std::span<const TapAction> actions, const char* editorFile,
-                               std::vector<engine::AssetRequirement>& out);
+    // The same for a scene with more lists of actions than its steps (a drag scene's items),
+    // whose names count as the steps' do.
+    static std::vector<engine::AssetRequirement>
+    assetsOf(const GamePlaySetup& setup, std::span<const TapAction> intro,
+             std::span<const TapStep> steps, std::span<const std::span<const TapAction>> moreLists,
+             std::vector<engine::AssetRequirement> extras);
 
     // `intro` runs when the transition has finished; `steps` are tested in this order. Both
     // must outlive the scene (the scene classes keep their tables in static storage).
