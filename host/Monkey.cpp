@@ -8,7 +8,6 @@
 #include "game/app/GameHost.h"
 #include "game/app/StoredKeys.h"
 #include "host/Gestures.h"
-#include "host/InvariantChecker.h"
 #include "host/PlaybookRegistry.h"
 #include "host/TraceHub.h"
 
@@ -185,6 +184,7 @@ std::optional<Monkey::Entry> Monkey::resume(const Entry& entry) {
 
 std::optional<Monkey::Entry> Monkey::rebuild(const Playbook& playbook) {
     const size_t from = m_trace.end();
+    m_invariants.hostChangesScene();
     GameRunner::showScene(playbook.create());
     std::optional<Entry> entry = m_autoplay.awaitScreen(from, playbook.screen, Step::kDefaultLimit);
     const bool ready = entry && untilInputReady();
@@ -220,6 +220,7 @@ std::optional<Monkey::Entry> Monkey::relaunch() {
     m_earlierFrames += m_runner.gameFrames();
     const size_t from = m_trace.end();
     std::string error;
+    m_invariants.hostChangesScene();
     if (!m_runner.relaunch(m_setup, error)) {
         fail("the game did not launch again: " + error);
         return std::nullopt;
@@ -267,7 +268,7 @@ bool Monkey::checkInvariants() {
         return false;
     }
     ++m_checks;
-    std::string broken = InvariantChecker::checkAll(fingersUp());
+    std::string broken = m_invariants.checkAll(fingersUp());
     if (broken.empty() && m_sceneChanged) {
         m_sceneChanged = false;
         return checkStored("at a scene change");
@@ -292,6 +293,7 @@ bool Monkey::checkStored(const char* when) {
 
 void Monkey::observe(const engine::TraceEvent& event) {
     m_witness.observe(event);
+    m_invariants.observe(event);
     if (event.kind == "scene") {
         ++m_visits[event.field("name").asString()];
         m_sceneChanged = true;

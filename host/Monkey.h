@@ -2,6 +2,7 @@
 
 #include "host/Autoplay.h"
 #include "host/GameRunner.h"
+#include "host/InvariantChecker.h"
 #include "host/RandomInput.h"
 #include "host/SeededRandom.h"
 #include "host/SettingsWitness.h"
@@ -115,6 +116,7 @@ private:
     Summary m_played; // the screens the autoplay played; not printed
     Autoplay m_autoplay;
     SettingsWitness m_witness;
+    InvariantChecker m_invariants;
 
     int64_t m_made = 0; // random inputs made
     std::array<int64_t, RandomInput::kKindCount> m_madeByKind{};
