@@ -20,6 +20,7 @@ public:
     [[nodiscard]] std::string traceName() const;
 
 protected:
+    friend class CreateAccess;
     Scene() = default;
     // Transition scenes are not screens and report nothing.
     [[nodiscard]] virtual bool reportsEntry() const { return true; }

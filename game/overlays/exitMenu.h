@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Create.h"
 #include "engine/core/RefPtr.h"
 #include "engine/input/KeyCode.h"
 #include "game/scenes/base/loadAd.h"
@@ -42,9 +43,11 @@ public:
     void onKeyReleased(engine::KeyCode code, engine::Event* event);
 
 private:
+    friend class engine::CreateAccess;
     exitMenu() = default;
     ~exitMenu() override;
-    bool initWithMenu(engine::Menu* menu, engine::Layer* layer);
+    using loadAd::init;
+    bool init(engine::Menu* menu, engine::Layer* layer);
     // Builds the dialog, closed: frame 0 of its timeline, paused.
     void loadDefault();
     // Runs `change` on the stored state once the dialog's animation has had 0.5 s.

@@ -73,7 +73,7 @@ const GamePlaySetup kSetup{
 GamePlaySceneFifteen::GamePlaySceneFifteen() : GamePlayScene(kSetup) {}
 
 GamePlaySceneFifteen* GamePlaySceneFifteen::create() {
-    return createGamePlayLayer<GamePlaySceneFifteen>();
+    return engine::create<GamePlaySceneFifteen>();
 }
 
 engine::Scene* GamePlaySceneFifteen::createScene() {

@@ -53,7 +53,7 @@ const GamePlaySetup kSetup{
 GamePlaySceneFive::GamePlaySceneFive() : GamePlayScene(kSetup) {}
 
 GamePlaySceneFive* GamePlaySceneFive::create() {
-    return createGamePlayLayer<GamePlaySceneFive>();
+    return engine::create<GamePlaySceneFive>();
 }
 
 engine::Scene* GamePlaySceneFive::createScene() {

@@ -93,7 +93,7 @@ const GamePlaySetup kSetup{
 GamePlaySceneFour::GamePlaySceneFour() : GamePlayScene(kSetup) {}
 
 GamePlaySceneFour* GamePlaySceneFour::create() {
-    return createGamePlayLayer<GamePlaySceneFour>();
+    return engine::create<GamePlaySceneFour>();
 }
 
 engine::Scene* GamePlaySceneFour::createScene() {

@@ -71,7 +71,7 @@ const GamePlaySetup kSetup{
 GamePlaySceneFourteen::GamePlaySceneFourteen() : GamePlayScene(kSetup) {}
 
 GamePlaySceneFourteen* GamePlaySceneFourteen::create() {
-    return createGamePlayLayer<GamePlaySceneFourteen>();
+    return engine::create<GamePlaySceneFourteen>();
 }
 
 engine::Scene* GamePlaySceneFourteen::createScene() {

@@ -80,7 +80,7 @@ const GamePlaySetup kSetup{kEditorFile,
 GamePlaySceneSix::GamePlaySceneSix() : GamePlayScene(kSetup) {}
 
 GamePlaySceneSix* GamePlaySceneSix::create() {
-    return createGamePlayLayer<GamePlaySceneSix>();
+    return engine::create<GamePlaySceneSix>();
 }
 
 engine::Scene* GamePlaySceneSix::createScene() {

@@ -63,7 +63,7 @@ const GamePlaySetup kSetup{
 GamePlaySceneSixteen::GamePlaySceneSixteen() : GamePlayScene(kSetup) {}
 
 GamePlaySceneSixteen* GamePlaySceneSixteen::create() {
-    return createGamePlayLayer<GamePlaySceneSixteen>();
+    return engine::create<GamePlaySceneSixteen>();
 }
 
 engine::Scene* GamePlaySceneSixteen::createScene() {

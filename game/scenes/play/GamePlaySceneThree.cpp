@@ -42,7 +42,7 @@ const GamePlaySetup kSetup{
 GamePlaySceneThree::GamePlaySceneThree() : GamePlayScene(kSetup) {}
 
 GamePlaySceneThree* GamePlaySceneThree::create() {
-    return createGamePlayLayer<GamePlaySceneThree>();
+    return engine::create<GamePlaySceneThree>();
 }
 
 engine::Scene* GamePlaySceneThree::createScene() {
