@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace engine {
 
@@ -59,8 +60,18 @@ Node* build(const CsbNodeSpec& spec) {
     if (spec.tag) {
         node->setTag(*spec.tag);
     }
+    // Added in the order of their local z (file order among equals), each child goes to the end
+    // of its siblings: the same order as adding them in file order, without moving the siblings
+    // already there at every insertion.
+    std::vector<const CsbNodeSpec*> byZ;
+    byZ.reserve(spec.children.size());
     for (const CsbNodeSpec& child : spec.children) {
-        node->addChild(build(child), child.z);
+        byZ.push_back(&child);
+    }
+    std::stable_sort(byZ.begin(), byZ.end(),
+                     [](const CsbNodeSpec* a, const CsbNodeSpec* b) { return a->z < b->z; });
+    for (const CsbNodeSpec* child : byZ) {
+        node->addChild(build(*child), child->z);
     }
     return node;
 }

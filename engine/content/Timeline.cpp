@@ -100,6 +100,16 @@ void Timeline::gotoFrameAndPause(int frame) {
     apply();
 }
 
+void Timeline::gotoAnimationEndAndPause(const std::string& animationName) {
+    const CsbAnimation* animation = m_document->findAnimation(animationName);
+    if (!animation) {
+        logError("timeline %s has no animation named \"%s\"", getFileName().c_str(),
+                 animationName.c_str());
+        return;
+    }
+    gotoFrameAndPause(animation->end);
+}
+
 void Timeline::pause() {
     m_playing = false;
     if (Trace::enabled()) {

@@ -32,6 +32,9 @@ public:
     void play(const std::string& animationName, bool loop);
     // Shows `frame` and stops there.
     void gotoFrameAndPause(int frame);
+    // Shows the last frame of the named animation and stops there: the pose it ends in, at
+    // once. An unknown name gives one error line and changes nothing.
+    void gotoAnimationEndAndPause(const std::string& animationName);
     void pause();
     void resume();
 

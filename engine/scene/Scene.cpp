@@ -12,9 +12,8 @@
 
 namespace engine {
 
-namespace {
-std::string demangledClassName(const Node& node) {
-    const char* mangled = typeid(node).name();
+std::string Scene::traceNameOf(const std::type_info& type) {
+    const char* mangled = type.name();
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> text(
         abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
@@ -22,7 +21,6 @@ std::string demangledClassName(const Node& node) {
     const size_t colons = name.rfind("::");
     return colons == std::string::npos ? name : name.substr(colons + 2);
 }
-} // namespace
 
 Scene* Scene::create() {
     return engine::create<Scene>();
@@ -45,7 +43,8 @@ std::string Scene::traceName() const {
         return getName();
     }
     if (!getChildren().empty()) {
-        return demangledClassName(*getChildren().front());
+        const Node& layer = *getChildren().front();
+        return traceNameOf(typeid(layer));
     }
     return "Scene";
 }

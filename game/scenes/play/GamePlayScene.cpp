@@ -136,6 +136,7 @@ void GamePlayScene::onEnter() {
     m_exitOverlay = exitMenu::createExitMenu(nullptr, this);
     m_exitOverlay->setGlobalZOrder(10);
     addChild(m_exitOverlay, 30);
+    m_exitOverlay->setOnClosed([this] { handOverIfDue(); });
 
     loadAd::onEnter();
 }
@@ -245,17 +246,22 @@ void GamePlayScene::onTouchCancelled(engine::Touch* touch, engine::Event* event)
     onTouchEnded(touch, event);
 }
 
-void GamePlayScene::endPendingWork() {
+bool GamePlayScene::endPendingWork() {
+    if (m_left) {
+        return false;
+    }
     m_left = true;
     engine::Director::instance().getEventDispatcher().removeAllEventListeners();
     stopAllActions();
     stopAllEffect();
     playEffect(shared_sounds::kSelection, false);
+    return true;
 }
 
 void GamePlayScene::leaveFor(engine::Scene* (*factory)()) {
-    endPendingWork();
-    runScene(factory());
+    if (endPendingWork()) {
+        runScene(factory());
+    }
 }
 
 void GamePlayScene::handOver() {
@@ -268,12 +274,26 @@ void GamePlayScene::handOver() {
     }
     loading->setPosition(0, 0);
     addChild(loading, 20);
+    const auto countdownOver = [this] {
+        m_handOverDue = true;
+        handOverIfDue();
+    };
     loading->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(6), engine::CallFunc::create([this] { leaveForNextScene(); })}));
+        {engine::DelayTime::create(6), engine::CallFunc::create(countdownOver)}));
+}
+
+void GamePlayScene::handOverIfDue() {
+    // While the exit dialog is up the scene stays: a scene that replaced it would enter with
+    // its touches held off by the stored state. The overlay calls again once the dialog closed.
+    if (m_handOverDue && !exitMenu::isDialogUp()) {
+        leaveForNextScene();
+    }
 }
 
 void GamePlayScene::leaveForNextScene() {
-    endPendingWork();
+    if (!endPendingWork()) {
+        return;
+    }
     engine::log("transition from loading screen");
     if (m_setup.nextScene) {
         runScene(m_setup.nextScene());

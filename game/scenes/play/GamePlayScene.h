@@ -62,6 +62,8 @@ public:
     [[nodiscard]] engine::Node* getSceneRoot() const { return m_root.get(); }
     [[nodiscard]] engine::Timeline* getSceneTimeline() const { return m_timeline.get(); }
     [[nodiscard]] const GamePlaySetup& getSetup() const { return m_setup; }
+    // The exit overlay made on entry; null before.
+    [[nodiscard]] exitMenu* getExitOverlay() const { return m_exitOverlay; }
 
     // What the skeleton itself needs of a scene's editor file: the hidden next indicator (but in
     // a scene without a hand-over) and the next particle node, when the scene has them.
@@ -108,7 +110,9 @@ protected:
     void completionStep();
     // Leaves at once for a new scene from `factory`, as the home button does: every event
     // listener removed, the layer's sequences and all effects stopped, the selection sound, the
-    // fade. A touch that leaves the scene this way is not claimed.
+    // fade. A touch that leaves the scene this way is not claimed. A scene leaves once: after
+    // that (home, or the hand-over) nothing of it asks for another scene, though what runs on
+    // its nodes and overlays goes on until the fade's midpoint.
     void leaveFor(engine::Scene* (*factory)());
     // The scene's counter of strokes or taps; zero at creation.
     int m_counter = 0;
@@ -120,12 +124,17 @@ private:
     void lookUpDeclaredNodes() const;
     [[nodiscard]] engine::Vec2 layerLocation(engine::Touch* touch) const;
     void showFeedback(engine::Vec2 location);
-    void endPendingWork();
+    // The first step of leaving; false when the scene has already left.
+    bool endPendingWork();
     void handOver();
+    // Once the countdown is over and no exit dialog is up, the hand-over's call-back.
+    void handOverIfDue();
     void leaveForNextScene();
 
     GamePlaySetup m_setup;
     bool m_left = false;
+    // The loading overlay's countdown is over; the scene goes as soon as the exit dialog allows.
+    bool m_handOverDue = false;
     engine::RefPtr<engine::EventListenerTouchOneByOne> m_touchListener;
     exitMenu* m_exitOverlay = nullptr;
     engine::RefPtr<engine::Node> m_root;

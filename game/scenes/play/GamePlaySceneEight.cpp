@@ -1,6 +1,7 @@
 #include "game/scenes/play/GamePlaySceneEight.h"
 
 #include "engine/content/AssetManifest.h"
+#include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneNine.h"
 
 using engine::AssetRequirement;
@@ -18,6 +19,7 @@ const GamePlaySetup kSetup{
     .loadingArgument = 5,
     .nextScene = &GamePlaySceneNine::createScene,
 };
+const GamePlayLink<GamePlaySceneEight> kLink(kSetup);
 
 const TapAction kIntro[] = {play("dialogue"), delay(5), play("jar1Come"),
                             delay(1),         arm(1),   playLooping("jar1Indi")};

@@ -3,6 +3,7 @@
 #include "engine/content/AssetManifest.h"
 #include "game/bridge/Messages.h"
 #include "game/bridge/SendMessageWithParams.h"
+#include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneTwelve.h"
 
 using engine::AssetRequirement;
@@ -21,6 +22,7 @@ const GamePlaySetup kSetup{
     .loadingArgument = 5,
     .nextScene = &GamePlaySceneTwelve::createScene,
 };
+const GamePlayLink<GamePlaySceneEleven> kLink(kSetup);
 
 const TapAction kIntro[] = {arm(1), playLooping("handAni1")};
 

@@ -1,6 +1,7 @@
 #include "game/scenes/play/GamePlaySceneNine.h"
 
 #include "engine/content/AssetManifest.h"
+#include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneTen.h"
 
 using engine::AssetRequirement;
@@ -17,6 +18,7 @@ const GamePlaySetup kSetup{
     .loadingArgument = 5,
     .nextScene = &GamePlaySceneTen::createScene,
 };
+const GamePlayLink<GamePlaySceneNine> kLink(kSetup);
 
 const TapAction kIntro[] = {playLooping("ani1"), arm(1)};
 

@@ -4,6 +4,7 @@
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/content/AssetManifest.h"
+#include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneEight.h"
 
 #include <iterator>
@@ -75,6 +76,7 @@ const GamePlaySetup kSetup{kEditorFile,
                            "ParticleNext",
                            5,
                            &GamePlaySceneEight::createScene};
+const GamePlayLink<GamePlaySceneSix> kLink(kSetup);
 } // namespace
 
 GamePlaySceneSix::GamePlaySceneSix() : GamePlayScene(kSetup) {}

@@ -4,6 +4,7 @@
 #include "engine/actions/DelayTime.h"
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/front/MainMenu.h"
+#include "game/scenes/play/GamePlayChain.h"
 
 #include <vector>
 
@@ -58,6 +59,7 @@ const GamePlaySetup kSetup{
     .loadingArgument = 0,
     .nextScene = nullptr,
 };
+const GamePlayLink<GamePlaySceneSixteen> kLink(kSetup);
 } // namespace
 
 GamePlaySceneSixteen::GamePlaySceneSixteen() : GamePlayScene(kSetup) {}

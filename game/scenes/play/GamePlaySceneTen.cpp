@@ -1,6 +1,7 @@
 #include "game/scenes/play/GamePlaySceneTen.h"
 
 #include "engine/content/AssetManifest.h"
+#include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneEleven.h"
 
 using engine::AssetRequirement;
@@ -19,6 +20,7 @@ const GamePlaySetup kSetup{
     .loadingArgument = 5,
     .nextScene = &GamePlaySceneEleven::createScene,
 };
+const GamePlayLink<GamePlaySceneTen> kLink(kSetup);
 
 const TapAction kIntro[] = {play("ani1"), delay(4), arm(1), playLooping("handAni1")};
 

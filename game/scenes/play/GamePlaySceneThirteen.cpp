@@ -1,6 +1,7 @@
 #include "game/scenes/play/GamePlaySceneThirteen.h"
 
 #include "engine/content/AssetManifest.h"
+#include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneFourteen.h"
 
 using engine::AssetRequirement;
@@ -22,6 +23,7 @@ const GamePlaySetup kSetup{
     .loadingArgument = 5,
     .nextScene = &GamePlaySceneFourteen::createScene,
 };
+const GamePlayLink<GamePlaySceneThirteen> kLink(kSetup);
 
 const TapAction kIntro[] = {play("dialogueAni"), delay(4), arm(1), playLooping("handAni1")};
 

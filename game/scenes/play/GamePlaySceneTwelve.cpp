@@ -1,6 +1,7 @@
 #include "game/scenes/play/GamePlaySceneTwelve.h"
 
 #include "engine/content/AssetManifest.h"
+#include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneThirteen.h"
 
 using engine::AssetRequirement;
@@ -19,6 +20,7 @@ const GamePlaySetup kSetup{
     .loadingArgument = 5,
     .nextScene = &GamePlaySceneThirteen::createScene,
 };
+const GamePlayLink<GamePlaySceneTwelve> kLink(kSetup);
 
 const TapAction kIntro[] = {play("dialogueAni"), delay(4), arm(1), playLooping("indi1")};
 
