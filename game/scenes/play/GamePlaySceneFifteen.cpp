@@ -75,7 +75,7 @@ const GamePlayLink<GamePlaySceneFifteen> kLink(kSetup);
 GamePlaySceneFifteen::GamePlaySceneFifteen() : GamePlayScene(kSetup) {}
 
 GamePlaySceneFifteen* GamePlaySceneFifteen::create() {
-    return createGamePlayLayer<GamePlaySceneFifteen>();
+    return engine::create<GamePlaySceneFifteen>();
 }
 
 engine::Scene* GamePlaySceneFifteen::createScene() {

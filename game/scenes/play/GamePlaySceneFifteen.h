@@ -17,7 +17,7 @@ protected:
     void touchEndedSteps(engine::Vec2 location) override;
 
 private:
-    friend GamePlaySceneFifteen* createGamePlayLayer<GamePlaySceneFifteen>();
+    friend class engine::CreateAccess;
     GamePlaySceneFifteen();
     void pack(int box);
     void armBox(int box);

@@ -55,7 +55,7 @@ const GamePlayLink<GamePlaySceneFive> kLink(kSetup);
 GamePlaySceneFive::GamePlaySceneFive() : GamePlayScene(kSetup) {}
 
 GamePlaySceneFive* GamePlaySceneFive::create() {
-    return createGamePlayLayer<GamePlaySceneFive>();
+    return engine::create<GamePlaySceneFive>();
 }
 
 engine::Scene* GamePlaySceneFive::createScene() {

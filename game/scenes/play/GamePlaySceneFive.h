@@ -20,7 +20,7 @@ protected:
     void touchEndedSteps(engine::Vec2 location) override;
 
 private:
-    friend GamePlaySceneFive* createGamePlayLayer<GamePlaySceneFive>();
+    friend class engine::CreateAccess;
     GamePlaySceneFive();
 
     void fit(Pipe pipe);

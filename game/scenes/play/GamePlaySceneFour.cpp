@@ -95,7 +95,7 @@ const GamePlayLink<GamePlaySceneFour> kLink(kSetup);
 GamePlaySceneFour::GamePlaySceneFour() : GamePlayScene(kSetup) {}
 
 GamePlaySceneFour* GamePlaySceneFour::create() {
-    return createGamePlayLayer<GamePlaySceneFour>();
+    return engine::create<GamePlaySceneFour>();
 }
 
 engine::Scene* GamePlaySceneFour::createScene() {

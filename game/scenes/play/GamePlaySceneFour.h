@@ -21,7 +21,7 @@ protected:
     void touchEndedSteps(engine::Vec2 location) override;
 
 private:
-    friend GamePlaySceneFour* createGamePlayLayer<GamePlaySceneFour>();
+    friend class engine::CreateAccess;
     GamePlaySceneFour();
 
     void pickUp(Rubbed item, engine::Vec2 location);

@@ -73,7 +73,7 @@ const GamePlayLink<GamePlaySceneFourteen> kLink(kSetup);
 GamePlaySceneFourteen::GamePlaySceneFourteen() : GamePlayScene(kSetup) {}
 
 GamePlaySceneFourteen* GamePlaySceneFourteen::create() {
-    return createGamePlayLayer<GamePlaySceneFourteen>();
+    return engine::create<GamePlaySceneFourteen>();
 }
 
 engine::Scene* GamePlaySceneFourteen::createScene() {

@@ -16,7 +16,7 @@ protected:
     void touchEndedSteps(engine::Vec2 location) override;
 
 private:
-    friend GamePlaySceneFourteen* createGamePlayLayer<GamePlaySceneFourteen>();
+    friend class engine::CreateAccess;
     GamePlaySceneFourteen();
     void dropIntoBox(int butter);
     void armBox(int butter);

@@ -82,7 +82,7 @@ const GamePlayLink<GamePlaySceneSix> kLink(kSetup);
 GamePlaySceneSix::GamePlaySceneSix() : GamePlayScene(kSetup) {}
 
 GamePlaySceneSix* GamePlaySceneSix::create() {
-    return createGamePlayLayer<GamePlaySceneSix>();
+    return engine::create<GamePlaySceneSix>();
 }
 
 engine::Scene* GamePlaySceneSix::createScene() {

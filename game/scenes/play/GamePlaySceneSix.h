@@ -20,7 +20,7 @@ protected:
     void touchEndedSteps(engine::Vec2 location) override;
 
 private:
-    friend GamePlaySceneSix* createGamePlayLayer<GamePlaySceneSix>();
+    friend class engine::CreateAccess;
     GamePlaySceneSix();
 
     [[nodiscard]] bool hits(const char* name, engine::Vec2 location) const;

@@ -44,7 +44,7 @@ const GamePlayLink<GamePlaySceneThree> kLink(kSetup);
 GamePlaySceneThree::GamePlaySceneThree() : GamePlayScene(kSetup) {}
 
 GamePlaySceneThree* GamePlaySceneThree::create() {
-    return createGamePlayLayer<GamePlaySceneThree>();
+    return engine::create<GamePlaySceneThree>();
 }
 
 engine::Scene* GamePlaySceneThree::createScene() {

@@ -15,7 +15,7 @@ protected:
     bool touchSteps(engine::Vec2 location) override;
 
 private:
-    friend GamePlaySceneThree* createGamePlayLayer<GamePlaySceneThree>();
+    friend class engine::CreateAccess;
     GamePlaySceneThree();
     void cheer();
 
