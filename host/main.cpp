@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"
+#include "engine/core/SanitizerBuild.h"
 #include "engine/core/Trace.h"
 #include "engine/director/Director.h"
 #include "engine/storage/SettingsStore.h"
@@ -37,7 +38,7 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if DAIRY_ADDRESS_SANITIZER
 // For sanitizer builds (CTest passes ASAN_OPTIONS and LSAN_OPTIONS in the environment, whose
 // flags win over these): the JVM takes SIGSEGV on purpose and must keep its own handler, and its
 // stack walking does not cope with fake stacks.
