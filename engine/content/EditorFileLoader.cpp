@@ -15,6 +15,10 @@
 namespace engine {
 
 namespace {
+// Far outside any screen: a stand-in has no size, and at the origin a touch on the screen's
+// corner (or on where a finder centres a node) would land on it and do the step it stands for.
+constexpr Vec2 kStandInPosition{-1.0e6f, -1.0e6f};
+
 std::shared_ptr<const CsbDocument> loadDocument(const std::string& fileName) {
     const std::string path = FileUtils::instance().fullPathFor(fileName);
     if (path.empty()) {
@@ -98,6 +102,7 @@ Node* EditorFileLoader::requireChild(Node* root, const std::string& childName,
     Node* standIn = Node::create();
     standIn->setName(childName);
     standIn->setVisible(false);
+    standIn->setPosition(kStandInPosition);
     root->addChild(standIn);
     return standIn;
 }
