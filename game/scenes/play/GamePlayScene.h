@@ -2,6 +2,7 @@
 
 #include "engine/content/AssetCheck.h"
 #include "engine/content/Timeline.h"
+#include "engine/core/Create.h"
 #include "engine/core/RefPtr.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/ParticleSystem.h"
@@ -157,18 +158,8 @@ private:
     engine::RefPtr<engine::ParticleSystem> m_successSparkle;
 };
 
-// The two factories every scene class offers: T::create() builds and initialises the layer
-// (null on failure); T::createScene() wraps a new layer in a new engine scene.
-template <class T> T* createGamePlayLayer() {
-    T* layer = new T();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
-
+// The scene factory every scene class offers: T::createScene() wraps a new layer from T::create()
+// (engine::create<T>(), null on failure) in a new engine scene.
 template <class T> engine::Scene* createGamePlayScene() {
     engine::Scene* scene = engine::Scene::create();
     if (T* layer = T::create()) {

@@ -102,7 +102,7 @@ const engine::AssetDeclaration kAssets(
 GamePlaySceneFifteen::GamePlaySceneFifteen() : DragItemScene(kSetup, kTable) {}
 
 GamePlaySceneFifteen* GamePlaySceneFifteen::create() {
-    return createGamePlayLayer<GamePlaySceneFifteen>();
+    return engine::create<GamePlaySceneFifteen>();
 }
 
 engine::Scene* GamePlaySceneFifteen::createScene() {

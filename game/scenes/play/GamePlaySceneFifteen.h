@@ -11,6 +11,6 @@ public:
     static engine::Scene* createScene();
 
 private:
-    friend GamePlaySceneFifteen* createGamePlayLayer<GamePlaySceneFifteen>();
+    friend class engine::CreateAccess;
     GamePlaySceneFifteen();
 };

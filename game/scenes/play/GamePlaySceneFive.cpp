@@ -100,7 +100,7 @@ const engine::AssetDeclaration kAssets(
 GamePlaySceneFive::GamePlaySceneFive() : DragItemScene(kSetup, kTable) {}
 
 GamePlaySceneFive* GamePlaySceneFive::create() {
-    return createGamePlayLayer<GamePlaySceneFive>();
+    return engine::create<GamePlaySceneFive>();
 }
 
 engine::Scene* GamePlaySceneFive::createScene() {

@@ -11,6 +11,6 @@ public:
     static engine::Scene* createScene();
 
 private:
-    friend GamePlaySceneFive* createGamePlayLayer<GamePlaySceneFive>();
+    friend class engine::CreateAccess;
     GamePlaySceneFive();
 };

@@ -115,7 +115,7 @@ const engine::AssetDeclaration kAssets(
 GamePlaySceneFour::GamePlaySceneFour() : DragItemScene(kSetup, kTable) {}
 
 GamePlaySceneFour* GamePlaySceneFour::create() {
-    return createGamePlayLayer<GamePlaySceneFour>();
+    return engine::create<GamePlaySceneFour>();
 }
 
 engine::Scene* GamePlaySceneFour::createScene() {

@@ -12,6 +12,6 @@ public:
     static engine::Scene* createScene();
 
 private:
-    friend GamePlaySceneFour* createGamePlayLayer<GamePlaySceneFour>();
+    friend class engine::CreateAccess;
     GamePlaySceneFour();
 };

@@ -82,7 +82,7 @@ const engine::AssetDeclaration kAssets(
 GamePlaySceneFourteen::GamePlaySceneFourteen() : DragItemScene(kSetup, kTable) {}
 
 GamePlaySceneFourteen* GamePlaySceneFourteen::create() {
-    return createGamePlayLayer<GamePlaySceneFourteen>();
+    return engine::create<GamePlaySceneFourteen>();
 }
 
 engine::Scene* GamePlaySceneFourteen::createScene() {

@@ -10,6 +10,6 @@ public:
     static engine::Scene* createScene();
 
 private:
-    friend GamePlaySceneFourteen* createGamePlayLayer<GamePlaySceneFourteen>();
+    friend class engine::CreateAccess;
     GamePlaySceneFourteen();
 };

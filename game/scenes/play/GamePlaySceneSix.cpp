@@ -129,7 +129,7 @@ const engine::AssetDeclaration kAssets(
 GamePlaySceneSix::GamePlaySceneSix() : DragItemScene(kSetup, kTable) {}
 
 GamePlaySceneSix* GamePlaySceneSix::create() {
-    return createGamePlayLayer<GamePlaySceneSix>();
+    return engine::create<GamePlaySceneSix>();
 }
 
 engine::Scene* GamePlaySceneSix::createScene() {

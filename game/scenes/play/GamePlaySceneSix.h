@@ -11,6 +11,6 @@ public:
     static engine::Scene* createScene();
 
 private:
-    friend GamePlaySceneSix* createGamePlayLayer<GamePlaySceneSix>();
+    friend class engine::CreateAccess;
     GamePlaySceneSix();
 };

@@ -69,7 +69,7 @@ const GamePlayLink<GamePlaySceneSixteen> kLink(kSetup);
 GamePlaySceneSixteen::GamePlaySceneSixteen() : GamePlayScene(kSetup) {}
 
 GamePlaySceneSixteen* GamePlaySceneSixteen::create() {
-    return createGamePlayLayer<GamePlaySceneSixteen>();
+    return engine::create<GamePlaySceneSixteen>();
 }
 
 engine::Scene* GamePlaySceneSixteen::createScene() {

@@ -16,7 +16,7 @@ protected:
     bool touchSteps(engine::Vec2 location) override;
 
 private:
-    friend GamePlaySceneSixteen* createGamePlayLayer<GamePlaySceneSixteen>();
+    friend class engine::CreateAccess;
     GamePlaySceneSixteen();
     // Whether the dialogue's button `name` holds the touch location.
     [[nodiscard]] bool dialogueButtonHit(const char* name, engine::Vec2 location) const;

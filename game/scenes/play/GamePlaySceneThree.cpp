@@ -64,7 +64,7 @@ const engine::AssetDeclaration kAssets("GamePlaySceneThree", assets());
 GamePlaySceneThree::GamePlaySceneThree() : TapStepScene(kSetup, kIntroSteps, kSteps) {}
 
 GamePlaySceneThree* GamePlaySceneThree::create() {
-    return createGamePlayLayer<GamePlaySceneThree>();
+    return engine::create<GamePlaySceneThree>();
 }
 
 engine::Scene* GamePlaySceneThree::createScene() {

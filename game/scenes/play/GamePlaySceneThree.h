@@ -13,6 +13,6 @@ protected:
     void addEntryContent() override;
 
 private:
-    friend GamePlaySceneThree* createGamePlayLayer<GamePlaySceneThree>();
+    friend class engine::CreateAccess;
     GamePlaySceneThree();
 };
