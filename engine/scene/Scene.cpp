@@ -1,4 +1,5 @@
 #include "engine/scene/Scene.h"
+#include "engine/core/Create.h"
 
 #include "engine/core/Trace.h"
 #include "engine/director/Director.h"
@@ -11,9 +12,8 @@
 
 namespace engine {
 
-namespace {
-std::string demangledClassName(const Node& node) {
-    const char* mangled = typeid(node).name();
+std::string Scene::traceNameOf(const std::type_info& type) {
+    const char* mangled = type.name();
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> text(
         abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
@@ -21,16 +21,9 @@ std::string demangledClassName(const Node& node) {
     const size_t colons = name.rfind("::");
     return colons == std::string::npos ? name : name.substr(colons + 2);
 }
-} // namespace
 
 Scene* Scene::create() {
-    auto* scene = new Scene();
-    if (!scene->init()) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return engine::create<Scene>();
 }
 
 bool Scene::init() {
@@ -50,7 +43,8 @@ std::string Scene::traceName() const {
         return getName();
     }
     if (!getChildren().empty()) {
-        return demangledClassName(*getChildren().front());
+        const Node& layer = *getChildren().front();
+        return traceNameOf(typeid(layer));
     }
     return "Scene";
 }

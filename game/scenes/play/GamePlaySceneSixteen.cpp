@@ -4,7 +4,10 @@
 #include "engine/actions/DelayTime.h"
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/front/MainMenu.h"
+#include "game/scenes/play/GamePlayChain.h"
+#include "game/scenes/play/SharedSounds.h"
 
+#include <string>
 #include <vector>
 
 using engine::AssetRequirement;
@@ -15,17 +18,19 @@ using engine::Vec2;
 namespace {
 constexpr const char* kEditorFile = "scene16.csb";
 constexpr const char* kDialogue = "dialogue";
-constexpr const char* kHome = "home";
+constexpr const char* kHome = "home"; // the dialogue's buttons
 constexpr const char* kRefresh = "refresh";
 constexpr const char* kTruck = "truck";
 constexpr const char* kTruckHint = "handIndi";
 constexpr const char* kTruckLeaves = "goingToMarket";
 constexpr const char* kDialogueComes = "completionPopUp";
-constexpr const char* kSelectionSound = "sounds/selection.mp3";
 constexpr const char* kTruckSound = "sounds/plenwick/truck.mp3";
 constexpr const char* kWinMusic = "sounds/plenwick/win_contest_music.mp3";
-constexpr const char* kCheerSound = "sounds/cheer.mp3";
 constexpr const char* kVoice = "sounds/plenwick/have_so_much_funn.mp3";
+
+std::string inDialogue(const char* button) {
+    return std::string(kDialogue) + "/" + button;
+}
 
 // The dialogue's buttons answer every touch, shown or not: until "completionPopUp" brings the
 // dialogue in, they must lie off screen in every pose the scene holds before it (the file's
@@ -34,15 +39,15 @@ std::vector<AssetRequirement> assets() {
     std::vector<AssetRequirement> out = {
         AssetRequirement::nodeExists(kEditorFile, kTruck),
         AssetRequirement::nodeExists(kEditorFile, kDialogue),
-        AssetRequirement::nodeExists(kEditorFile, "dialogue/home"),
-        AssetRequirement::nodeExists(kEditorFile, "dialogue/refresh"),
+        AssetRequirement::nodeExists(kEditorFile, inDialogue(kHome)),
+        AssetRequirement::nodeExists(kEditorFile, inDialogue(kRefresh)),
         AssetRequirement::animationExists(kEditorFile, kTruckHint),
         // The dialogue comes 10 s after the truck leaves, the cheer 2 s after the dialogue.
         AssetRequirement::animationExists(kEditorFile, kTruckLeaves, 600),
         AssetRequirement::animationExists(kEditorFile, kDialogueComes, 120)};
     for (const double frame : {0.0, 10.0, 70.0, 80.0, 380.0}) {
-        for (const char* button : {"dialogue/home", "dialogue/refresh"}) {
-            out.push_back(AssetRequirement::nodeOutOfReach(kEditorFile, button, frame));
+        for (const char* button : {kHome, kRefresh}) {
+            out.push_back(AssetRequirement::nodeOutOfReach(kEditorFile, inDialogue(button), frame));
         }
     }
     return out;
@@ -58,12 +63,13 @@ const GamePlaySetup kSetup{
     .loadingArgument = 0,
     .nextScene = nullptr,
 };
+const GamePlayLink<GamePlaySceneSixteen> kLink(kSetup);
 } // namespace
 
 GamePlaySceneSixteen::GamePlaySceneSixteen() : GamePlayScene(kSetup) {}
 
 GamePlaySceneSixteen* GamePlaySceneSixteen::create() {
-    return createGamePlayLayer<GamePlaySceneSixteen>();
+    return engine::create<GamePlaySceneSixteen>();
 }
 
 engine::Scene* GamePlaySceneSixteen::createScene() {
@@ -80,7 +86,7 @@ void GamePlaySceneSixteen::playIntro() {
 bool GamePlaySceneSixteen::dialogueButtonHit(const char* name, Vec2 location) const {
     const engine::Node* dialogue = node(kDialogue);
     const Vec2 inDialogue = dialogue->convertToNodeSpace(convertToWorldSpace(location));
-    return dialogue->getChildByName(name)->getBoundingBox().containsPoint(inDialogue);
+    return node(kDialogue, name)->getBoundingBox().containsPoint(inDialogue);
 }
 
 bool GamePlaySceneSixteen::touchSteps(Vec2 location) {
@@ -94,7 +100,7 @@ bool GamePlaySceneSixteen::touchSteps(Vec2 location) {
     }
     if (m_truckArmed && node(kTruck)->getBoundingBox().containsPoint(location)) {
         m_truckArmed = false;
-        playEffect(kSelectionSound, false);
+        playEffect(shared_sounds::kSelection, false);
         timeline().pause();
         play(kTruckLeaves);
         playEffect(kTruckSound, false);
@@ -111,14 +117,8 @@ void GamePlaySceneSixteen::showEndDialogue() {
     play(kDialogueComes);
 }
 
-void GamePlaySceneSixteen::cheer() {
-    playEffect(kCheerSound, false);
-    restartSuccessSparkle();
-}
-
 void GamePlaySceneSixteen::shakeButtons() {
     playEffect(kVoice, false);
-    engine::Node* dialogue = node(kDialogue);
-    shakeNode(dialogue->getChildByName(kHome), 0, 7, 0.25);
-    shakeNode(dialogue->getChildByName(kRefresh), 0, 7, 0.25);
+    shakeNode(node(kDialogue, kHome), 0, 7, 0.25);
+    shakeNode(node(kDialogue, kRefresh), 0, 7, 0.25);
 }

@@ -6,10 +6,102 @@
 
 #include <cassert>
 #include <cstdint>
+#include <utility>
 
 TapStepScene::TapStepScene(const GamePlaySetup& setup, std::span<const TapAction> intro,
                            std::span<const TapStep> steps)
     : GamePlayScene(setup), m_intro(intro), m_steps(steps), m_armed(steps.size(), false) {}
+
+namespace {
+using engine::AssetRequirement;
+
+// The node an action works on, or null.
+const char* nodeOf(const TapAction& action) {
+    using Kind = TapAction::Kind;
+    switch (action.kind) {
+    case Kind::Show:
+    case Kind::Hide:
+    case Kind::FadeTo:
+    case Kind::Shake:
+    case Kind::StopNode:
+    case Kind::ShowTwin:
+        return action.name;
+    default:
+        return nullptr;
+    }
+}
+
+// The animation an action plays, or null.
+const char* animationOf(const TapAction& action) {
+    const bool plays =
+        action.kind == TapAction::Kind::Play || action.kind == TapAction::Kind::PlayLoop;
+    return plays ? action.name : nullptr;
+}
+
+// Every action of the tables, intro first, the steps' next, then the other lists.
+template <class Visit>
+void forEachAction(std::span<const TapAction> intro, std::span<const TapStep> steps,
+                   std::span<const std::span<const TapAction>> moreLists, Visit visit) {
+    for (const TapAction& action : intro) {
+        visit(action);
+    }
+    for (const TapStep& step : steps) {
+        for (const auto* list : {&step.onHit, &step.followUp}) {
+            for (const TapAction& action : *list) {
+                visit(action);
+            }
+        }
+    }
+    for (const std::span<const TapAction> list : moreLists) {
+        for (const TapAction& action : list) {
+            visit(action);
+        }
+    }
+}
+
+bool names(const AssetRequirement& requirement, const std::string& node, bool animation) {
+    if (animation) {
+        return requirement.kind == AssetRequirement::Kind::AnimationExists &&
+               requirement.animation == node;
+    }
+    return requirement.kind != AssetRequirement::Kind::AnimationExists && requirement.node == node;
+}
+} // namespace
+
+std::vector<AssetRequirement> TapStepScene::assetsOf(const GamePlaySetup& setup,
+                                                     std::span<const TapAction> intro,
+                                                     std::span<const TapStep> steps,
+                                                     std::vector<AssetRequirement> extras) {
+    return assetsOf(setup, intro, steps, {}, std::move(extras));
+}
+
+std::vector<AssetRequirement> TapStepScene::assetsOf(
+    const GamePlaySetup& setup, std::span<const TapAction> intro, std::span<const TapStep> steps,
+    std::span<const std::span<const TapAction>> moreLists, std::vector<AssetRequirement> extras) {
+    std::vector<AssetRequirement> out = GamePlayScene::skeletonAssetsOf(setup);
+    out.insert(out.end(), extras.begin(), extras.end());
+    const auto require = [&](const char* name, bool animation) {
+        for (const AssetRequirement& known : out) {
+            if (known.file == setup.editorFile && names(known, name, animation)) {
+                return;
+            }
+        }
+        out.push_back(animation ? AssetRequirement::animationExists(setup.editorFile, name)
+                                : AssetRequirement::nodeExists(setup.editorFile, name));
+    };
+    for (const TapStep& step : steps) {
+        require(step.node, false);
+    }
+    forEachAction(intro, steps, moreLists, [&](const TapAction& action) {
+        if (const char* node = nodeOf(action)) {
+            require(node, false);
+        }
+        if (const char* animation = animationOf(action)) {
+            require(animation, true);
+        }
+    });
+    return out;
+}
 
 void TapStepScene::playIntro() {
     run(m_intro, 0);
@@ -26,10 +118,11 @@ bool TapStepScene::touchSteps(engine::Vec2 location) {
     return false;
 }
 
-void TapStepScene::run(std::span<const TapAction> actions, size_t step) {
+void TapStepScene::run(std::span<const TapAction> actions, size_t owner,
+                       std::function<bool()> stillDue) {
     auto next = actions.begin();
     for (; next != actions.end() && next->kind != TapAction::Kind::Delay; ++next) {
-        perform(*next, step);
+        perform(*next, owner);
     }
     if (next == actions.end()) {
         return;
@@ -46,16 +139,19 @@ void TapStepScene::run(std::span<const TapAction> actions, size_t step) {
             ++next;
         }
         const std::span<const TapAction> calls(group, next);
-        sequence.push_back(engine::CallFunc::create([this, calls, step] {
+        sequence.push_back(engine::CallFunc::create([this, calls, owner, stillDue] {
+            if (stillDue && !stillDue()) {
+                return;
+            }
             for (const TapAction& action : calls) {
-                perform(action, step);
+                perform(action, owner);
             }
         }));
     }
     runSteps(sequence);
 }
 
-void TapStepScene::perform(const TapAction& action, size_t step) {
+void TapStepScene::perform(const TapAction& action, size_t owner) {
     using Kind = TapAction::Kind;
     switch (action.kind) {
     case Kind::Sound:
@@ -83,7 +179,8 @@ void TapStepScene::perform(const TapAction& action, size_t step) {
         break;
     }
     case Kind::Disarm:
-        m_armed[step] = false;
+        assert(owner < m_armed.size() && "disarm outside a step's lists");
+        m_armed[owner] = false;
         break;
     case Kind::Show:
         node(action.name)->setVisible(true);
@@ -107,5 +204,29 @@ void TapStepScene::perform(const TapAction& action, size_t step) {
     case Kind::Complete:
         completionStep();
         break;
+    case Kind::StopNode:
+        node(action.name)->stopAllActions();
+        break;
+    case Kind::Pause:
+        timeline().pause();
+        break;
+    case Kind::Sparkle:
+        restartSuccessSparkle();
+        break;
+    case Kind::ResetCount:
+        m_counter = 0;
+        break;
+    case Kind::ArmItem:
+    case Kind::SlideBack:
+    case Kind::MoveItem:
+    case Kind::PlaceItem:
+    case Kind::HideItem:
+    case Kind::ShowTwin:
+        performOnItem(action, owner);
+        break;
     }
+}
+
+void TapStepScene::performOnItem(const TapAction&, size_t) {
+    assert(false && "a step table uses a word about draggable items in a scene that has none");
 }
