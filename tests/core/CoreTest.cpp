@@ -107,9 +107,9 @@ TEST(Value, WritesCompactAsciiJson) {
         {Value(595.45f), "595.45"},
         {Value(200.0), "200"},
         {Value(-3.0), "-3"},
-        {Value(1e20), "1e+20"},
+        {Value(1e20), "1e20"},
         {Value("a\"b\\c\n"), R"("a\"b\\c\n")"},
-        {Value("Kühe 🐄"), R"("K\u00fche \ud83d\udc04")"},
+        {Value("Kühe 🐄"), R"("K\u00FChe \uD83D\uDC04")"},
         {Value(ValueMap{{"calling_method_name", "hideAd"}}), R"({"calling_method_name":"hideAd"})"},
         {Value(ValueVector{1, "x", ValueVector{}}), R"([1,"x",[]])"},
     };
