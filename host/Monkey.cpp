@@ -12,6 +12,7 @@
 #include "host/TraceHub.h"
 
 #include <cinttypes>
+#include <cmath>
 
 namespace host {
 
@@ -29,7 +30,7 @@ constexpr int kMaxCloseTries = 4;
 constexpr uint64_t kProbeStream = 0x68616e646f766572; // "handover"
 
 int64_t framesFor(double seconds) {
-    return static_cast<int64_t>(seconds / GameRunner::kFrameSeconds + 0.5);
+    return std::llround(seconds / GameRunner::kFrameSeconds);
 }
 
 } // namespace

@@ -152,6 +152,9 @@ SettingsStore& SettingsStore::instance() {
 
 SettingsStore::SettingsStore() = default;
 
+// close() throws only when its lock or a log line cannot be had; ending the process then is
+// right, a store in an unknown state is not kept.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 SettingsStore::~SettingsStore() {
     close();
 }
