@@ -463,7 +463,9 @@ void SettingsStore::close() {
 }
 
 void SettingsStore::closeFile() {
-    if (m_upsert) {
+    if (!m_upsert && !m_readOnlyPath.empty() && !m_unsaved.empty()) {
+        writeAgain(); // a last chance for the changes kept in memory
+    } else if (m_upsert) {
         saveUnsaved();
     }
     m_unsaved.clear();

@@ -36,7 +36,8 @@ public:
     static SettingsStore& instance();
 
     SettingsStore();
-    ~SettingsStore(); // NOLINT(bugprone-exception-escape): see its definition
+    // NOLINTNEXTLINE(bugprone-exception-escape): see the definition
+    ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
