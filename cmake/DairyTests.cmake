@@ -1,4 +1,8 @@
-# One GoogleTest program per folder of tests/, each run by CTest as one test.
+# One GoogleTest program per folder of tests/; CTest lists each of its cases as a test of its own,
+# named "<area>.<Suite>.<Case>" and labelled with the area, so `ctest -R` or `ctest -L` picks
+# cases and they run in parallel. The cases are listed when CTest runs (not at build time), so a
+# cross build that cannot run its programs still builds.
+include(GoogleTest)
 # Engine areas link the static engine; game areas link the shared game library (which carries
 # the engine), never both, so each process has one copy of the engine's singletons.
 set(DAIRY_ENGINE_TEST_AREAS core scene actions director input content storage audio jni render)
@@ -104,8 +108,15 @@ function(dairy_add_test_area area kind)
     if(TARGET asset_check)
         add_dependencies(${name} asset_check)
     endif()
-    add_test(NAME ${area} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${area} PROPERTIES ENVIRONMENT "${DAIRY_TEST_ENV}" TIMEOUT 900)
+    # gtest_discover_tests flattens list values: the environment's entries keep their separators
+    # escaped so that each stays one entry.
+    string(REPLACE ";" "\\;" environment "${DAIRY_TEST_ENV}")
+    gtest_discover_tests(${name}
+        TEST_PREFIX "${area}."
+        NO_PRETTY_VALUES
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900 LABELS ${area})
 endfunction()
 
 foreach(area IN LISTS DAIRY_ENGINE_TEST_AREAS)
