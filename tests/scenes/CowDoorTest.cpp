@@ -23,8 +23,7 @@ protected:
         const auto names = animationsPlayed();
         return std::find(names.begin(), names.end(), animation) != names.end();
     }
-    // Frames to the first frame at which `seconds` have passed.
-    static int frames(double seconds) { return static_cast<int>(std::ceil(seconds * 30 - 1e-6)); }
+    static int frames(double seconds) { return testing_support::frames(seconds); }
 };
 
 TEST_F(CowDoor, TheCowsWalkInThreeFramesAndTheIntroArmsTheDoorAfterSixSeconds) {
