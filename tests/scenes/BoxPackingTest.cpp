@@ -1,6 +1,7 @@
 #include "engine/content/Timeline.h"
 #include "game/scenes/play/GamePlaySceneFifteen.h"
 #include "scenes/PlayTest.h"
+#include "support/engine/ShakeCheck.h"
 
 #include <functional>
 #include <string>
@@ -227,7 +228,8 @@ TEST_F(BoxPacking, EachBoxSoundsAndSparklesButOnlyTheThirdEndsTheScene) {
         EXPECT_TRUE(mustFind("nextIndi")->isVisible());
         EXPECT_EQ(count("sounds/completion.mp3"), 4u);
         EXPECT_TRUE(dynamic_cast<engine::ParticleSystem*>(mustFind("nextParticle"))->isActive());
-        EXPECT_EQ(mustFind("nextIndi")->getNumberOfRunningActions(), 1u) << "it shakes";
+        // Sideways by 7 points, a half swing of 0.25 s.
+        testing_support::expectShake(mustFind("nextIndi"), 7, 0, 0.5);
     }
     for (int n = 1; n <= 3; ++n) {
         EXPECT_TRUE(packedShown(n)) << n;

@@ -1,6 +1,7 @@
 #include "engine/content/Timeline.h"
 #include "game/scenes/play/GamePlaySceneFourteen.h"
 #include "scenes/PlayTest.h"
+#include "support/engine/ShakeCheck.h"
 
 #include <functional>
 #include <string>
@@ -247,7 +248,8 @@ TEST_F(ButterBoxing, TheFirstBoxBringsTheSecondAndOnlyTheSecondShowsTheNextIndic
     EXPECT_TRUE(mustFind("nextIndi")->isVisible());
     EXPECT_EQ(effectsPlayed().back(), "sounds/completion.mp3");
     EXPECT_TRUE(dynamic_cast<engine::ParticleSystem*>(mustFind("nextParticle"))->isActive());
-    EXPECT_EQ(mustFind("nextIndi")->getNumberOfRunningActions(), 1u) << "it shakes";
+    // Sideways by 7 points, a half swing of 0.25 s.
+    testing_support::expectShake(mustFind("nextIndi"), 7, 0, 0.5);
     EXPECT_FALSE(hintHandShown()) << "the scene shows the hint again only after a failed drop";
 }
 

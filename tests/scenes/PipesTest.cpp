@@ -1,6 +1,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "game/scenes/play/GamePlaySceneFive.h"
+#include "support/engine/ShakeCheck.h"
 #include "support/game/StepSceneTest.h"
 
 #include <string>
@@ -65,8 +66,9 @@ TEST_F(Pipes, ThePipesWaitForTheIntroAndTheShakingHand) {
             EXPECT_EQ(unclaimedTouches(), unclaimed + 1) << when;
         }
     });
-    EXPECT_GE(mustFind("hand1")->getNumberOfRunningActions(), 1u) << "it shakes";
     EXPECT_FALSE(visible("hand2"));
+    // Sideways by 7 points, a half swing of 0.25 s.
+    testing_support::expectShake(mustFind("hand1"), 7, 0, 0.5);
 }
 
 TEST_F(Pipes, EachPipeIsPickedUpFollowsTheFingerAndFitsWhenTheFingerEntersTheInlet) {

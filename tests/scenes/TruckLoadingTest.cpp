@@ -1,6 +1,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "game/scenes/play/GamePlaySceneSix.h"
+#include "support/engine/ShakeCheck.h"
 #include "support/game/StepSceneTest.h"
 
 #include <string>
@@ -86,7 +87,8 @@ TEST_F(TruckLoading, TheHandleOpensTheDoorAfterTheIntroAndTheJarsWaitForTheDoor)
             EXPECT_EQ(count(kDoor), 1u) << "the door opens once, " << when;
         }
     });
-    EXPECT_GE(mustFind("handP1")->getNumberOfRunningActions(), 1u) << "it shakes";
+    // Sideways by 7 points, a half swing of 0.3 s.
+    testing_support::expectShake(mustFind("handP1"), 7, 0, 0.6);
 }
 
 TEST_F(TruckLoading, EachJarLoadsWhenItTouchesItsOwnArea) {

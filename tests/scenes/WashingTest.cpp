@@ -2,6 +2,7 @@
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/content/Timeline.h"
 #include "game/scenes/play/GamePlaySceneFour.h"
+#include "support/engine/ShakeCheck.h"
 #include "support/game/StepSceneTest.h"
 
 #include <string>
@@ -315,7 +316,8 @@ TEST_F(Washing, TheDryCowShowsTheNextIndicatorHalfASecondAfterTheTowel) {
         EXPECT_EQ(mustFind("nextIndi")->isVisible(), shown) << when;
     });
     EXPECT_EQ(effectsPlayed().back(), "sounds/completion.mp3");
-    EXPECT_EQ(mustFind("nextIndi")->getNumberOfRunningActions(), 1u) << "it shakes";
+    // Sideways by 7 points, a half swing of 0.25 s.
+    testing_support::expectShake(mustFind("nextIndi"), 7, 0, 0.5);
 }
 
 TEST_F(Washing, ABubbleAlreadyOpaqueStaysOpaqueInsteadOfWrappingRound) {
