@@ -13,8 +13,8 @@ add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-
 add_link_options(-fsanitize=address,undefined)
 
 # One executable per fuzz/fuzz_*.cpp. Targets of the engine's readers link the static engine;
-# fuzz_bridge_* link the game library, which carries the engine; fuzz_script compiles the host's
-# script reader in.
+# fuzz_bridge_* link the game library, which carries the engine; fuzz_script links the host's
+# library for its script reader.
 function(dairy_add_fuzz_targets)
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/fuzz_*.cpp)
     foreach(src IN LISTS srcs)
@@ -22,10 +22,7 @@ function(dairy_add_fuzz_targets)
         add_executable(${name} ${src})
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
         if(name STREQUAL "fuzz_script")
-            target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/host/ScriptParser.cpp
-                                           ${CMAKE_SOURCE_DIR}/host/Script.cpp
-                                           ${CMAKE_SOURCE_DIR}/host/Target.cpp)
-            target_link_libraries(${name} PRIVATE engine)
+            target_link_libraries(${name} PRIVATE dairy_host)
         elseif(name MATCHES "^fuzz_bridge_")
             target_link_libraries(${name} PRIVATE game PkgConfig::JANSSON)
         else()

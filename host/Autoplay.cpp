@@ -254,8 +254,8 @@ void Autoplay::reportScreen(const Entry& entry, bool played, double until) {
     const int number = PlaybookRegistry::sceneNumber(entry.screen);
     std::string label;
     if (number > 0) {
-        label =
-            "scene " + std::to_string(number) + "/" + std::to_string(PlaybookRegistry::kSceneCount);
+        label = "scene " + std::to_string(number) + "/" +
+                std::to_string(PlaybookRegistry::sceneCount());
     } else {
         label = PlaybookRegistry::chainIndex(entry.screen) >= 0 ? "front end" : "screen";
     }

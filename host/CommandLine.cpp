@@ -1,5 +1,7 @@
 #include "host/CommandLine.h"
 
+#include <CLI/CLI.hpp>
+
 #include <charconv>
 #include <cmath>
 
@@ -8,12 +10,13 @@ namespace host {
 namespace {
 
 constexpr int kMaxFrameSide = 16384;
+constexpr double kMaxSeconds = 86400;
 
 // "WxH" with both sides whole numbers of pixels in 1..16384.
-bool parseFrame(const std::string& text, engine::Size& out) {
+std::optional<engine::Size> frameOf(const std::string& text) {
     const size_t x = text.find('x');
     if (x == std::string::npos) {
-        return false;
+        return std::nullopt;
     }
     int width = 0;
     int height = 0;
@@ -23,37 +26,221 @@ bool parseFrame(const std::string& text, engine::Size& out) {
     auto [heightEnd, heightError] = std::from_chars(begin + x + 1, end, height);
     if (widthError != std::errc() || widthEnd != begin + x || heightError != std::errc() ||
         heightEnd != end) {
-        return false;
+        return std::nullopt;
     }
     if (width < 1 || height < 1 || width > kMaxFrameSide || height > kMaxFrameSide) {
-        return false;
+        return std::nullopt;
     }
-    out = {static_cast<float>(width), static_cast<float>(height)};
-    return true;
+    return engine::Size{static_cast<float>(width), static_cast<float>(height)};
 }
 
 // A moment of a run: seconds of game time, a plain decimal number from 0 to a day.
-bool parseSeconds(const std::string& text, double& out) {
+bool isSeconds(const std::string& text) {
     const char* begin = text.data();
     const char* end = begin + text.size();
     double value = 0;
     auto [stop, failure] = std::from_chars(begin, end, value, std::chars_format::fixed);
-    if (text.empty() || failure != std::errc() || stop != end || !std::isfinite(value) ||
-        value < 0 || value > 86400) {
-        return false;
-    }
-    out = value;
-    return true;
+    return !text.empty() && failure == std::errc() && stop == end && std::isfinite(value) &&
+           value >= 0 && value <= kMaxSeconds;
 }
 
-// A whole decimal number, digits only (no sign, no spaces), that fits the type.
-template <typename Integer> bool parseWhole(const std::string& text, Integer& out) {
+// A whole decimal number, digits only (no sign, no spaces), that fits the type, from `least` on.
+template <typename Integer> bool isWhole(const std::string& text, Integer least) {
     if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) {
         return false;
     }
+    Integer value = 0;
     const char* end = text.data() + text.size();
-    auto [stop, failure] = std::from_chars(text.data(), end, out);
-    return failure == std::errc() && stop == end;
+    auto [stop, failure] = std::from_chars(text.data(), end, value);
+    return failure == std::errc() && stop == end && value >= least;
+}
+
+// A check of one option's value; `expected` says what a good value is. CLI11 puts the option's
+// name before the message: "--frame: '960' is not WIDTHxHEIGHT ...".
+CLI::Validator valueCheck(bool (*good)(const std::string&), const std::string& expected) {
+    return CLI::Validator(
+        [good, expected](std::string& text) {
+            return good(text) ? std::string() : "'" + text + "' is not " + expected;
+        },
+        "");
+}
+
+// A value that is there: not empty, and not the next option (CLI11 would take `--data --log`
+// as the folder "--log").
+const CLI::Validator kValue(
+    [](std::string& text) {
+        if (text.empty()) {
+            return std::string("the value is empty");
+        }
+        return text.starts_with("--") ? "'" + text + "' is an option, not a value" : std::string();
+    },
+    "");
+
+// The options of every command; with fallthrough they may stand after the command too.
+void addCommonOptions(CLI::App& app, CommandLine& line) {
+    app.add_option_function<std::string>(
+           "--frame", [&line](const std::string& text) { line.frame = *frameOf(text); },
+           "view size in pixels (default 960x640)")
+        ->type_name("WxH")
+        ->check(valueCheck([](const std::string& text) { return frameOf(text).has_value(); },
+                           "WIDTHxHEIGHT in pixels from 1 to 16384 a side, as 960x640"));
+    app.add_option("--assets", line.assetFolder, "asset folder (default: the repository's pack)")
+        ->type_name("DIR")
+        ->check(kValue);
+    app.add_option("--data", line.dataFolder,
+                   "data folder; settings persist there across runs\n"
+                   "(default: a fresh temporary folder for every run)")
+        ->type_name("DIR")
+        ->check(kValue);
+    app.add_option("--scene", line.scene, "after launch, go straight to the screen of that class")
+        ->type_name("NAME")
+        ->check(kValue);
+    app.add_option("--trace", line.tracePath, "write the trace as JSON Lines to FILE")
+        ->type_name("FILE")
+        ->check(kValue);
+    app.add_flag("--log", line.printLog, "print the game's debug log");
+    app.add_flag("--measure", line.measure,
+                 "add the Java side's start-up, the wall time against game time\n"
+                 "and the resident memory (peak, after every screen) to the summary");
+    app.add_option("--jvm", line.jvmLibrary,
+                   "libjvm.so to start the Java side with, or 'none'\n"
+                   "(default: $DAIRY_JVM, else the JDK found at build time)")
+        ->type_name("PATH")
+        ->check(kValue);
+}
+
+CLI::App* addShot(CLI::App& app, CommandLine& line) {
+    CLI::App* shot =
+        app.add_subcommand("shot", "render frames of the autoplay (or of --script) to PNG files");
+    shot->add_option("--out", line.shotPath, "the picture (several --at: FILE-<seconds>s.png)")
+        ->type_name("FILE.png")
+        ->check(kValue)
+        ->check(valueCheck(
+            [](const std::string& text) { return text.size() > 4 && text.ends_with(".png"); },
+            "a picture's name: it must end in .png"));
+    shot->add_option("--at", line.shotTimes,
+                     "the moment of game time (repeatable; default: the end of the run)")
+        ->type_name("SECONDS")
+        ->check(valueCheck(isSeconds, "seconds of game time from 0 to 86400, as 4 or 12.5"))
+        ->allow_extra_args(false);
+    shot->add_option("--script", line.scriptPath, "play this script instead of the autoplay")
+        ->type_name("SCRIPT")
+        ->check(kValue);
+    return shot;
+}
+
+CLI::App* addWindow(CLI::App& app, CommandLine& line) {
+    CLI::App* window = app.add_subcommand(
+        "window", "play in a desktop window at real time, with the mouse and keys");
+    CLI::Option* script =
+        window->add_option("--script", line.scriptPath, "play this script in the window first")
+            ->type_name("SCRIPT")
+            ->check(kValue);
+    window->add_flag("--close-at-end", line.closeAtEnd, "close the window when the script has run")
+        ->needs(script);
+    return window;
+}
+
+CLI::App* addMonkey(CLI::App& app, CommandLine& line) {
+    CLI::App* monkey = app.add_subcommand(
+        "monkey", "random input in every screen of the chain, which the autoplay carries on;\n"
+                  "checks that the game survives it, keeps its stored settings and can still\n"
+                  "be played to its end");
+    monkey
+        ->add_option("--events", line.monkeyEvents,
+                     "the number of random events to make (required)")
+        ->type_name("N")
+        ->check(valueCheck([](const std::string& text) { return isWhole<int64_t>(text, 1); },
+                           "a whole number of events from 1 to 9223372036854775807"));
+    monkey
+        ->add_option("--seed", line.monkeySeed,
+                     "the random seed (default 1); the same seed, the same run")
+        ->type_name("S")
+        ->check(valueCheck([](const std::string& text) { return isWhole<uint64_t>(text, 0); },
+                           "a whole number from 0 to 18446744073709551615"));
+    return monkey;
+}
+
+// Where an option that the command line did not take belongs: "shot and window", or "".
+std::string commandsWithOption(const CLI::App& app, const std::string& option) {
+    std::string owners;
+    for (const CLI::App* command : app.get_subcommands({})) {
+        if (command->get_option_no_throw(option)) {
+            owners += (owners.empty() ? "" : " and ") + command->get_name();
+        }
+    }
+    return owners;
+}
+
+// The first argument nothing took, as one line.
+std::string unexpected(const CLI::App& app, const std::string& argument, bool commandGiven) {
+    if (argument.starts_with("-")) {
+        const std::string option = argument.substr(0, argument.find('='));
+        const std::string owners = commandsWithOption(app, option);
+        return owners.empty() ? "unknown option '" + option + "'"
+                              : option + " is an option of " + owners;
+    }
+    return commandGiven ? "unexpected argument '" + argument + "'"
+                        : "unknown command '" + argument + "'";
+}
+
+// What a command cannot run without, as one line, or "".
+std::string missing(const CommandLine& line) {
+    using Command = CommandLine::Command;
+    if (line.command == Command::Run && line.scriptPath.empty()) {
+        return "run needs a script file";
+    }
+    if (line.command == Command::Shot && line.shotPath.empty()) {
+        return "shot needs --out FILE.png";
+    }
+    if (line.command == Command::Monkey && line.monkeyEvents == 0) {
+        return "monkey needs --events N, the number of random events to make";
+    }
+    return {};
+}
+
+// A command line that only asks for `text` on stdout (the help, the version).
+CommandLine printing(std::string text) {
+    CommandLine line;
+    line.command = CommandLine::Command::Print;
+    line.text = std::move(text);
+    return line;
+}
+
+using Commands = std::vector<std::pair<CLI::App*, CommandLine::Command>>;
+
+// Every command, each with its own options.
+Commands addCommands(CLI::App& app, CommandLine& line) {
+    using Command = CommandLine::Command;
+    Commands commands;
+    commands.emplace_back(
+        app.add_subcommand("play", "autoplay every screen of the game, from the splash screen on"),
+        Command::Play);
+    CLI::App* run = app.add_subcommand("run", "play the scripted input of SCRIPT");
+    run->add_option("script", line.scriptPath, "the script file")->type_name("SCRIPT");
+    commands.emplace_back(run, Command::Run);
+    commands.emplace_back(addShot(app, line), Command::Shot);
+    commands.emplace_back(addWindow(app, line), Command::Window);
+    commands.emplace_back(addMonkey(app, line), Command::Monkey);
+    commands.emplace_back(
+        app.add_subcommand("screens", "list the screens the host can start and play"),
+        Command::Screens);
+    commands.emplace_back(app.add_subcommand("help", "show this help"), Command::Print);
+    for (const auto& [command, kind] : commands) {
+        command->allow_extras(); // said in our words by unexpected()
+    }
+    return commands;
+}
+
+// The command given, with `line.command` set to it; null when none was.
+CLI::App* chosen(const Commands& commands, CommandLine& line) {
+    for (const auto& [command, kind] : commands) {
+        if (command->parsed()) {
+            line.command = kind;
+            return command;
+        }
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -63,228 +250,46 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
     CommandLine line;
     line.jvmLibrary = environmentJvm && *environmentJvm ? environmentJvm : DAIRY_JVM_LIBRARY;
     line.assetFolder = DAIRY_SOURCE_DIR "/assets";
-    bool commandSeen = false;
-    std::optional<std::string> scriptOption; // --script, which only shot and window take
-    bool eventsGiven = false;                // --events and --seed, which only monkey takes
-    bool seedGiven = false;
 
-    for (size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& argument = arguments[i];
-        // An option's value: the next argument, which must exist and not be an option itself.
-        auto value = [&](std::string& out) {
-            if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--")) {
-                error = "option " + argument + " needs a value";
-                return false;
-            }
-            out = arguments[++i];
-            return true;
-        };
-        std::string text;
-        if (argument == "--help" || argument == "-h") {
-            line.command = Command::Help;
-            return line;
-        }
-        if (argument == "--frame") {
-            if (!value(text)) {
-                return std::nullopt;
-            }
-            if (!parseFrame(text, line.frame)) {
-                error = "bad --frame '" + text + "': expected WIDTHxHEIGHT in pixels, as 960x640";
-                return std::nullopt;
-            }
-        } else if (argument == "--assets") {
-            if (!value(line.assetFolder)) {
-                return std::nullopt;
-            }
-        } else if (argument == "--data") {
-            if (!value(text)) {
-                return std::nullopt;
-            }
-            line.dataFolder = text;
-        } else if (argument == "--scene") {
-            if (!value(text)) {
-                return std::nullopt;
-            }
-            line.scene = text;
-        } else if (argument == "--trace") {
-            if (!value(text)) {
-                return std::nullopt;
-            }
-            line.tracePath = text;
-        } else if (argument == "--jvm") {
-            if (!value(line.jvmLibrary)) {
-                return std::nullopt;
-            }
-        } else if (argument == "--log") {
-            line.printLog = true;
-        } else if (argument == "--measure") {
-            line.measure = true;
-        } else if (argument == "--out") {
-            if (!value(line.shotPath)) {
-                return std::nullopt;
-            }
-        } else if (argument == "--script") {
-            if (!value(text)) {
-                return std::nullopt;
-            }
-            scriptOption = text;
-        } else if (argument == "--at") {
-            if (!value(text)) {
-                return std::nullopt;
-            }
-            double seconds = 0;
-            if (!parseSeconds(text, seconds)) {
-                error = "bad --at '" + text +
-                        "': expected seconds of game time from 0 to 86400, as 4 or 12.5";
-                return std::nullopt;
-            }
-            line.shotTimes.push_back(seconds);
-        } else if (argument == "--events") {
-            if (!value(text)) {
-                return std::nullopt;
-            }
-            eventsGiven = true;
-            if (!parseWhole(text, line.monkeyEvents) || line.monkeyEvents < 1) {
-                error = "bad --events '" + text +
-                        "': expected a whole number of events from 1 to 9223372036854775807";
-                return std::nullopt;
-            }
-        } else if (argument == "--seed") {
-            if (!value(text)) {
-                return std::nullopt;
-            }
-            seedGiven = true;
-            if (!parseWhole(text, line.monkeySeed)) {
-                error = "bad --seed '" + text +
-                        "': expected a whole number from 0 to 18446744073709551615";
-                return std::nullopt;
-            }
-        } else if (argument == "--close-at-end") {
-            line.closeAtEnd = true;
-        } else if (argument.starts_with("-")) {
-            error = "unknown option '" + argument + "'";
-            return std::nullopt;
-        } else if (commandSeen) {
-            error = "unexpected argument '" + argument + "'";
-            return std::nullopt;
-        } else {
-            commandSeen = true;
-            if (argument == "play") {
-                line.command = Command::Play;
-            } else if (argument == "shot") {
-                line.command = Command::Shot;
-            } else if (argument == "window") {
-                line.command = Command::Window;
-            } else if (argument == "screens") {
-                line.command = Command::Screens;
-            } else if (argument == "monkey") {
-                line.command = Command::Monkey;
-            } else if (argument == "run") {
-                line.command = Command::Run;
-                if (i + 1 >= arguments.size() || arguments[i + 1].starts_with("--")) {
-                    error = "run needs a script file";
-                    return std::nullopt;
-                }
-                line.scriptPath = arguments[++i];
-            } else {
-                error = "unknown command '" + argument + "'";
-                return std::nullopt;
-            }
-        }
-    }
-    // Options that belong to one command are refused elsewhere rather than silently ignored.
-    const bool shot = line.command == Command::Shot;
-    const bool window = line.command == Command::Window;
-    if (!shot && !line.shotPath.empty()) {
-        error = "--out is an option of shot";
+    CLI::App app("The desktop host of the dairy game: it plays the phone's part around the game\n"
+                 "library, headless at virtual time (1/30 s a frame), or in a window.",
+                 "dairy");
+    app.set_version_flag("--version", DAIRY_VERSION);
+    app.allow_extras();
+    app.require_subcommand(0, 1);
+    app.fallthrough();
+    app.footer("Without a command, dairy plays. `dairy COMMAND --help` shows one command.\n");
+    addCommonOptions(app, line);
+    const Commands commands = addCommands(app, line);
+    try {
+        // CLI11 takes the arguments last first.
+        std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        return printing(app.help("", CLI::AppFormatMode::All));
+    } catch (const CLI::CallForVersion&) {
+        return printing(std::string("dairy ") + DAIRY_VERSION + "\n");
+    } catch (const CLI::ParseError& failure) {
+        error = failure.what();
         return std::nullopt;
     }
-    if (!shot && !line.shotTimes.empty()) {
-        error = "--at is an option of shot";
+    const CLI::App* given = chosen(commands, line);
+    std::vector<std::string> left = given ? given->remaining() : std::vector<std::string>();
+    const std::vector<std::string> global = app.remaining();
+    left.insert(left.end(), global.begin(), global.end());
+    if (!left.empty()) {
+        error = unexpected(app, left.front(), given != nullptr);
         return std::nullopt;
     }
-    if (scriptOption && !shot && !window) {
-        error = line.command == Command::Run ? "run takes its script as `run SCRIPT`, not --script"
-                                             : "--script is an option of shot and window";
-        return std::nullopt;
+    if (line.command == Command::Print) {
+        // The whole help, not the help of `help` that App::help would give once it is chosen.
+        return printing(app.get_formatter()->make_help(&app, "dairy", CLI::AppFormatMode::All));
     }
-    const bool monkey = line.command == Command::Monkey;
-    if (!monkey && (eventsGiven || seedGiven)) {
-        error = std::string(eventsGiven ? "--events" : "--seed") + " is an option of monkey";
-        return std::nullopt;
-    }
-    if (monkey && !eventsGiven) {
-        error = "monkey needs --events N, the number of random events to make";
-        return std::nullopt;
-    }
-    if (line.closeAtEnd && !(window && scriptOption)) {
-        error = "--close-at-end is an option of window with --script";
-        return std::nullopt;
-    }
-    if (scriptOption) {
-        line.scriptPath = *scriptOption;
-        if (line.scriptPath.empty()) {
-            error = "an empty value was given";
-            return std::nullopt;
-        }
-    }
-    if (shot) {
-        if (line.shotPath.empty()) {
-            error = "shot needs --out FILE.png";
-            return std::nullopt;
-        }
-        if (line.shotPath.size() <= 4 || !line.shotPath.ends_with(".png")) {
-            error = "--out '" + line.shotPath + "': the picture's name must end in .png";
-            return std::nullopt;
-        }
-    }
-    for (const std::string* empty : {&line.assetFolder, &line.jvmLibrary}) {
-        if (empty->empty()) {
-            error = "an empty path was given";
-            return std::nullopt;
-        }
-    }
-    if ((line.dataFolder && line.dataFolder->empty()) ||
-        (line.tracePath && line.tracePath->empty()) || (line.scene && line.scene->empty())) {
-        error = "an empty value was given";
+    error = missing(line);
+    if (!error.empty()) {
         return std::nullopt;
     }
     return line;
-}
-
-const char* CommandLine::usage() {
-    return "usage: dairy [play | run SCRIPT | shot | window | monkey | screens] [options]\n"
-           "\n"
-           "  play            autoplay every screen built so far, from the splash screen on\n"
-           "  run SCRIPT      play the scripted input of SCRIPT\n"
-           "  shot            render frames of the autoplay (or of --script) to PNG files:\n"
-           "                    --out FILE.png   the picture (several --at: FILE-<seconds>s.png)\n"
-           "                    --at SECONDS     the moment of game time (repeatable;\n"
-           "                                     default: the end of the run)\n"
-           "                    --script SCRIPT  play this script instead of the autoplay\n"
-           "  window          play in a desktop window at real time, with the mouse and keys:\n"
-           "                    --script SCRIPT  play this script in the window first\n"
-           "                    --close-at-end   close the window when the script has run\n"
-           "  monkey          random input in every screen of the chain, which the autoplay\n"
-           "                  carries on; checks that the game survives it, keeps its stored\n"
-           "                  settings and can still be played to its end:\n"
-           "                    --events N       the number of random events to make (required)\n"
-           "                    --seed S         the random seed (default 1); the same seed,\n"
-           "                                     the same run\n"
-           "  screens         list the screens the host can start and play\n"
-           "\n"
-           "options:\n"
-           "  --frame WxH     view size in pixels (default 960x640)\n"
-           "  --assets DIR    asset folder (default: the repository's pack)\n"
-           "  --data DIR      data folder; settings persist there across runs\n"
-           "                  (default: a fresh temporary folder for every run)\n"
-           "  --scene NAME    after launch, go straight to the screen of that class\n"
-           "  --trace FILE    write the trace as JSON Lines to FILE\n"
-           "  --log           print the game's debug log\n"
-           "  --measure       add the Java side's start-up, the wall time against game time\n"
-           "                  and the resident memory (peak, after every screen) to the summary\n"
-           "  --jvm PATH      libjvm.so to start the Java side with, or 'none'\n"
-           "                  (default: $DAIRY_JVM, else the JDK found at build time)\n";
 }
 
 } // namespace host

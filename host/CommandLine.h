@@ -9,12 +9,13 @@
 
 namespace host {
 
-// What `dairy` was asked to do, read from its arguments. Options may come before or after the
-// command; the first argument that is not an option is the command.
+// What `dairy` was asked to do, read from its arguments: a command (play when none is given)
+// with its own options, and the options every command takes, before or after the command.
 struct CommandLine {
-    enum class Command { Play, Run, Shot, Window, Screens, Monkey, Help };
+    enum class Command { Play, Run, Shot, Window, Screens, Monkey, Print };
 
     Command command = Command::Play;
+    std::string text;                      // Print: the help or the version, for stdout
     std::string scriptPath;                // `run SCRIPT`, or --script SCRIPT of shot and window
     engine::Size frame{960, 640};          // --frame WxH, view pixels
     std::string assetFolder;               // --assets DIR; the repository's pack when empty
@@ -31,12 +32,10 @@ struct CommandLine {
     // --jvm PATH, else $DAIRY_JVM, else the JDK found at build time; "none" runs without Java.
     std::string jvmLibrary;
 
-    // Parses argv[1..]; on failure returns nothing and sets `error` to one line naming the bad
-    // argument. `environmentJvm` is $DAIRY_JVM (null when unset).
+    // Reads argv[1..]. On a usage error returns nothing and sets `error` to one line naming the
+    // bad argument. `environmentJvm` is $DAIRY_JVM (null when unset).
     static std::optional<CommandLine> parse(const std::vector<std::string>& arguments,
                                             const char* environmentJvm, std::string& error);
-
-    static const char* usage();
 };
 
 } // namespace host

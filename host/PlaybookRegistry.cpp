@@ -1,29 +1,24 @@
 #include "host/PlaybookRegistry.h"
 
+#include "game/scenes/play/GamePlayChain.h"
+
 #include <algorithm>
 
 namespace host {
 
 namespace {
-// The splash screen, the main menu, then the thirteen scenes in the order they hand over.
-const std::vector<std::string> kChain = {
-    "Splash",
-    "MainMenu",
-    "GamePlaySceneThree",
-    "GamePlaySceneFour",
-    "GamePlaySceneFive",
-    "GamePlaySceneSix",
-    "GamePlaySceneEight",
-    "GamePlaySceneNine",
-    "GamePlaySceneTen",
-    "GamePlaySceneEleven",
-    "GamePlaySceneTwelve",
-    "GamePlaySceneThirteen",
-    "GamePlaySceneFourteen",
-    "GamePlaySceneFifteen",
-    "GamePlaySceneSixteen",
-};
-constexpr int kFrontEndScreens = 2;
+// The front end, which the launch and the splash screen's timer run: not linked by a scene's
+// next-scene factory, so named here.
+const std::vector<std::string> kFrontEnd = {"Splash", "MainMenu"};
+
+// The front end, then the gameplay scenes in the order their setups hand over.
+std::vector<std::string> chainFromTheScenes() {
+    std::vector<std::string> chain = kFrontEnd;
+    for (const GamePlayChain::Scene& scene : GamePlayChain::scenes()) {
+        chain.push_back(scene.name);
+    }
+    return chain;
+}
 } // namespace
 
 PlaybookRegistry& PlaybookRegistry::instance() {
@@ -43,7 +38,7 @@ const Playbook* PlaybookRegistry::find(const std::string& screen) const {
 
 std::vector<std::string> PlaybookRegistry::screens() const {
     std::vector<std::string> out;
-    for (const std::string& screen : kChain) {
+    for (const std::string& screen : chain()) {
         if (find(screen)) {
             out.push_back(screen);
         }
@@ -57,17 +52,24 @@ std::vector<std::string> PlaybookRegistry::screens() const {
 }
 
 const std::vector<std::string>& PlaybookRegistry::chain() {
-    return kChain;
+    static const std::vector<std::string> chain = chainFromTheScenes();
+    return chain;
 }
 
 int PlaybookRegistry::chainIndex(const std::string& screen) {
-    const auto it = std::find(kChain.begin(), kChain.end(), screen);
-    return it == kChain.end() ? -1 : static_cast<int>(it - kChain.begin());
+    const std::vector<std::string>& all = chain();
+    const auto it = std::find(all.begin(), all.end(), screen);
+    return it == all.end() ? -1 : static_cast<int>(it - all.begin());
+}
+
+int PlaybookRegistry::sceneCount() {
+    return static_cast<int>(chain().size() - kFrontEnd.size());
 }
 
 int PlaybookRegistry::sceneNumber(const std::string& screen) {
     const int index = chainIndex(screen);
-    return index < kFrontEndScreens ? 0 : index - kFrontEndScreens + 1;
+    const int frontEnd = static_cast<int>(kFrontEnd.size());
+    return index < frontEnd ? 0 : index - frontEnd + 1;
 }
 
 } // namespace host

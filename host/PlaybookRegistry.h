@@ -22,13 +22,14 @@ public:
     // Screen names, those of the scene chain first in chain order, then the others by name.
     [[nodiscard]] std::vector<std::string> screens() const;
 
-    // The order the game's screens are played in, from launch to the last scene.
+    // The order the game's screens are played in, from launch to the last scene: the front end,
+    // then the gameplay scenes as their own next-scene factories link them.
     static const std::vector<std::string>& chain();
     // The screen's place in the chain, or -1.
     static int chainIndex(const std::string& screen);
-    // The gameplay scenes' number (1 to 13) for progress lines, or 0 for the front end.
+    // The gameplay scenes' number (1 to sceneCount()) for progress lines, or 0 for the front end.
     static int sceneNumber(const std::string& screen);
-    static constexpr int kSceneCount = 13;
+    static int sceneCount();
 
 private:
     std::map<std::string, Playbook> m_playbooks;

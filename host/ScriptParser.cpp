@@ -1,10 +1,12 @@
 #include "host/ScriptParser.h"
 
 #include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
+#include <cstring>
+#include <memory>
 
 namespace host {
 
@@ -257,6 +259,29 @@ private:
     std::string m_error;
 };
 
+// The file's bytes; false with `why` (the system's reason: "No such file or directory", "Is a
+// directory") when it cannot be read whole. A folder opens but does not read, so it is refused
+// here too rather than taken for an empty script.
+bool readWhole(const std::string& path, std::string& text, std::string& why) {
+    errno = 0;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
+                                                               &std::fclose);
+    if (!file) {
+        why = std::strerror(errno);
+        return false;
+    }
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
+        text.append(buffer, got);
+    }
+    if (std::ferror(file.get())) {
+        why = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool ScriptParser::parse(std::string_view text, const std::string& name, Script& out,
@@ -299,18 +324,13 @@ bool ScriptParser::parse(std::string_view text, const std::string& name, Script&
 
 bool ScriptParser::parseFile(const std::string& path, Script& out,
                              std::vector<std::string>& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back("cannot read the script " + path);
+    std::string text;
+    std::string why;
+    if (!readWhole(path, text, why)) {
+        errors.push_back("cannot read the script " + path + ": " + why);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        errors.push_back("cannot read the script " + path);
-        return false;
-    }
-    return parse(text.str(), path, out, errors);
+    return parse(text, path, out, errors);
 }
 
 } // namespace host

@@ -11,9 +11,8 @@
 
 namespace engine {
 
-namespace {
-std::string demangledClassName(const Node& node) {
-    const char* mangled = typeid(node).name();
+std::string Scene::traceNameOf(const std::type_info& type) {
+    const char* mangled = type.name();
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> text(
         abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
@@ -21,7 +20,6 @@ std::string demangledClassName(const Node& node) {
     const size_t colons = name.rfind("::");
     return colons == std::string::npos ? name : name.substr(colons + 2);
 }
-} // namespace
 
 Scene* Scene::create() {
     auto* scene = new Scene();
@@ -50,7 +48,8 @@ std::string Scene::traceName() const {
         return getName();
     }
     if (!getChildren().empty()) {
-        return demangledClassName(*getChildren().front());
+        const Node& layer = *getChildren().front();
+        return traceNameOf(typeid(layer));
     }
     return "Scene";
 }

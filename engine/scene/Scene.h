@@ -3,6 +3,7 @@
 #include "engine/scene/Node.h"
 
 #include <string>
+#include <typeinfo>
 
 namespace engine {
 
@@ -18,6 +19,8 @@ public:
     // The name the trace gives this screen: the scene's own name if set, else the class name of
     // its first child (the screen's layer), else "Scene".
     [[nodiscard]] std::string traceName() const;
+    // The name the trace gives a screen whose layer is of class `type`, without the namespace.
+    [[nodiscard]] static std::string traceNameOf(const std::type_info& type);
 
 protected:
     Scene() = default;

@@ -25,7 +25,7 @@ TEST(Autoplay, PlaysTheWholeChainThenRefreshesTheLastSceneOnceAndGoesHome) {
     }
     // Every screen of the chain in order; then the end dialogue's refresh builds the last scene
     // anew, and its home a new main menu.
-    std::vector<std::string> expected = kChain;
+    std::vector<std::string> expected = chain();
     expected.push_back("GamePlaySceneSixteen");
     expected.push_back("MainMenu");
     EXPECT_EQ(entered, expected);
@@ -36,9 +36,9 @@ TEST(Autoplay, PlaysTheWholeChainThenRefreshesTheLastSceneOnceAndGoesHome) {
         const size_t space = line.rfind(' ', colon);
         reported.push_back(line.substr(space + 1, colon - space - 1));
     }
-    EXPECT_EQ(reported, kChain) << run.out;
+    EXPECT_EQ(reported, chain()) << run.out;
     EXPECT_NE(run.out.find("the chain was played to its end"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("scenes played:      " + std::to_string(kChain.size())),
+    EXPECT_NE(run.out.find("scenes played:      " + std::to_string(chain().size())),
               std::string::npos)
         << run.out;
 }

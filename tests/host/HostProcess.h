@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/PlaybookRegistry.h"
+
 #include <jansson.h>
 
 #include <memory>
@@ -40,24 +42,11 @@ struct TraceLine {
 std::vector<TraceLine> readTrace(const std::string& path);
 std::vector<TraceLine> ofKind(const std::vector<TraceLine>& trace, const std::string& ev);
 
-// The screens of the chain in the order the game plays them, from launch to the last scene.
-inline const std::vector<std::string> kChain = {
-    "Splash",
-    "MainMenu",
-    "GamePlaySceneThree",
-    "GamePlaySceneFour",
-    "GamePlaySceneFive",
-    "GamePlaySceneSix",
-    "GamePlaySceneEight",
-    "GamePlaySceneNine",
-    "GamePlaySceneTen",
-    "GamePlaySceneEleven",
-    "GamePlaySceneTwelve",
-    "GamePlaySceneThirteen",
-    "GamePlaySceneFourteen",
-    "GamePlaySceneFifteen",
-    "GamePlaySceneSixteen",
-};
+// The screens of the chain in the order the game plays them, from launch to the last scene, as
+// the host reads them from the scenes (tests/scenes/WholeChainTest holds the order itself).
+inline const std::vector<std::string>& chain() {
+    return PlaybookRegistry::chain();
+}
 
 // The lines of `text` that contain `part`.
 std::vector<std::string> linesWith(const std::string& text, const std::string& part);

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace host::test {
@@ -30,7 +31,41 @@ TEST_P(BadUsageTest, ExitsWithTwoNamingTheArgument) {
     const HostRun run = runHost(arguments);
     EXPECT_EQ(run.status, 2);
     EXPECT_NE(run.err.find(GetParam().message), std::string::npos) << run.err;
+    // One line, not the whole usage.
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_EQ(run.out.find("summary"), std::string::npos);
+}
+
+// The help names every command and option, and asking for it is no error; so is the version.
+TEST(Launch, HelpAndVersionGoToStandardOutputWithStatusZero) {
+    const char* const commands[] = {"play", "run", "shot", "window", "monkey", "screens"};
+    const char* const options[] = {"--frame",  "--assets",       "--data",   "--scene", "--trace",
+                                   "--log",    "--measure",      "--jvm",    "--out",   "--at",
+                                   "--script", "--close-at-end", "--events", "--seed"};
+    for (const char* ask : {"--help", "-h", "help"}) {
+        const HostRun run = runHost({ask});
+        EXPECT_EQ(run.status, 0) << ask;
+        EXPECT_EQ(run.err, "") << ask;
+        for (const char* command : commands) {
+            EXPECT_NE(run.out.find(std::string("\n") + command + "\n"), std::string::npos)
+                << ask << " does not name " << command << ":\n"
+                << run.out;
+        }
+        for (const char* option : options) {
+            EXPECT_NE(run.out.find(std::string(" ") + option + " "), std::string::npos)
+                << ask << " does not name " << option << ":\n"
+                << run.out;
+        }
+    }
+    const HostRun shot = runHost({"shot", "--help"});
+    EXPECT_EQ(shot.status, 0);
+    EXPECT_NE(shot.out.find("--out FILE.png"), std::string::npos) << shot.out;
+    EXPECT_EQ(shot.out.find("--events"), std::string::npos) << shot.out;
+
+    const HostRun version = runHost({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("dairy ", 0), 0u) << version.out;
+    EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1) << version.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -41,11 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"play", "extra"}, "unexpected argument 'extra'"},
         BadArguments{{"run"}, "run needs a script file"},
         BadArguments{{"run", "--log"}, "run needs a script file"},
-        BadArguments{{"--data", "--log"}, "option --data needs a value"},
-        BadArguments{{"--frame", "960"}, "bad --frame '960'"},
-        BadArguments{{"--frame", "0x640"}, "bad --frame '0x640'"},
-        BadArguments{{"--frame", "960x640x2"}, "bad --frame '960x640x2'"},
-        BadArguments{{"--trace"}, "option --trace needs a value"},
+        BadArguments{{"--data", "--log"}, "--data: '--log' is an option, not a value"},
+        BadArguments{{"--frame", "960"}, "--frame: '960' is not WIDTHxHEIGHT"},
+        BadArguments{{"--frame", "0x640"}, "--frame: '0x640' is not"},
+        BadArguments{{"--frame", "960x640x2"}, "--frame: '960x640x2' is not"},
+        BadArguments{{"--trace"}, "--trace: 1 required FILE missing"},
         BadArguments{{"--scene", "NoSuchScreen"}, "--scene NoSuchScreen: the host cannot start"},
         BadArguments{{"--assets", "/no/such/folder"}, "the asset folder /no/such/folder"},
         BadArguments{{"--trace", "/no/such/folder/t.jsonl"},
@@ -54,23 +89,24 @@ INSTANTIATE_TEST_SUITE_P(
 // `dairy monkey`'s own arguments.
 INSTANTIATE_TEST_SUITE_P(
     MonkeyArguments, BadUsageTest,
-    ::testing::Values(BadArguments{{"monkey"}, "monkey needs --events N"},
-                      BadArguments{{"monkey", "--seed", "4"}, "monkey needs --events N"},
-                      BadArguments{{"monkey", "--events"}, "option --events needs a value"},
-                      BadArguments{{"monkey", "--events", "0"}, "bad --events '0'"},
-                      BadArguments{{"monkey", "--events", "-5"}, "bad --events '-5'"},
-                      BadArguments{{"monkey", "--events", "lots"}, "bad --events 'lots'"},
-                      BadArguments{{"monkey", "--events", "12k"}, "bad --events '12k'"},
-                      BadArguments{{"monkey", "--events", "99999999999999999999"},
-                                   "bad --events '99999999999999999999'"},
-                      BadArguments{{"monkey", "--events", "10", "--seed", "x"}, "bad --seed 'x'"},
-                      BadArguments{{"monkey", "--events", "10", "--seed", "-1"}, "bad --seed '-1'"},
-                      BadArguments{{"monkey", "--events", "10", "--seed", "18446744073709551616"},
-                                   "bad --seed '18446744073709551616'"},
-                      BadArguments{{"monkey", "--events", "10", "--seed"},
-                                   "option --seed needs a value"},
-                      BadArguments{{"play", "--events", "10"}, "--events is an option of monkey"},
-                      BadArguments{{"--seed", "3"}, "--seed is an option of monkey"}));
+    ::testing::Values(
+        BadArguments{{"monkey"}, "monkey needs --events N"},
+        BadArguments{{"monkey", "--seed", "4"}, "monkey needs --events N"},
+        BadArguments{{"monkey", "--events"}, "--events: 1 required N missing"},
+        BadArguments{{"monkey", "--events", "0"}, "--events: '0' is not a whole number"},
+        BadArguments{{"monkey", "--events", "-5"}, "--events: '-5' is not"},
+        BadArguments{{"monkey", "--events", "lots"}, "--events: 'lots' is not"},
+        BadArguments{{"monkey", "--events", "12k"}, "--events: '12k' is not"},
+        BadArguments{{"monkey", "--events", "99999999999999999999"},
+                     "--events: '99999999999999999999' is not"},
+        BadArguments{{"monkey", "--events", "10", "--seed", "x"},
+                     "--seed: 'x' is not a whole number"},
+        BadArguments{{"monkey", "--events", "10", "--seed", "-1"}, "--seed: '-1' is not"},
+        BadArguments{{"monkey", "--events", "10", "--seed", "18446744073709551616"},
+                     "--seed: '18446744073709551616' is not"},
+        BadArguments{{"monkey", "--events", "10", "--seed"}, "--seed: 1 required S missing"},
+        BadArguments{{"play", "--events", "10"}, "--events is an option of monkey"},
+        BadArguments{{"--seed", "3"}, "--seed is an option of monkey"}));
 
 // No JDK, simulated both ways: asked for none, or pointed at a library that is not there.
 class WithoutJdkTest : public ::testing::TestWithParam<const char*> {};

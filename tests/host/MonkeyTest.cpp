@@ -55,7 +55,7 @@ TEST(Monkey, AShortRunSurvivesEveryScreenOfTheChainAndPlaysItToTheEnd) {
             touched.insert(screen);
         }
     }
-    for (const std::string& chainScreen : kChain) {
+    for (const std::string& chainScreen : chain()) {
         EXPECT_TRUE(touched.count(chainScreen)) << chainScreen << " got no input";
     }
     ASSERT_GE(entered.size(), 2u);

@@ -74,11 +74,24 @@ TEST(Script, EveryBadLineIsReportedAndTheFingerIsFollowedAcrossLines) {
     EXPECT_NE(run.err.find(":6: move with no finger down"), std::string::npos);
 }
 
-TEST(Script, AnUnreadableScriptIsBadUsage) {
+TEST(Script, AnUnreadableScriptIsBadUsageSayingWhy) {
     TempDir dir;
-    const HostRun run = runHost({"run", dir / "missing.txt", "--jvm", "none"});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("cannot read the script " + (dir / "missing.txt")), std::string::npos);
+    std::filesystem::create_directories(dir / "folder");
+    const struct {
+        std::string path;
+        const char* why;
+    } cases[] = {
+        {dir / "missing.txt", "No such file or directory"},
+        // A folder opens but cannot be read: not an empty script that runs nothing.
+        {dir / "folder", "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        const HostRun run = runHost({"run", c.path, "--jvm", "none"});
+        EXPECT_EQ(run.status, 2) << c.path;
+        EXPECT_EQ(linesWith(run.err, "cannot read the script " + c.path + ": " + c.why).size(), 1u)
+            << run.err;
+        EXPECT_EQ(run.out.find("summary"), std::string::npos) << run.out;
+    }
 }
 
 // A view of another size and shape than the design area: the host converts design points to

@@ -251,14 +251,14 @@ TEST(ShotCommand, BadRequestsAreRefusedNamingTheCause) {
     const std::vector<Case> cases = {
         {{"shot"}, 2, "shot needs --out"},
         {{"shot", "--out", dir / "x.jpg"}, 2, "must end in .png"},
-        {{"shot", "--out", out, "--at", "-1"}, 2, "bad --at '-1'"},
-        {{"shot", "--out", out, "--at", "soon"}, 2, "bad --at 'soon'"},
+        {{"shot", "--out", out, "--at", "-1"}, 2, "--at: '-1' is not seconds"},
+        {{"shot", "--out", out, "--at", "soon"}, 2, "--at: 'soon' is not"},
         {{"shot", "--out", out, "--at", "2", "--at", "2.0001"}, 2, "give the same file"},
         {{"shot", "--out", dir / "no/such/x.png", "--at", "1"}, 2, "does not exist"},
         {{"play", "--at", "1"}, 2, "--at is an option of shot"},
         {{"play", "--out", out}, 2, "--out is an option of shot"},
         {{"play", "--script", out}, 2, "--script is an option of shot and window"},
-        {{"window", "--close-at-end"}, 2, "--close-at-end is an option of window with --script"},
+        {{"window", "--close-at-end"}, 2, "--close-at-end requires --script"},
         // Past the end of the run: the shots before it are written, the missing one named.
         {{"shot", "--out", out, "--at", "3", "--at", "900"}, 1, "no shot at 900 s"},
     };

@@ -1,4 +1,5 @@
 #include "engine/content/Timeline.h"
+#include "engine/input/KeyCode.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/MenuItemImage.h"
 #include "engine/scene/ParticleSystem.h"
@@ -104,6 +105,10 @@ protected:
         const auto lines = logLines();
         return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
     }
+    // Whether the countdown's call-back has left for the next scene.
+    [[nodiscard]] bool handedOver() const { return logged("transition from loading screen") > 0; }
+    // The screens entered since the trace was cleared.
+    [[nodiscard]] std::vector<std::string> entered() const { return traced("scene", "name"); }
     [[nodiscard]] size_t selections() const {
         const auto effects = effectsPlayed();
         return static_cast<size_t>(
@@ -395,6 +400,80 @@ TEST_F(Skeleton, SixSecondsAfterTheNextIndicatorTheNextSceneIsBuilt) {
     EXPECT_EQ(ProbeScene::s_built, 2);
     EXPECT_NE(dynamic_cast<ProbeScene*>(runningLayer()), nullptr);
 }
+
+// The back key during the countdown: the hand-over waits while the exit dialog is up, whatever
+// the countdown says, and goes in the frame the dialog has closed (by back or by "no"), so that
+// the next scene enters with nothing holding off its touches.
+class SkeletonExitDuringCountdown : public Skeleton, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SkeletonExitDuringCountdown, TheHandOverWaitsWhileTheDialogIsUpAndGoesAsSoonAsItHasClosed) {
+    const bool byNo = GetParam();
+    ProbeScene* scene = start(TouchFeedback::None, TouchClaim::Always);
+    scene->complete();
+    tap("nextIndi");
+    tickFrames(150);
+    key(engine::KeyCode::KEY_BACK); // in 5 s of the 6 s countdown
+    tickFrames(29);
+    EXPECT_FALSE(handedOver()) << "a frame before the countdown's end";
+    tickFrames(1);
+    EXPECT_FALSE(handedOver()) << "at the countdown's end, the dialog open";
+    tickSeconds(2);
+    EXPECT_FALSE(handedOver()) << "the dialog still open";
+    EXPECT_EQ(runningLayer(), scene);
+
+    if (byNo) {
+        tap("exitMenu/bg/no");
+    } else {
+        key(engine::KeyCode::KEY_BACK);
+    }
+    tickFrames(14);
+    EXPECT_FALSE(handedOver()) << "a frame before the dialog has closed";
+    EXPECT_TRUE(engine::SettingsStore::instance().getBool(keys::kTouchStateParentScene, false));
+    tickFrames(1);
+    EXPECT_FALSE(engine::SettingsStore::instance().getBool(keys::kTouchStateParentScene, true));
+    EXPECT_TRUE(handedOver()) << "in the frame the dialog has closed";
+    EXPECT_EQ(ProbeScene::s_built, 2) << "the next scene is built in that frame";
+
+    ASSERT_TRUE(tickUntil([scene] { return runningLayer() != scene; }, 1));
+    tickSeconds(0.5);
+    auto* next = dynamic_cast<ProbeScene*>(runningLayer());
+    ASSERT_NE(next, nullptr);
+    tapAt(kEmptySpot);
+    EXPECT_EQ(next->seen, (std::vector<std::string>{"intro", "began", "ended"}))
+        << "the next scene takes touches";
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosedByBackOrNo, SkeletonExitDuringCountdown, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return std::string(param.param ? "ByNo" : "ByBack");
+                         });
+
+// Home in the last moments of the countdown, while the fade to the main menu still shows the
+// scene being left (and runs its loading overlay): the main menu comes and stays.
+class SkeletonLateHome : public Skeleton, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SkeletonLateHome, HomeLateInTheCountdownEndsOnTheMainMenu) {
+    const int framesLeft = GetParam();
+    ProbeScene* scene = start(TouchFeedback::None, TouchClaim::Always);
+    scene->complete();
+    tap("nextIndi");
+    tickFrames(testing_support::frames(6) - framesLeft);
+    m_trace.clear();
+    tap("home");
+    tickFrames(framesLeft - 1);
+    EXPECT_FALSE(handedOver()) << "a frame before the countdown's end";
+    tickFrames(1);
+    EXPECT_FALSE(handedOver()) << "at the countdown's end";
+    tickSeconds(2);
+    EXPECT_EQ(runningScreen(), "MainMenu");
+    EXPECT_EQ(entered(), std::vector<std::string>{"MainMenu"});
+    EXPECT_EQ(ProbeScene::s_built, 1) << "no next scene was built";
+}
+
+INSTANTIATE_TEST_SUITE_P(FramesBeforeTheEnd, SkeletonLateHome, ::testing::Values(1, 4, 7),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return std::to_string(param.param) + "FramesLeft";
+                         });
 
 TEST_F(Skeleton, EveryEntryAsksForOneInterstitial) {
     start(TouchFeedback::None, TouchClaim::Always);

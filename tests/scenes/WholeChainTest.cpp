@@ -11,6 +11,7 @@
 #include "engine/content/AssetManifest.h"
 #include "engine/director/Application.h"
 #include "game/app/PlatformStart.h"
+#include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneFourteen.h"
 #include "scenes/PlayTest.h"
 
@@ -23,7 +24,8 @@
 
 namespace {
 
-// The gameplay scenes in the order the chain plays them.
+// The gameplay scenes in the order the chain plays them: the test's own list, against which the
+// chain the scenes link (GamePlayChain, which the host's autoplay follows) is checked.
 const std::vector<std::string> kChain = {
     "GamePlaySceneThree",    "GamePlaySceneFour",     "GamePlaySceneFive",
     "GamePlaySceneSix",      "GamePlaySceneEight",    "GamePlaySceneNine",
@@ -362,6 +364,15 @@ TEST_F(WholeChain, FromLaunchAlongTheChainAsFarAsItIsBuiltAndFromTheEndDialogueH
     }
     EXPECT_EQ(screensEntered(), expected);
     expectOneInterstitialPerEntry();
+}
+
+TEST(GamePlayChain, TheScenesNextSceneFactoriesLinkTheChainInItsOrder) {
+    std::vector<std::string> linked;
+    for (const GamePlayChain::Scene& scene : GamePlayChain::scenes()) {
+        linked.push_back(scene.name);
+        EXPECT_NE(scene.factory, nullptr) << scene.name;
+    }
+    EXPECT_EQ(linked, kChain);
 }
 
 TEST_F(WholeChain, FromButterBoxingToTheEndDialogueAndHome) {

@@ -4,6 +4,7 @@
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/content/AssetManifest.h"
+#include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneSixteen.h"
 
 #include <vector>
@@ -68,6 +69,7 @@ const GamePlaySetup kSetup{
     .loadingArgument = 5,
     .nextScene = &GamePlaySceneSixteen::createScene,
 };
+const GamePlayLink<GamePlaySceneFifteen> kLink(kSetup);
 } // namespace
 
 GamePlaySceneFifteen::GamePlaySceneFifteen() : GamePlayScene(kSetup) {}

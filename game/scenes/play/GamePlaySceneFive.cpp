@@ -4,6 +4,7 @@
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/content/AssetManifest.h"
+#include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneSix.h"
 
 #include <iterator>
@@ -48,6 +49,7 @@ const engine::AssetDeclaration kAssets(
 const GamePlaySetup kSetup{
     kEditorFile, TouchFeedback::None,           TouchClaim::PickUpOnly, "ParticleNext",
     5,           &GamePlaySceneSix::createScene};
+const GamePlayLink<GamePlaySceneFive> kLink(kSetup);
 } // namespace
 
 GamePlaySceneFive::GamePlaySceneFive() : GamePlayScene(kSetup) {}

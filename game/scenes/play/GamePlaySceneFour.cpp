@@ -5,6 +5,7 @@
 #include "engine/actions/FadeTo.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/content/AssetManifest.h"
+#include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneFive.h"
 
 #include <algorithm>
@@ -88,6 +89,7 @@ const engine::AssetDeclaration kAssets("GamePlaySceneFour", assets());
 const GamePlaySetup kSetup{
     kEditorFile, TouchFeedback::ClickAndTrail,   TouchClaim::Always, "ParticleNext",
     5,           &GamePlaySceneFive::createScene};
+const GamePlayLink<GamePlaySceneFour> kLink(kSetup);
 } // namespace
 
 GamePlaySceneFour::GamePlaySceneFour() : GamePlayScene(kSetup) {}

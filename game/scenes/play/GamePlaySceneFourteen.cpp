@@ -4,6 +4,7 @@
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/content/AssetManifest.h"
+#include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneFifteen.h"
 
 #include <vector>
@@ -66,6 +67,7 @@ const GamePlaySetup kSetup{
     .loadingArgument = 5,
     .nextScene = &GamePlaySceneFifteen::createScene,
 };
+const GamePlayLink<GamePlaySceneFourteen> kLink(kSetup);
 } // namespace
 
 GamePlaySceneFourteen::GamePlaySceneFourteen() : GamePlayScene(kSetup) {}

@@ -4,6 +4,7 @@
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/MoveBy.h"
 #include "engine/content/AssetManifest.h"
+#include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneEight.h"
 
 #include <iterator>
@@ -75,6 +76,7 @@ const GamePlaySetup kSetup{kEditorFile,
                            "ParticleNext",
                            5,
                            &GamePlaySceneEight::createScene};
+const GamePlayLink<GamePlaySceneSix> kLink(kSetup);
 } // namespace
 
 GamePlaySceneSix::GamePlaySceneSix() : GamePlayScene(kSetup) {}
@@ -193,7 +195,7 @@ void GamePlaySceneSix::load(Jar jar) {
     playEffect(what.dropSound, false);
     m_jars[jar].armed = false;
     m_jars[jar].held = false;
-    node("truck")->getChildByName(what.node)->setVisible(true);
+    node("truck", what.node)->setVisible(true);
     node(what.node)->setVisible(false);
     node("handP2")->setVisible(false);
     runSteps({DelayTime::create(kSlide), CallFunc::create([this] {

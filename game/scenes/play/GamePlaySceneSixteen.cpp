@@ -4,6 +4,7 @@
 #include "engine/actions/DelayTime.h"
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/front/MainMenu.h"
+#include "game/scenes/play/GamePlayChain.h"
 
 #include <vector>
 
@@ -58,6 +59,7 @@ const GamePlaySetup kSetup{
     .loadingArgument = 0,
     .nextScene = nullptr,
 };
+const GamePlayLink<GamePlaySceneSixteen> kLink(kSetup);
 } // namespace
 
 GamePlaySceneSixteen::GamePlaySceneSixteen() : GamePlayScene(kSetup) {}
@@ -80,7 +82,7 @@ void GamePlaySceneSixteen::playIntro() {
 bool GamePlaySceneSixteen::dialogueButtonHit(const char* name, Vec2 location) const {
     const engine::Node* dialogue = node(kDialogue);
     const Vec2 inDialogue = dialogue->convertToNodeSpace(convertToWorldSpace(location));
-    return dialogue->getChildByName(name)->getBoundingBox().containsPoint(inDialogue);
+    return node(kDialogue, name)->getBoundingBox().containsPoint(inDialogue);
 }
 
 bool GamePlaySceneSixteen::touchSteps(Vec2 location) {
@@ -118,7 +120,6 @@ void GamePlaySceneSixteen::cheer() {
 
 void GamePlaySceneSixteen::shakeButtons() {
     playEffect(kVoice, false);
-    engine::Node* dialogue = node(kDialogue);
-    shakeNode(dialogue->getChildByName(kHome), 0, 7, 0.25);
-    shakeNode(dialogue->getChildByName(kRefresh), 0, 7, 0.25);
+    shakeNode(node(kDialogue, kHome), 0, 7, 0.25);
+    shakeNode(node(kDialogue, kRefresh), 0, 7, 0.25);
 }

@@ -3,6 +3,7 @@
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/content/AssetManifest.h"
+#include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneFour.h"
 
 using engine::AssetRequirement;
@@ -37,6 +38,7 @@ const engine::AssetDeclaration kAssets(
 const GamePlaySetup kSetup{
     kEditorFile, TouchFeedback::ClickAndTrail,   TouchClaim::Always, "ParticleNext",
     4,           &GamePlaySceneFour::createScene};
+const GamePlayLink<GamePlaySceneThree> kLink(kSetup);
 } // namespace
 
 GamePlaySceneThree::GamePlaySceneThree() : GamePlayScene(kSetup) {}

@@ -1,0 +1,55 @@
+#include "host/RunCommand.h"
+
+#include "host/RunContext.h"
+#include "host/Script.h"
+#include "host/ScriptParser.h"
+#include "host/ScriptRunner.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace host {
+
+int RunCommand::run(const CommandLine& options) {
+    Script script;
+    if (const int status = load(options.scriptPath, script)) {
+        return status;
+    }
+    RunContext context(options);
+    if (const int status = context.check()) {
+        return status;
+    }
+    if (const int status = context.open()) {
+        return status;
+    }
+    int status = RunContext::kFailed;
+    if (context.launch()) {
+        status = play(context, script);
+        context.reportEnd();
+    }
+    context.printSummary();
+    return context.close(status);
+}
+
+int RunCommand::load(const std::string& path, Script& script) {
+    std::vector<std::string> errors;
+    if (ScriptParser::parseFile(path, script, errors)) {
+        return RunContext::kPlayed;
+    }
+    for (const std::string& line : errors) {
+        std::fprintf(stderr, "%s\n", line.c_str());
+    }
+    std::fprintf(stderr, "dairy: the script was not run\n");
+    return RunContext::kBadUsage;
+}
+
+int RunCommand::play(RunContext& context, const Script& script) {
+    ScriptRunner scripted(context.runner(), context.trace(), context.summary(), stderr);
+    const int status = scripted.run(script);
+    if (!scripted.failure().empty()) {
+        std::fprintf(stderr, "%s\n", scripted.failure().c_str());
+    }
+    return status;
+}
+
+} // namespace host

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace host {
+
+class RunContext;
+struct CommandLine;
+struct Script;
+
+// `dairy run SCRIPT`: scripted input, every line checked before anything runs.
+class RunCommand {
+public:
+    // Answers the exit status.
+    static int run(const CommandLine& options);
+    // Reads and checks the script at `path`: 0, or kBadUsage with every bad line said.
+    static int load(const std::string& path, Script& script);
+    // Plays `script` in a launched context, a failing line said on stderr; answers its status.
+    static int play(RunContext& context, const Script& script);
+};
+
+} // namespace host

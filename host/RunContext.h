@@ -1,0 +1,76 @@
+#pragma once
+
+#include "host/CommandLine.h"
+#include "host/DataFolder.h"
+#include "host/GameRunner.h"
+#include "host/JavaSide.h"
+#include "host/Summary.h"
+#include "host/TraceHub.h"
+#include "host/TraceWriter.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+class ScopedTraceSink;
+}
+
+namespace host {
+
+struct Playbook;
+
+// What every command of `dairy` that runs the game needs, set up in order and taken down in
+// reverse: the checked options, the data folder, the trace (file and hub), the debug log, the
+// Java side and the runner that launches the game. A command calls check(), then open(), then
+// launch(), runs its own part, and ends with close().
+class RunContext {
+public:
+    static constexpr int kPlayed = 0;
+    static constexpr int kFailed = 1;
+    static constexpr int kBadUsage = 2;
+
+    explicit RunContext(const CommandLine& options);
+    ~RunContext();
+    RunContext(const RunContext&) = delete;
+    RunContext& operator=(const RunContext&) = delete;
+
+    // The --scene screen and the asset folder exist: 0, or kBadUsage with one line said.
+    int check();
+    // The data folder, the trace file, the log sink, the JVM and the Java side, the runner:
+    // 0, or kBadUsage with one line said.
+    int open();
+    // The game launched, and the --scene screen shown: false with one line said.
+    bool launch();
+    // The line that says the game ended the process itself, when it did.
+    void reportEnd() const;
+    // The block that ends every run but the monkey's.
+    void printSummary() const;
+    // The stored settings, the log and the trace file closed. Answers `status`, or 1 when the
+    // trace could not be written whole.
+    int close(int status);
+
+    [[nodiscard]] const CommandLine& options() const { return m_options; }
+    [[nodiscard]] GameRunner& runner() { return *m_runner; }
+    [[nodiscard]] TraceHub& trace() { return m_hub; }
+    [[nodiscard]] Summary& summary() { return m_summary; }
+    [[nodiscard]] const GameRunner::Setup& setup() const { return m_setup; }
+
+    // One line "dairy: `message`" on the error stream; answers kBadUsage.
+    static int badUsage(const std::string& message);
+
+private:
+    void startJavaSide();
+
+    const CommandLine& m_options;
+    const Playbook* m_jumpTo = nullptr;
+    GameRunner::Setup m_setup;
+    DataFolder m_data;
+    TraceWriter m_writer;
+    TraceHub m_hub;
+    std::unique_ptr<engine::ScopedTraceSink> m_traceGuard;
+    Summary m_summary;
+    JavaSide m_java;
+    std::unique_ptr<GameRunner> m_runner;
+};
+
+} // namespace host

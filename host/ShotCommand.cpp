@@ -1,0 +1,82 @@
+#include "host/ShotCommand.h"
+
+#include "host/PlayCommand.h"
+#include "host/RunCommand.h"
+#include "host/RunContext.h"
+#include "host/Script.h"
+#include "host/ShotTaker.h"
+
+#include <cstdio>
+
+namespace host {
+
+namespace {
+// Takes the shots due now; stops the run once every shot is taken or one could not be written.
+bool shootAfterFrame(ShotTaker& shots, GameRunner& runner) {
+    if (!shots.afterFrame(runner.gameTime())) {
+        runner.stop(shots.allTaken() ? "every shot was taken" : shots.failure());
+    }
+    return !runner.hasEnded();
+}
+} // namespace
+
+int ShotCommand::run(const CommandLine& options) {
+    Script script;
+    const bool scripted = !options.scriptPath.empty();
+    if (scripted) {
+        if (const int status = RunCommand::load(options.scriptPath, script)) {
+            return status;
+        }
+    }
+    RunContext context(options);
+    if (const int status = context.check()) {
+        return status;
+    }
+    ShotTaker shots(options.shotPath, options.shotTimes);
+    std::string error;
+    if (!shots.prepare(error)) {
+        return RunContext::badUsage(error);
+    }
+    if (const int status = context.open()) {
+        return status;
+    }
+    GameRunner& runner = context.runner();
+    if (shots.hasMoments()) {
+        runner.setFrameObserver([&] { return shootAfterFrame(shots, runner); });
+    }
+    int status = RunContext::kFailed;
+    if (context.launch()) {
+        // A shot at 0 s is the frame the launch left.
+        if (shots.hasMoments()) {
+            shootAfterFrame(shots, runner);
+        }
+        status = scripted ? RunCommand::play(context, script) : PlayCommand::autoplay(context);
+        context.reportEnd();
+        status = finish(shots, runner, status);
+    }
+    context.printSummary();
+    return context.close(status);
+}
+
+int ShotCommand::finish(ShotTaker& shots, const GameRunner& runner, int status) {
+    if (!runner.stopReason().empty() && shots.failure().empty()) {
+        status = RunContext::kPlayed; // stopped after the last shot
+    }
+    if (!shots.hasMoments()) {
+        shots.takeNow();
+    }
+    if (!shots.failure().empty()) {
+        std::fprintf(stderr, "dairy: %s\n", shots.failure().c_str());
+        status = RunContext::kFailed;
+    } else if (!shots.allTaken()) {
+        std::fprintf(stderr, "dairy: no shot at %s: the run ended at %s s of game time\n",
+                     shots.pending().c_str(), ShotTaker::secondsText(runner.gameTime()).c_str());
+        status = RunContext::kFailed;
+    }
+    for (const std::string& path : shots.written()) {
+        std::printf("shot: %s\n", path.c_str());
+    }
+    return status;
+}
+
+} // namespace host
