@@ -5,6 +5,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextureCache.h"
 #include "support/engine/EngineTest.h"
+#include "support/engine/NodePath.h"
 
 #include <string>
 
@@ -29,17 +30,7 @@ protected:
 
     // Finds a node by a path of child names joined by "/".
     static Node* at(Node* root, const std::string& path) {
-        Node* node = root;
-        size_t start = 0;
-        while (node && start <= path.size()) {
-            const size_t slash = path.find('/', start);
-            node = node->getChildByName(path.substr(start, slash - start));
-            if (slash == std::string::npos) {
-                break;
-            }
-            start = slash + 1;
-        }
-        return node;
+        return testing_support::childAtPath(root, path);
     }
 
     Scene* m_scene = nullptr;

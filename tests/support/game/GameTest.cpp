@@ -7,6 +7,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/GameHost.h"
+#include "support/engine/NodePath.h"
 
 #ifdef DAIRY_WITH_JVM
 #include "engine/jni/JniHelper.h"
@@ -21,18 +22,6 @@
 namespace game::test {
 
 namespace {
-std::vector<std::string> split(const std::string& path) {
-    std::vector<std::string> parts;
-    std::stringstream stream(path);
-    std::string part;
-    while (std::getline(stream, part, '/')) {
-        if (!part.empty()) {
-            parts.push_back(part);
-        }
-    }
-    return parts;
-}
-
 engine::Node* shallowest(engine::Node* root, const std::string& name) {
     std::deque<engine::Node*> queue{root};
     while (!queue.empty()) {
@@ -126,12 +115,15 @@ std::string GameTest::runningScreen() {
 }
 
 engine::Node* GameTest::find(const std::string& nameOrPath) {
-    engine::Node* node = engine::Director::instance().getRunningScene();
-    const std::vector<std::string> parts = split(nameOrPath);
-    for (size_t i = 0; node && i < parts.size(); ++i) {
-        node = i == 0 ? shallowest(node, parts[i]) : node->getChildByName(parts[i]);
+    engine::Scene* scene = engine::Director::instance().getRunningScene();
+    if (nameOrPath.empty()) {
+        return nullptr;
     }
-    return parts.empty() ? nullptr : node;
+    const size_t slash = nameOrPath.find('/');
+    engine::Node* first = scene ? shallowest(scene, nameOrPath.substr(0, slash)) : nullptr;
+    return slash == std::string::npos
+               ? first
+               : testing_support::childAtPath(first, nameOrPath.substr(slash + 1));
 }
 
 engine::Node* GameTest::mustFind(const std::string& nameOrPath) {
