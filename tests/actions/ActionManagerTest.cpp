@@ -123,9 +123,10 @@ const TreeCase kTrees[] = {
      {{9, 3}}},
 };
 
-class ActionTrees : public ActionManagerTest, public ::testing::WithParamInterface<TreeCase> {};
+class ActionManagerTrees : public ActionManagerTest,
+                           public ::testing::WithParamInterface<TreeCase> {};
 
-TEST_P(ActionTrees, KeepTheirTimingFrameForFrame) {
+TEST_P(ActionManagerTrees, KeepTheirTimingFrameForFrame) {
     const TreeCase& c = GetParam();
     Node* node = Node::create();
     m_scene->addChild(node);
@@ -139,7 +140,7 @@ TEST_P(ActionTrees, KeepTheirTimingFrameForFrame) {
     EXPECT_EQ(m_calls, c.calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(NestedSequencesAndRepeats, ActionTrees, ::testing::ValuesIn(kTrees),
+INSTANTIATE_TEST_SUITE_P(NestedSequencesAndRepeats, ActionManagerTrees, ::testing::ValuesIn(kTrees),
                          [](const ::testing::TestParamInfo<TreeCase>& param) {
                              return testing_support::caseName(param.param.name);
                          });

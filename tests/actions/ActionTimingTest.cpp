@@ -55,9 +55,9 @@ const DelayChain kChains[] = {
     {"NothingThenATenth", {0, 0.1}, {1, 3}},
 };
 
-class DelayChains : public ActionTiming, public ::testing::WithParamInterface<DelayChain> {};
+class ActionTimingDelays : public ActionTiming, public ::testing::WithParamInterface<DelayChain> {};
 
-TEST_P(DelayChains, CallBacksFireInTheExactFrame) {
+TEST_P(ActionTimingDelays, CallBacksFireInTheExactFrame) {
     const DelayChain& c = GetParam();
     std::vector<Action*> steps;
     for (size_t i = 0; i < c.delays.size(); ++i) {
@@ -72,7 +72,7 @@ TEST_P(DelayChains, CallBacksFireInTheExactFrame) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Delays, DelayChains, ::testing::ValuesIn(kChains),
+INSTANTIATE_TEST_SUITE_P(Delays, ActionTimingDelays, ::testing::ValuesIn(kChains),
                          [](const ::testing::TestParamInfo<DelayChain>& param) {
                              return std::string(param.param.name);
                          });

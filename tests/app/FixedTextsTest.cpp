@@ -51,7 +51,7 @@ struct FixedText {
     const char* text;
 };
 
-class Play : public game::test::GameTest {
+class FixedTextMoments : public game::test::GameTest {
 protected:
     static void launch() {
         dairy_game_start();
@@ -124,7 +124,7 @@ protected:
     }
 };
 
-class FixedTexts : public Play, public ::testing::WithParamInterface<FixedText> {};
+class FixedTexts : public FixedTextMoments, public ::testing::WithParamInterface<FixedText> {};
 
 TEST_P(FixedTexts, AppearsLetterForLetter) {
     const FixedText& fixed = GetParam();
@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Game, FixedTexts, ::testing::ValuesIn(kFixedTexts),
                          });
 
 // Only back and backspace open the dialog: any other key leaves one line and nothing else.
-TEST_F(Play, AnotherKeyThanBackLogsOnlyThatAKeyWasPressed) {
+TEST_F(FixedTextMoments, AnotherKeyThanBackLogsOnlyThatAKeyWasPressed) {
     play(Moment::OtherKey);
     EXPECT_EQ(logLines(), std::vector<std::string>{"pressed exitmenu "});
 }

@@ -120,12 +120,12 @@ private:
 // Where an action is run from.
 enum class RunFrom { BetweenTicks, QueuedWork, TransitionFinish };
 
-class ActionStart : public DirectorTest, public ::testing::WithParamInterface<RunFrom> {};
+class DirectorActionStart : public DirectorTest, public ::testing::WithParamInterface<RunFrom> {};
 
 // Wherever it is run from, between ticks or in the middle of one (the queued work, a
 // transition's finish), an action starts counting at the tick after it is run: a 1 s delay
 // run in frame N ends in frame N + 30.
-TEST_P(ActionStart, AnActionRunDuringATickStartsCountingAtTheNextTick) {
+TEST_P(DirectorActionStart, AnActionRunDuringATickStartsCountingAtTheNextTick) {
     uint64_t runAt = 0;
     uint64_t firedAt = 0;
     const auto runDelay = [&runAt, &firedAt](Node* node) {
@@ -156,7 +156,7 @@ TEST_P(ActionStart, AnActionRunDuringATickStartsCountingAtTheNextTick) {
     EXPECT_EQ(firedAt, runAt + 30);
 }
 
-INSTANTIATE_TEST_SUITE_P(Anywhere, ActionStart,
+INSTANTIATE_TEST_SUITE_P(Anywhere, DirectorActionStart,
                          ::testing::Values(RunFrom::BetweenTicks, RunFrom::QueuedWork,
                                            RunFrom::TransitionFinish),
                          [](const ::testing::TestParamInfo<RunFrom>& param) {
