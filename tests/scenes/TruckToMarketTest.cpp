@@ -1,6 +1,7 @@
 #include "game/scenes/play/GamePlaySceneSixteen.h"
 #include "scenes/PlayTest.h"
 #include "support/engine/CaseName.h"
+#include "support/engine/ShakeCheck.h"
 
 #include <cmath>
 #include <string>
@@ -94,18 +95,9 @@ TEST_F(TruckToMarket, TheEndDialogueComesAtTenSecondsTheCheerAtTwelveTheVoiceAtT
         }
     }
 
-    // The buttons swing vertically only, 7 points in 0.25 s, and back.
-    engine::Node* home = mustFind("dialogue/home");
-    engine::Node* refresh = mustFind("dialogue/refresh");
-    EXPECT_EQ(home->getNumberOfRunningActions(), 1u);
-    EXPECT_EQ(refresh->getNumberOfRunningActions(), 1u);
-    const Vec2 homeAt = home->getPosition();
-    const Vec2 refreshAt = refresh->getPosition();
-    tickFrames(3);
-    expectAt(home, homeAt + Vec2(0, 2.8f), "0.1 s into the shake");
-    expectAt(refresh, refreshAt + Vec2(0, 2.8f), "0.1 s into the shake");
-    tickFrames(12);
-    expectAt(home, homeAt, "a whole swing");
+    // The buttons swing together, vertically only, 7 points in 0.25 s, and back.
+    testing_support::expectShake({mustFind("dialogue/home"), mustFind("dialogue/refresh")}, 0, 7,
+                                 0.5);
     EXPECT_EQ(runningScreen(), "GamePlaySceneSixteen");
 }
 

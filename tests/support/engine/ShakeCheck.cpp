@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace testing_support {
 
@@ -18,26 +19,39 @@ double swing(double t, double period) {
 }
 } // namespace
 
-void expectShake(const engine::Node* node, float dx, float dy, double period) {
-    ASSERT_NE(node, nullptr);
+void expectShake(std::initializer_list<const engine::Node*> nodes, float dx, float dy,
+                 double period) {
     ASSERT_GT(period, 0);
-    const engine::Vec2 rest = node->getPosition();
+    std::vector<engine::Vec2> rests;
+    for (const engine::Node* node : nodes) {
+        ASSERT_NE(node, nullptr);
+        rests.push_back(node->getPosition());
+    }
     const int count = 2 * frames(period) + 1;
     for (int frame = 1; frame <= count; ++frame) {
         engine::Director::instance().tick(kFrame);
         const double along = swing(frame * kFrame, period);
-        const engine::Vec2 at = node->getPosition();
-        const engine::Vec2 expected{static_cast<float>(rest.x + dx * along),
-                                    static_cast<float>(rest.y + dy * along)};
-        // Relative moves add up in floats: a hundredth of a point is far below one frame's step.
-        if (std::abs(at.x - expected.x) > 1e-2f || std::abs(at.y - expected.y) > 1e-2f) {
-            ADD_FAILURE() << node->getName() << " stands at (" << at.x << ", " << at.y
-                          << ") at frame " << frame << " of a shake by (" << dx << ", " << dy
-                          << ") every " << period << " s from (" << rest.x << ", " << rest.y
-                          << "); expected (" << expected.x << ", " << expected.y << ")";
-            return;
+        size_t i = 0;
+        for (const engine::Node* node : nodes) {
+            const engine::Vec2 rest = rests[i++];
+            const engine::Vec2 at = node->getPosition();
+            const engine::Vec2 expected{static_cast<float>(rest.x + dx * along),
+                                        static_cast<float>(rest.y + dy * along)};
+            // Relative moves add up in floats: a hundredth of a point is far below a frame's
+            // step.
+            if (std::abs(at.x - expected.x) > 1e-2f || std::abs(at.y - expected.y) > 1e-2f) {
+                ADD_FAILURE() << node->getName() << " stands at (" << at.x << ", " << at.y
+                              << ") at frame " << frame << " of a shake by (" << dx << ", " << dy
+                              << ") every " << period << " s from (" << rest.x << ", " << rest.y
+                              << "); expected (" << expected.x << ", " << expected.y << ")";
+                return;
+            }
         }
     }
+}
+
+void expectShake(const engine::Node* node, float dx, float dy, double period) {
+    expectShake({node}, dx, dy, period);
 }
 
 } // namespace testing_support

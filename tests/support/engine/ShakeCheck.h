@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 namespace engine {
 class Node;
 } // namespace engine
@@ -11,5 +13,8 @@ namespace testing_support {
 // duration), and on after that. Ticks the director through two swings, checking the node's
 // position at every frame. Call it before the first frame of the shake has been ticked.
 void expectShake(const engine::Node* node, float dx, float dy, double period);
+// The same for nodes that shake together, in step.
+void expectShake(std::initializer_list<const engine::Node*> nodes, float dx, float dy,
+                 double period);
 
 } // namespace testing_support
