@@ -108,15 +108,20 @@ function(dairy_add_test_area area kind)
     if(TARGET asset_check)
         add_dependencies(${name} asset_check)
     endif()
-    # gtest_discover_tests flattens list values: the environment's entries keep their separators
-    # escaped so that each stays one entry.
-    string(REPLACE ";" "\\;" environment "${DAIRY_TEST_ENV}")
     gtest_discover_tests(${name}
         TEST_PREFIX "${area}."
         NO_PRETTY_VALUES
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 900 LABELS ${area})
+        PROPERTIES TIMEOUT 900 LABELS ${area})
+    # gtest_discover_tests flattens a list given as a property's value, so the environment is set
+    # on the listed cases by a file CTest reads after listing them (${name}_TESTS holds them).
+    set(environment_file ${CMAKE_BINARY_DIR}/${name}_environment.cmake)
+    file(WRITE ${environment_file}
+         "if(${name}_TESTS)\n"
+         "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${DAIRY_TEST_ENV}\")\n"
+         "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()
 
 foreach(area IN LISTS DAIRY_ENGINE_TEST_AREAS)
