@@ -5,6 +5,7 @@
 
 #include "engine/scene/ParticleSystem.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -114,7 +115,16 @@ TEST_P(TapStationHandOver, TheNextIndicatorLeadsToTheNextStation) {
     playToTheEnd();
     tap("nextIndi");
     EXPECT_FALSE(mustFind("nextIndi")->isVisible());
-    EXPECT_TRUE(tickUntil([this] { return runningScreen() == current().nextScreen; }, 7))
+    // The hand-over goes 6 s after the touch: its log line tells the frame.
+    const auto handedOver = [this] {
+        const auto lines = logLines();
+        return std::count(lines.begin(), lines.end(), "transition from loading screen");
+    };
+    tickFrames(frames(6) - 1);
+    EXPECT_EQ(handedOver(), 0) << "a frame before 6 s";
+    tickFrames(1);
+    EXPECT_EQ(handedOver(), 1) << "at 6 s";
+    EXPECT_TRUE(tickUntil([this] { return runningScreen() == current().nextScreen; }, 1))
         << current().name << " leads to " << current().nextScreen;
 }
 
