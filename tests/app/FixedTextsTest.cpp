@@ -39,6 +39,8 @@ enum class Moment {
     VideoReports,
     // A key other than back released in a scene.
     OtherKey,
+    // The main menu settled and touched beside its buttons.
+    MenuTouch,
 };
 
 // Where a text shows in the trace: a log line, a stored key, a message to Java as JSON.
@@ -103,6 +105,11 @@ protected:
                 tickFrames(1);
             }
             break;
+        case Moment::MenuTouch:
+            launch();
+            tickSeconds(6);
+            tapAt({600, 150});
+            break;
         case Moment::OtherKey:
             startScene<GamePlaySceneFour>();
             m_trace.clear();
@@ -148,6 +155,7 @@ const FixedText kFixedTexts[] = {
     {"ExitMenuKey", Moment::SceneTouchAndBack, kLog, "pressed exitmenu "},
     {"ExitMenuBackKey", Moment::SceneTouchAndBack, kLog, "pressed exitmenu before if "},
     {"MainMenuOverlay", Moment::FirstLaunch, kLog, "my mainAd Call 0"},
+    {"MainMenuOverlayTouch", Moment::MenuTouch, kLog, "inside exit touch"},
     {"VideoLoaded", Moment::VideoReports, kLog, "returnFromUnity 0"},
     {"VideoUnknownCode", Moment::VideoReports, kLog, "returnFromUnity 7"},
     {"VideoViewed", Moment::VideoReports, kLog, "returnFromUnity 10"},
