@@ -286,8 +286,8 @@ std::string Autoplay::nextInChain(const std::string& screen) {
 bool Autoplay::laterPlaybookAfter(const std::string& screen) const {
     const auto& chain = PlaybookRegistry::chain();
     const PlaybookRegistry& registry = PlaybookRegistry::instance();
-    for (size_t i = static_cast<size_t>(PlaybookRegistry::chainIndex(screen) + 1); i < chain.size();
-         ++i) {
+    const int index = PlaybookRegistry::chainIndex(screen); // -1: not in the chain
+    for (size_t i = index < 0 ? 0 : static_cast<size_t>(index) + 1; i < chain.size(); ++i) {
         if (registry.find(chain[i])) {
             return true;
         }

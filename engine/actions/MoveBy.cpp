@@ -5,9 +5,7 @@
 namespace engine {
 
 MoveBy* MoveBy::create(double duration, Vec2 delta) {
-    auto* action = new MoveBy(duration, delta);
-    action->autorelease();
-    return action;
+    return engine::create<MoveBy>(duration, delta);
 }
 
 void MoveBy::startWithTarget(Node* target) {
@@ -27,9 +25,7 @@ void MoveBy::update(float progress) {
 }
 
 MoveTo* MoveTo::create(double duration, Vec2 position) {
-    auto* action = new MoveTo(duration, position);
-    action->autorelease();
-    return action;
+    return engine::create<MoveTo>(duration, position);
 }
 
 void MoveTo::startWithTarget(Node* target) {

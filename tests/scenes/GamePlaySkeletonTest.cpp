@@ -40,7 +40,7 @@ class ProbeScene : public GamePlayScene {
 public:
     static GamePlaySetup s_setup;
     static int s_built;
-    static ProbeScene* create() { return createGamePlayLayer<ProbeScene>(); }
+    static ProbeScene* create() { return engine::create<ProbeScene>(); }
     static engine::Scene* createScene() { return createGamePlayScene<ProbeScene>(); }
 
     bool pickUp = false;
@@ -58,7 +58,7 @@ protected:
     void touchEndedSteps(Vec2) override { seen.push_back("ended"); }
 
 private:
-    friend ProbeScene* createGamePlayLayer<ProbeScene>();
+    friend class engine::CreateAccess;
     ProbeScene() : GamePlayScene(s_setup) { ++s_built; }
 };
 
