@@ -30,8 +30,10 @@ TEST_F(CowDoor, TheCowsWalkInThreeFramesAndTheIntroArmsTheDoorAfterSixSeconds) {
     auto* cow1 = dynamic_cast<engine::Sprite*>(mustFind("cow1"));
     ASSERT_NE(cow1, nullptr);
     EXPECT_EQ(cow1->getImageName(), "cowAni/0.png");
-    tickFrames(9);
-    EXPECT_EQ(cow1->getImageName(), "cowAni/1.png");
+    tickFrames(frames(0.3) - 1);
+    EXPECT_EQ(cow1->getImageName(), "cowAni/0.png") << "a frame before 0.3 s";
+    tickFrames(1);
+    EXPECT_EQ(cow1->getImageName(), "cowAni/1.png") << "at 0.3 s";
     EXPECT_TRUE(played("ani1"));
 
     tickFrames(frames(4) - 9 - 1);
