@@ -101,6 +101,7 @@ struct ScriptedMoment {
 };
 const ScriptedMoment kScripted[] = {
     {"MainMenu-exit-dialog-open", "wait-scene MainMenu\nwait 1\nkey back\nwait 1\n"},
+    {"MainMenu-privacy-panel-open", "wait-scene MainMenu\nwait 1\ntap privacyBtn\nwait 1\n"},
     {"GamePlaySceneThree-exit-dialog-open",
      "wait-scene MainMenu\nwait 1\ntap play\nwait-scene GamePlaySceneThree\nwait 1\n"
      "key back\nwait 1\n"},
