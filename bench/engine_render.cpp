@@ -1,5 +1,7 @@
 // One frame of the main page drawn by the software renderer: at the design size (one texel to
-// one pixel), and stretched onto a larger window (bilinear sampling everywhere).
+// one pixel), and stretched onto larger windows (bilinear sampling everywhere). Beside each, the
+// machine's limit for a frame of that size: a plain fill of its pixels, as the renderer clears a
+// frame.
 #include "engine/content/EditorFileLoader.h"
 #include "engine/content/FileUtils.h"
 #include "engine/director/Director.h"
@@ -9,11 +11,16 @@
 #include "engine/scene/TextureCache.h"
 
 #include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <cstdint>
+#include <vector>
 
 namespace {
 
-void renderMainPage(benchmark::State& state, engine::Size output) {
+void renderMainPage(benchmark::State& state) {
     using namespace engine;
+    const Size output{static_cast<float>(state.range(0)), static_cast<float>(state.range(1))};
     Director& director = Director::instance();
     director.reset();
     GLView* view = GLView::createWithFrameSize("bench", output);
@@ -40,15 +47,34 @@ void renderMainPage(benchmark::State& state, engine::Size output) {
     TextureCache::instance().removeAllTextures();
 }
 
-void BM_RenderMainPage960x640(benchmark::State& state) {
-    renderMainPage(state, {960, 640});
+void fillFrame(benchmark::State& state) {
+    const auto width = static_cast<int>(state.range(0));
+    const auto height = static_cast<int>(state.range(1));
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (auto _ : state) {
+        pixman_fill(pixels.data(), width, 32, 0, 0, width, height, 0xFF000000u);
+        benchmark::DoNotOptimize(pixels.data());
+        benchmark::ClobberMemory();
+    }
 }
-BENCHMARK(BM_RenderMainPage960x640)->Unit(benchmark::kMillisecond);
 
-void BM_RenderMainPage1440x960(benchmark::State& state) {
-    renderMainPage(state, {1440, 960});
+void BM_RenderMainPage(benchmark::State& state) {
+    renderMainPage(state);
 }
-BENCHMARK(BM_RenderMainPage1440x960)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderMainPage)
+    ->Args({960, 640})
+    ->Args({1440, 960})
+    ->Args({1920, 1280})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_FillFrame(benchmark::State& state) {
+    fillFrame(state);
+}
+BENCHMARK(BM_FillFrame)
+    ->Args({960, 640})
+    ->Args({1440, 960})
+    ->Args({1920, 1280})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -9,6 +9,8 @@ foreach(src IN LISTS DAIRY_ENGINE_BENCH DAIRY_GAME_BENCH)
     add_executable(${name} ${src})
     if(src IN_LIST DAIRY_ENGINE_BENCH)
         target_link_libraries(${name} PRIVATE engine_render engine)
+        # The render benchmark sets the frame against pixman's own fill.
+        target_link_libraries(${name} PRIVATE PkgConfig::PIXMAN)
     elseif(TARGET game)
         target_sources(${name} PRIVATE bench/support/GameBench.cpp)
         target_link_libraries(${name} PRIVATE game PkgConfig::JANSSON)

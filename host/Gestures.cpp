@@ -5,6 +5,8 @@
 #include "host/GameRunner.h"
 #include "host/NodeFinder.h"
 
+#include <cstdio>
+
 namespace host {
 
 void Gestures::Result::note(Finger::Delivery delivery) {
@@ -49,6 +51,16 @@ bool Gestures::locate(const Target& target, engine::Vec2& point, Result& result)
         return false;
     }
     point = NodeFinder::centreOf(*node);
+    // A finger cannot touch what lies off the screen, such as the stand-in the game puts far
+    // outside it for a node its editor file lacks.
+    const engine::Size screen = engine::Director::instance().getVisibleSize();
+    if (point.x < 0 || point.y < 0 || point.x > screen.width || point.y > screen.height) {
+        char where[96];
+        std::snprintf(where, sizeof where, "(%g, %g)", point.x, point.y);
+        result.ok = false;
+        result.error = "node '" + target.node + "' is off the screen, at " + where;
+        return false;
+    }
     return true;
 }
 

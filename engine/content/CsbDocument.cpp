@@ -6,6 +6,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <unordered_set>
 
 namespace engine {
 
@@ -119,6 +120,8 @@ public:
 
 private:
     bool parseNode(json_t* object, CsbNodeSpec& spec, int depth);
+    bool parseNodeTypeField(json_t* object, CsbNodeSpec& spec);
+    bool parseChildren(json_t* children, CsbNodeSpec& spec, int depth);
     bool parseTimeline(json_t* object);
     bool parseAnimation(json_t* object, size_t index);
     bool parseTrack(json_t* object, size_t index);
@@ -230,6 +233,154 @@ std::string quoted(const std::string& s) {
     return "\"" + s + "\"";
 }
 
+// A node's fields as its key readers fill them.
+struct NodeFields {
+    CsbNodeSpec& spec;
+    bool isRoot;
+    json_t* children = nullptr;
+    bool named = false;
+};
+
+// Reads one key of a node into `node`; on a bad value returns false with `error` saying why.
+using NodeKeyReader = bool (*)(NodeFields& node, json_t* value, std::string& error);
+
+bool mustBe(const char* key, const char* what, std::string& error) {
+    error = quoted(key) + " must be " + what;
+    return false;
+}
+
+bool readPackName(json_t* value, std::string& out) {
+    if (!json_is_string(value) || !isPackName(json_string_value(value))) {
+        return false;
+    }
+    out = json_string_value(value);
+    return true;
+}
+
+bool readAnchorKey(NodeFields& node, json_t* value, std::string& error) {
+    return readVec2(value, node.spec.anchor) || mustBe("anchor", "an array of 2 numbers", error);
+}
+
+bool readChildrenKey(NodeFields& node, json_t* value, std::string& error) {
+    if (!json_is_array(value)) {
+        return mustBe("children", "an array of nodes", error);
+    }
+    node.children = value;
+    return true;
+}
+
+bool readGlobalZKey(NodeFields& node, json_t* value, std::string& error) {
+    return readNumber(value, node.spec.globalZ) || mustBe("globalZ", "a number", error);
+}
+
+bool readImageKey(NodeFields& node, json_t* value, std::string& error) {
+    if (node.spec.type != CsbNodeType::Sprite) {
+        error = "\"image\" is only for sprites";
+        return false;
+    }
+    return readPackName(value, node.spec.image) ||
+           mustBe("image", "a relative file name inside the asset pack", error);
+}
+
+// A child's name was checked by its parent, against its siblings.
+bool readNameKey(NodeFields& node, json_t* value, std::string& error) {
+    if (!json_is_string(value)) {
+        return mustBe("name", "a string", error);
+    }
+    if (node.isRoot) {
+        node.spec.name = json_string_value(value);
+    }
+    node.named = true;
+    return true;
+}
+
+bool readOpacityKey(NodeFields& node, json_t* value, std::string& error) {
+    float& opacity = node.spec.opacity;
+    return (readNumber(value, opacity) && opacity >= 0 && opacity <= 255) ||
+           mustBe("opacity", "a number from 0 to 255", error);
+}
+
+bool readPositionKey(NodeFields& node, json_t* value, std::string& error) {
+    return readVec2(value, node.spec.position) ||
+           mustBe("position", "an array of 2 numbers", error);
+}
+
+bool readPlistKey(NodeFields& node, json_t* value, std::string& error) {
+    if (node.spec.type != CsbNodeType::Particle) {
+        error = "\"plist\" is only for particle nodes";
+        return false;
+    }
+    return readPackName(value, node.spec.plist) ||
+           mustBe("plist", "a relative file name inside the asset pack", error);
+}
+
+bool readRotationKey(NodeFields& node, json_t* value, std::string& error) {
+    return readNumber(value, node.spec.rotation) || mustBe("rotation", "a number (degrees)", error);
+}
+
+bool readSizeKey(NodeFields& node, json_t* value, std::string& error) {
+    Size size;
+    if (!readPair(value, size.width, size.height) || size.width < 0 || size.height < 0) {
+        return mustBe("size", "an array of 2 numbers, width and height, not negative", error);
+    }
+    node.spec.size = size;
+    return true;
+}
+
+bool readScaleKey(NodeFields& node, json_t* value, std::string& error) {
+    return readScale(value, node.spec.scale) ||
+           mustBe("scale", "a number or an array of 2 numbers", error);
+}
+
+// Read before every other key, since what they may be depends on it.
+bool readTypeKey(NodeFields&, json_t*, std::string&) {
+    return true;
+}
+
+bool readTagKey(NodeFields& node, json_t* value, std::string& error) {
+    int tag = 0;
+    if (!readInt(value, tag)) {
+        return mustBe("tag", "an integer", error);
+    }
+    node.spec.tag = tag;
+    return true;
+}
+
+bool readVisibleKey(NodeFields& node, json_t* value, std::string& error) {
+    if (!json_is_boolean(value)) {
+        return mustBe("visible", "true or false", error);
+    }
+    node.spec.visible = json_is_true(value);
+    return true;
+}
+
+bool readZKey(NodeFields& node, json_t* value, std::string& error) {
+    return readInt(value, node.spec.z) || mustBe("z", "an integer", error);
+}
+
+struct NodeKey {
+    const char* name;
+    NodeKeyReader read;
+};
+
+// Every key a node may have.
+constexpr NodeKey kNodeKeys[] = {
+    {"anchor", readAnchorKey},     {"children", readChildrenKey}, {"globalZ", readGlobalZKey},
+    {"image", readImageKey},       {"name", readNameKey},         {"opacity", readOpacityKey},
+    {"position", readPositionKey}, {"plist", readPlistKey},       {"rotation", readRotationKey},
+    {"size", readSizeKey},         {"scale", readScaleKey},       {"type", readTypeKey},
+    {"tag", readTagKey},           {"visible", readVisibleKey},   {"z", readZKey},
+};
+
+NodeKeyReader nodeKeyReader(const char* key) {
+    for (const NodeKey& entry : kNodeKeys) {
+        if (entry.name[0] == key[0] && std::strcmp(entry.name, key) == 0) {
+            return entry.read;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 std::string CsbParser::nodeWhere() const {
@@ -290,6 +441,35 @@ bool CsbParser::parseNode(json_t* object, CsbNodeSpec& spec, int depth) {
         return fail(nodeWhere(), "nodes nested deeper than " +
                                      std::to_string(CsbDocument::kMaxNodeDepth) + " levels");
     }
+    if (!parseNodeTypeField(object, spec)) {
+        return false;
+    }
+    NodeFields fields{spec, depth == 1};
+    std::string error;
+    const char* key = nullptr;
+    json_t* value = nullptr;
+    json_object_foreach(object, key, value) {
+        const NodeKeyReader read = nodeKeyReader(key);
+        if (!read) {
+            return fail(nodeWhere(), "unknown field " + quoted(key));
+        }
+        if (!read(fields, value, error)) {
+            return fail(nodeWhere(), error);
+        }
+    }
+    if (!fields.named) {
+        return fail(nodeWhere(), "missing \"name\"");
+    }
+    if (spec.type == CsbNodeType::Sprite && spec.image.empty()) {
+        return fail(nodeWhere(), "a sprite needs an \"image\"");
+    }
+    if (spec.type == CsbNodeType::Particle && spec.plist.empty()) {
+        return fail(nodeWhere(), "a particle node needs a \"plist\"");
+    }
+    return !fields.children || parseChildren(fields.children, spec, depth);
+}
+
+bool CsbParser::parseNodeTypeField(json_t* object, CsbNodeSpec& spec) {
     json_t* type = json_object_get(object, "type");
     if (!json_is_string(type)) {
         return fail(nodeWhere(), "\"type\" must be a string (node, sprite or particle)");
@@ -301,187 +481,33 @@ bool CsbParser::parseNode(json_t* object, CsbNodeSpec& spec, int depth) {
     if (spec.type != CsbNodeType::Node) {
         spec.anchor = {0.5f, 0.5f};
     }
+    return true;
+}
 
-    const char* key = nullptr;
-    json_t* value = nullptr;
-    json_t* children = nullptr;
-    bool named = false;
-    json_object_foreach(object, key, value) {
-        const auto bad = [&](const char* what) {
-            return fail(nodeWhere(), quoted(key) + " must be " + what);
-        };
-        switch (key[0]) {
-        case 'a':
-            if (std::strcmp(key, "anchor") == 0) {
-                if (!readVec2(value, spec.anchor)) {
-                    return bad("an array of 2 numbers");
-                }
-                continue;
-            }
-            break;
-        case 'c':
-            if (std::strcmp(key, "children") == 0) {
-                if (!json_is_array(value)) {
-                    return bad("an array of nodes");
-                }
-                children = value;
-                continue;
-            }
-            break;
-        case 'g':
-            if (std::strcmp(key, "globalZ") == 0) {
-                if (!readNumber(value, spec.globalZ)) {
-                    return bad("a number");
-                }
-                continue;
-            }
-            break;
-        case 'i':
-            if (std::strcmp(key, "image") == 0) {
-                if (spec.type != CsbNodeType::Sprite) {
-                    return fail(nodeWhere(), "\"image\" is only for sprites");
-                }
-                if (!json_is_string(value) || !isPackName(json_string_value(value))) {
-                    return bad("a relative file name inside the asset pack");
-                }
-                spec.image = json_string_value(value);
-                continue;
-            }
-            break;
-        case 'n':
-            if (std::strcmp(key, "name") == 0) {
-                // A child's name was checked by its parent, against its siblings.
-                if (!json_is_string(value)) {
-                    return bad("a string");
-                }
-                if (depth == 1) {
-                    spec.name = json_string_value(value);
-                }
-                named = true;
-                continue;
-            }
-            break;
-        case 'o':
-            if (std::strcmp(key, "opacity") == 0) {
-                if (!readNumber(value, spec.opacity) || spec.opacity < 0 || spec.opacity > 255) {
-                    return bad("a number from 0 to 255");
-                }
-                continue;
-            }
-            break;
-        case 'p':
-            if (std::strcmp(key, "position") == 0) {
-                if (!readVec2(value, spec.position)) {
-                    return bad("an array of 2 numbers");
-                }
-                continue;
-            }
-            if (std::strcmp(key, "plist") == 0) {
-                if (spec.type != CsbNodeType::Particle) {
-                    return fail(nodeWhere(), "\"plist\" is only for particle nodes");
-                }
-                if (!json_is_string(value) || !isPackName(json_string_value(value))) {
-                    return bad("a relative file name inside the asset pack");
-                }
-                spec.plist = json_string_value(value);
-                continue;
-            }
-            break;
-        case 'r':
-            if (std::strcmp(key, "rotation") == 0) {
-                if (!readNumber(value, spec.rotation)) {
-                    return bad("a number (degrees)");
-                }
-                continue;
-            }
-            break;
-        case 's':
-            if (std::strcmp(key, "size") == 0) {
-                Size size;
-                if (!readPair(value, size.width, size.height) || size.width < 0 ||
-                    size.height < 0) {
-                    return bad("an array of 2 numbers, width and height, not negative");
-                }
-                spec.size = size;
-                continue;
-            }
-            if (std::strcmp(key, "scale") == 0) {
-                if (!readScale(value, spec.scale)) {
-                    return bad("a number or an array of 2 numbers");
-                }
-                continue;
-            }
-            break;
-        case 't':
-            if (std::strcmp(key, "type") == 0) {
-                continue;
-            }
-            if (std::strcmp(key, "tag") == 0) {
-                int tag = 0;
-                if (!readInt(value, tag)) {
-                    return bad("an integer");
-                }
-                spec.tag = tag;
-                continue;
-            }
-            break;
-        case 'v':
-            if (std::strcmp(key, "visible") == 0) {
-                if (!json_is_boolean(value)) {
-                    return bad("true or false");
-                }
-                spec.visible = json_is_true(value);
-                continue;
-            }
-            break;
-        case 'z':
-            if (std::strcmp(key, "z") == 0) {
-                if (!readInt(value, spec.z)) {
-                    return bad("an integer");
-                }
-                continue;
-            }
-            break;
-        default:
-            break;
-        }
-        return fail(nodeWhere(), "unknown field " + quoted(key));
-    }
-    if (!named) {
-        return fail(nodeWhere(), "missing \"name\"");
-    }
-    if (spec.type == CsbNodeType::Sprite && spec.image.empty()) {
-        return fail(nodeWhere(), "a sprite needs an \"image\"");
-    }
-    if (spec.type == CsbNodeType::Particle && spec.plist.empty()) {
-        return fail(nodeWhere(), "a particle node needs a \"plist\"");
-    }
-    if (!children) {
-        return true;
-    }
-
+bool CsbParser::parseChildren(json_t* children, CsbNodeSpec& spec, int depth) {
     const size_t count = json_array_size(children);
     spec.children.resize(count);
+    // The children's names, viewed in place: the vector is not resized again.
+    std::unordered_set<std::string_view> names;
+    names.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         json_t* child = json_array_get(children, i);
+        const auto where = [&] { return nodeWhere() + ", child " + std::to_string(i); };
         if (!json_is_object(child)) {
-            return fail(nodeWhere() + ", child " + std::to_string(i), "must be an object");
+            return fail(where(), "must be an object");
         }
         json_t* name = json_object_get(child, "name");
         if (!json_is_string(name)) {
-            return fail(nodeWhere() + ", child " + std::to_string(i), "\"name\" must be a string");
+            return fail(where(), "\"name\" must be a string");
         }
         const char* text = json_string_value(name);
         if (!*text || std::strchr(text, '/')) {
-            return fail(nodeWhere() + ", child " + std::to_string(i),
-                        "name " + quoted(text) + " must be non-empty and without \"/\"");
+            return fail(where(), "name " + quoted(text) + " must be non-empty and without \"/\"");
         }
         CsbNodeSpec& c = spec.children[i];
         c.name = text;
-        for (size_t k = 0; k < i; ++k) {
-            if (spec.children[k].name == c.name) {
-                return fail(nodeWhere(), "two children named " + quoted(c.name));
-            }
+        if (!names.insert(c.name).second) {
+            return fail(nodeWhere(), "two children named " + quoted(c.name));
         }
         m_path.push_back(&c.name);
         if (!parseNode(child, c, depth + 1)) {

@@ -10,10 +10,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace engine {
 
 namespace {
+// Far outside any screen: a stand-in has no size, and at the origin a touch on the screen's
+// corner (or on where a finder centres a node) would land on it and do the step it stands for.
+constexpr Vec2 kStandInPosition{-1.0e6f, -1.0e6f};
+
 std::shared_ptr<const CsbDocument> loadDocument(const std::string& fileName) {
     const std::string path = FileUtils::instance().fullPathFor(fileName);
     if (path.empty()) {
@@ -55,8 +60,18 @@ Node* build(const CsbNodeSpec& spec) {
     if (spec.tag) {
         node->setTag(*spec.tag);
     }
+    // Added in the order of their local z (file order among equals), each child goes to the end
+    // of its siblings: the same order as adding them in file order, without moving the siblings
+    // already there at every insertion.
+    std::vector<const CsbNodeSpec*> byZ;
+    byZ.reserve(spec.children.size());
     for (const CsbNodeSpec& child : spec.children) {
-        node->addChild(build(child), child.z);
+        byZ.push_back(&child);
+    }
+    std::stable_sort(byZ.begin(), byZ.end(),
+                     [](const CsbNodeSpec* a, const CsbNodeSpec* b) { return a->z < b->z; });
+    for (const CsbNodeSpec* child : byZ) {
+        node->addChild(build(*child), child->z);
     }
     return node;
 }
@@ -87,6 +102,7 @@ Node* EditorFileLoader::requireChild(Node* root, const std::string& childName,
     Node* standIn = Node::create();
     standIn->setName(childName);
     standIn->setVisible(false);
+    standIn->setPosition(kStandInPosition);
     root->addChild(standIn);
     return standIn;
 }

@@ -20,6 +20,8 @@ public:
     // it (a broken install) this writes one error line naming the file and the node and adds an
     // empty, invisible node of that name in its place, so that the screen builds, code that
     // moves or animates the node does no harm, and later look-ups find it without another line.
+    // The stand-in sits far outside the screen, so no touch hits it: a step that waits for a
+    // touch on the missing node can never be done.
     // A root that is itself the stand-in for a file that could not be loaded gets its stand-in
     // children without a line: the file has been reported.
     static Node* requireChild(Node* root, const std::string& childName,

@@ -53,8 +53,10 @@ void Timeline::resolveTracks() {
 void Timeline::play(const std::string& animationName, bool loop) {
     const CsbAnimation* animation = m_document->findAnimation(animationName);
     if (!animation) {
-        logError("timeline %s has no animation named \"%s\"", getFileName().c_str(),
-                 animationName.c_str());
+        if (m_unknownReported.insert(animationName).second) {
+            logError("timeline %s has no animation named \"%s\"", getFileName().c_str(),
+                     animationName.c_str());
+        }
         return;
     }
     m_animation = animationName;
@@ -78,6 +80,16 @@ void Timeline::gotoFrameAndPause(int frame) {
         Trace::emit("anim-hold", {{"file", getFileName()}, {"frame", frame}});
     }
     apply();
+}
+
+void Timeline::gotoAnimationEndAndPause(const std::string& animationName) {
+    const CsbAnimation* animation = m_document->findAnimation(animationName);
+    if (!animation) {
+        logError("timeline %s has no animation named \"%s\"", getFileName().c_str(),
+                 animationName.c_str());
+        return;
+    }
+    gotoFrameAndPause(animation->end);
 }
 
 void Timeline::pause() {

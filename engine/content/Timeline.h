@@ -4,6 +4,7 @@
 #include "engine/core/RefPtr.h"
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -24,10 +25,15 @@ public:
                             const std::string& fileName);
 
     // Plays the named animation from its first frame, once (holding the last frame) or
-    // looping. An unknown name gives one error line and changes nothing.
+    // looping. An unknown name changes nothing; the first time this timeline is asked for it,
+    // one error line names the file and the animation (a hint that is played again and again
+    // does not fill the log).
     void play(const std::string& animationName, bool loop);
     // Shows `frame` and stops there.
     void gotoFrameAndPause(int frame);
+    // Shows the last frame of the named animation and stops there: the pose it ends in, at
+    // once. An unknown name gives one error line and changes nothing.
+    void gotoAnimationEndAndPause(const std::string& animationName);
     void pause();
     void resume();
 
@@ -56,6 +62,7 @@ private:
         WeakPtr<Node> node;
     };
     std::vector<Binding> m_bindings;
+    std::set<std::string> m_unknownReported; // unknown animation names already logged
     std::string m_animation;
     int m_start = 0;
     int m_end = 0;

@@ -23,8 +23,9 @@ class ParticleSystem;
 // stretched over the output (exact fit, x and y scaled independently), and the picture starts
 // black.
 //
-// Pictures are sampled bilinearly (nearest where one texel lands on one pixel) from a
-// premultiplied copy the renderer keeps while the texture lives. Main thread only.
+// Drawing is pixman's: pictures are sampled bilinearly (nearest where one texel lands on one
+// pixel) from a premultiplied copy the renderer keeps while the texture lives, and composited
+// over what is beneath. Main thread only.
 class SoftwareRenderer {
 public:
     SoftwareRenderer();
@@ -65,7 +66,6 @@ private:
     Size m_designSize;
     std::unique_ptr<TextureStore> m_textures;
     std::vector<Node*> m_order;
-    std::vector<uint32_t> m_scratch; // one row of blended texels
 };
 
 } // namespace engine

@@ -108,14 +108,20 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(const std::string& title, S
     if (!window->m_sdlRenderer) {
         return fail(SDL_GetError());
     }
-    // The frame is uploaded whole every time: RGBA bytes, as the software renderer writes them.
+    // The frame is uploaded whole every time: RGBA bytes, as the software renderer writes them,
+    // at the render size; SDL stretches it over the window, filtering linearly.
+    window->m_windowSize = {static_cast<float>(w), static_cast<float>(h)};
+    const Size render = renderSizeFor(window->m_windowSize);
+    const int renderWidth = static_cast<int>(render.width);
+    const int renderHeight = static_cast<int>(render.height);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     window->m_texture = SDL_CreateTexture(window->m_sdlRenderer, SDL_PIXELFORMAT_RGBA32,
-                                          SDL_TEXTUREACCESS_STREAMING, w, h);
+                                          SDL_TEXTUREACCESS_STREAMING, renderWidth, renderHeight);
     if (!window->m_texture) {
         return fail(SDL_GetError());
     }
-    window->m_frame.width = w;
-    window->m_frame.height = h;
+    window->m_frame.width = renderWidth;
+    window->m_frame.height = renderHeight;
     window->m_frame.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
     for (size_t i = 3; i < window->m_frame.rgba.size(); i += 4) {
         window->m_frame.rgba[i] = 255;
@@ -143,7 +149,21 @@ WindowFrontEnd::~WindowFrontEnd() {
 }
 
 Size WindowFrontEnd::frameSize() const {
+    return m_windowSize;
+}
+
+Size WindowFrontEnd::renderSize() const {
     return {static_cast<float>(m_frame.width), static_cast<float>(m_frame.height)};
+}
+
+Size WindowFrontEnd::renderSizeFor(Size window) {
+    const double pixels = static_cast<double>(window.width) * window.height;
+    if (pixels <= kMaxRenderPixels) {
+        return window;
+    }
+    const double shrink = std::sqrt(kMaxRenderPixels / pixels);
+    return {std::max(1.0f, std::floor(static_cast<float>(window.width * shrink))),
+            std::max(1.0f, std::floor(static_cast<float>(window.height * shrink)))};
 }
 
 KeyCode WindowFrontEnd::keyFor(int sdlKeyCode) {
@@ -167,10 +187,10 @@ Vec2 WindowFrontEnd::toViewPixels(int x, int y) const {
     // The director converts view pixels through the view's frame; should the window be of
     // another size, its pixels are scaled onto that frame first.
     const GLView* view = Director::instance().getOpenGLView();
-    if (view && m_frame.width > 0 && m_frame.height > 0) {
+    if (view && m_windowSize.width > 0 && m_windowSize.height > 0) {
         const Size frame = view->getFrameSize();
-        point.x *= frame.width / static_cast<float>(m_frame.width);
-        point.y *= frame.height / static_cast<float>(m_frame.height);
+        point.x *= frame.width / m_windowSize.width;
+        point.y *= frame.height / m_windowSize.height;
     }
     return point;
 }

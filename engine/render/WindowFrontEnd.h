@@ -60,9 +60,18 @@ public:
     void close() { m_open = false; }
     [[nodiscard]] bool isOpen() const { return m_open; }
 
+    // The window's size in pixels (the picture is drawn at renderSize() and SDL stretches it
+    // over the window).
     [[nodiscard]] Size frameSize() const;
+    [[nodiscard]] Size renderSize() const;
+    // The size the frames of a window of `window` pixels are drawn at: the window's own, which
+    // is the sharpest, while it holds at most kMaxRenderPixels pixels; beyond that the largest
+    // size of the window's shape that does, so that a huge window costs no more a frame than a
+    // 1920 x 1280 one.
+    static constexpr double kMaxRenderPixels = 1920.0 * 1280.0;
+    [[nodiscard]] static Size renderSizeFor(Size window);
     [[nodiscard]] SoftwareRenderer& renderer() { return m_renderer; }
-    // The picture shown last (black before the first present()).
+    // The picture shown last, at renderSize() (black before the first present()).
     [[nodiscard]] const Image& lastFrame() const { return m_frame; }
 
     // The engine's key for an SDL key code, or KEY_NONE when the engine has none.
@@ -78,6 +87,7 @@ private:
     SDL_Texture* m_texture = nullptr;
     SoftwareRenderer m_renderer;
     Image m_frame;
+    Size m_windowSize;
     bool m_open = false;
     bool m_pressed = false;
     Vec2 m_lastTouch;

@@ -7,8 +7,14 @@
 
 #include <climits>
 #include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
+
+#include <signal.h>
 
 namespace engine {
 
@@ -28,9 +34,10 @@ constexpr const char* kSelectAll = "SELECT key, type, value FROM settings";
 constexpr const char* kTypeNames[] = {"bool", "int", "float", "string"};
 
 // A file that gives one of these is not at fault (locked by another process, no memory, a full
-// disk, a failing device): it stays where it is and the store runs in memory for this run.
+// disk, a failing device, no right to write it): it stays where it is, and is read when it can be.
 bool isTransient(int code) {
     switch (code & 0xff) {
+    case SQLITE_READONLY:
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
     case SQLITE_NOMEM:
@@ -82,6 +89,41 @@ bool moveAside(const std::string& path, std::string& aside, std::string& error) 
     return false;
 }
 
+// SQLite's message, with the system's reason when there is one ("disk I/O error: File too large").
+std::string describe(sqlite3* db) {
+    std::string text = sqlite3_errmsg(db);
+    if (const int systemError = sqlite3_system_errno(db); systemError != 0) {
+        text += std::string(": ") + std::strerror(systemError);
+    }
+    return text;
+}
+
+// A URI for the file, so that a query can say how to open it; the characters a URI gives a
+// meaning to are escaped.
+std::string fileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", static_cast<unsigned char>(c));
+            uri += escaped;
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
+// A file-size limit (RLIMIT_FSIZE) must refuse a write as a full disk does, with EFBIG, instead of
+// ending the process with SIGXFSZ. A handler that the program installed itself is left alone.
+void refuseOversizedWritesWithoutASignal() {
+    struct sigaction current {};
+    if (sigaction(SIGXFSZ, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+        !(current.sa_flags & SA_SIGINFO)) {
+        std::signal(SIGXFSZ, SIG_IGN);
+    }
+}
+
 // The first row of a one-column statement such as a pragma, as text.
 bool firstText(sqlite3* db, const char* sql, std::string& out) {
     sqlite3_stmt* statement = nullptr;
@@ -125,6 +167,7 @@ bool SettingsStore::open(const std::string& dataFolder) {
             pending.clear();
         }
         m_cache.clear();
+        refuseOversizedWritesWithoutASignal();
         error = openLocked(dataFolder, std::move(pending));
         persistent = m_db != nullptr;
     }
@@ -164,10 +207,11 @@ std::string SettingsStore::openOrRecover(const std::string& dataFolder) {
     const std::string path = (fs::path(dataFolder) / kFileName).string();
     std::string error;
     bool atFault = false;
+    Cache rescued;
     if (exists(path) && !fs::is_regular_file(path, ec)) {
         error = "not a regular file";
         atFault = true;
-    } else if (openFile(path, error, atFault)) {
+    } else if (openFile(path, error, atFault, rescued)) {
         return {};
     } else if (!exists(path)) {
         // Nothing was there to blame: the folder does not take new files.
@@ -175,119 +219,237 @@ std::string SettingsStore::openOrRecover(const std::string& dataFolder) {
     }
     const std::string head = "settings file \"" + path + "\" ";
     if (!atFault) {
+        if (openForReading(path, error)) {
+            m_readOnlyPath = path;
+            return head + "cannot be written (" + error +
+                   "); its values are read, and changes are kept in memory and saved once it "
+                   "can be written again";
+        }
         return head + "cannot be opened (" + error +
                "); it is left as it is and settings are kept in memory only";
     }
+    return replaceUnusable(path, error, std::move(rescued));
+}
+
+std::string SettingsStore::replaceUnusable(const std::string& path, const std::string& error,
+                                           Cache rescued) {
+    const std::string head = "settings file \"" + path + "\" ";
     std::string aside;
     std::string moveError;
     if (!moveAside(path, aside, moveError)) {
+        m_cache = std::move(rescued);
         return head + "is unusable (" + error + ") and cannot be moved aside (" + moveError +
                "); settings are kept in memory only";
     }
     std::string line = head + "is unusable (" + error + "); moved it to \"" + aside + "\"";
+    const std::string kept = rescued.empty() ? ""
+                                             : " with the " + std::to_string(rescued.size()) +
+                                                   (rescued.size() == 1 ? " value" : " values") +
+                                                   " that could still be read";
     std::string freshError;
     bool freshAtFault = false;
-    if (openFile(path, freshError, freshAtFault)) {
-        return line + " and started a fresh store";
+    Cache ignored;
+    const bool fresh = openFile(path, freshError, freshAtFault, ignored);
+    for (auto& [key, value] : rescued) {
+        auto& slot = m_cache[key];
+        slot = std::move(value);
+        write(key, slot);
+    }
+    if (fresh) {
+        return line + " and started a fresh store" + kept;
     }
     return line + ", but a fresh file cannot be made either (" + freshError +
-           "); settings are kept in memory only";
+           "); settings are kept in memory only" + kept;
 }
 
-bool SettingsStore::openFile(const std::string& path, std::string& error, bool& fileAtFault) {
+bool SettingsStore::openFile(const std::string& path, std::string& error, bool& fileAtFault,
+                             Cache& rescued) {
+    int code = SQLITE_OK;
+    sqlite3* db = connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error, code);
+    if (db && !checkIntegrity(db, error, code) && !isTransient(code)) {
+        // Whatever can still be read goes on with the fresh file that replaces this one.
+        std::string ignored;
+        int ignoredCode = SQLITE_OK;
+        readRows(db, rescued, ignored, ignoredCode);
+    }
+    if (code == SQLITE_OK) {
+        m_db = db;
+        prepareWriting(error, code);
+    }
+    if (code == SQLITE_OK && readRows(db, m_cache, error, code)) {
+        m_path = path;
+        return true;
+    }
+    fileAtFault = !isTransient(code);
+    if (fileAtFault && rescued.empty()) {
+        rescued = std::move(m_cache); // the rows read before the fault
+    }
+    dropConnection(db);
+    return false;
+}
+
+void SettingsStore::dropConnection(sqlite3* db) {
+    sqlite3_finalize(m_upsert);
+    m_upsert = nullptr;
+    // The file may be moved aside next: close it exactly as it is, with its log.
+    if (db) {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+    sqlite3_close_v2(db);
+    m_db = nullptr;
+    m_cache.clear();
+}
+
+sqlite3* SettingsStore::connect(const std::string& file, int flags, std::string& error, int& code) {
     sqlite3* db = nullptr;
-    int rc =
-        sqlite3_open_v2(path.c_str(), &db,
-                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-    const auto fail = [&](int code, std::string reason) {
-        error = reason.empty() ? sqlite3_errstr(code) : std::move(reason);
-        fileAtFault = !isTransient(code);
-        sqlite3_finalize(m_upsert);
-        m_upsert = nullptr;
-        // The file may be moved aside next: close it exactly as it is, with its log.
-        if (db) {
-            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        }
+    code = sqlite3_open_v2(file.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (code != SQLITE_OK) {
+        error = db ? describe(db) : sqlite3_errstr(code);
         sqlite3_close_v2(db);
-        m_db = nullptr;
-        m_cache.clear();
-        return false;
-    };
-    if (rc != SQLITE_OK) {
-        return fail(rc, db ? sqlite3_errmsg(db) : "");
+        return nullptr;
     }
     sqlite3_extended_result_codes(db, 1);
+    // The file comes from the device and may be damaged: nothing in it may run code of its own
+    // choosing, nor may SQL deliberately damage it.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     // Another connection to the same file (a second process on the data folder) may hold its
     // write lock for a moment.
     sqlite3_busy_timeout(db, 1000);
+    return db;
+}
+
+// The file is small: a full check costs little and finds what the quick one misses, such as a
+// key changed by a flipped bit, which leaves the table's rows out of order.
+bool SettingsStore::checkIntegrity(sqlite3* db, std::string& error, int& code) {
     std::string answer;
-    if (!firstText(db, "PRAGMA journal_mode = WAL", answer) ||
-        sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        return fail(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
-    }
-    if (!firstText(db, "PRAGMA quick_check", answer)) {
-        return fail(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
+    if (!firstText(db, "PRAGMA integrity_check", answer)) {
+        code = sqlite3_extended_errcode(db);
+        error = describe(db);
+        return false;
     }
     if (answer != "ok") {
-        return fail(SQLITE_CORRUPT, "damaged: " + answer);
+        code = SQLITE_CORRUPT;
+        error = "damaged: " + answer;
+        return false;
     }
-    if (sqlite3_db_readonly(db, "main") == 1) {
-        return fail(SQLITE_READONLY, "the file is read-only");
-    }
-    if (sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK ||
-        sqlite3_prepare_v3(db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &m_upsert, nullptr) !=
-            SQLITE_OK) {
-        return fail(sqlite3_extended_errcode(db), sqlite3_errmsg(db));
-    }
-    m_db = db;
-    if (!loadRows(error, fileAtFault)) {
-        return fail(sqlite3_extended_errcode(db), error);
-    }
-    m_path = path;
     return true;
 }
 
+void SettingsStore::prepareWriting(std::string& error, int& code) {
+    std::string answer;
+    if (!firstText(m_db, "PRAGMA journal_mode = WAL", answer) ||
+        sqlite3_exec(m_db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        code = sqlite3_extended_errcode(m_db);
+        error = describe(m_db);
+    } else if (sqlite3_db_readonly(m_db, "main") == 1) {
+        code = SQLITE_READONLY;
+        error = "the file is read-only";
+    } else if (sqlite3_exec(m_db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK ||
+               sqlite3_prepare_v3(m_db, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &m_upsert,
+                                  nullptr) != SQLITE_OK) {
+        code = sqlite3_extended_errcode(m_db);
+        error = describe(m_db);
+    }
+}
+
+// A file that cannot be opened for writing (read-only, or a full disk that has no room for the
+// write-ahead log's index) may still be read. When the index cannot be made, a reader can keep
+// it in its own memory; a file without a log can be read as it lies. A damaged file is left
+// where it is: it is judged when it can be opened for writing.
+bool SettingsStore::openForReading(const std::string& path, std::string& error) {
+    std::vector<std::string> ways = {"?mode=ro", "?mode=ro&readonly_shm=1"};
+    if (!exists(path + "-wal")) {
+        ways.emplace_back("?immutable=1");
+    }
+    for (const std::string& query : ways) {
+        int code = SQLITE_OK;
+        std::string reason;
+        sqlite3* db =
+            connect(fileUri(path) + query, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, reason, code);
+        const bool read =
+            db && checkIntegrity(db, reason, code) && readRows(db, m_cache, reason, code);
+        sqlite3_close_v2(db);
+        if (read) {
+            return true;
+        }
+        m_cache.clear();
+        error = reason;
+        const int primary = code & 0xff;
+        if (primary != SQLITE_IOERR && primary != SQLITE_CANTOPEN && primary != SQLITE_READONLY) {
+            return false; // locked or damaged: another way of reading would not help
+        }
+    }
+    return false;
+}
+
 // Rows of an unknown type or with a value that does not fit their type are not loaded; they stay in
-// the file until the key is written again.
-bool SettingsStore::loadRows(std::string& error, bool& fileAtFault) {
+// the file until the key is written again. Rows read before a fault are kept in `into`.
+bool SettingsStore::readRows(sqlite3* db, Cache& into, std::string& error, int& code) {
     sqlite3_stmt* select = nullptr;
-    if (sqlite3_prepare_v2(m_db, kSelectAll, -1, &select, nullptr) != SQLITE_OK) {
-        error = sqlite3_errmsg(m_db);
+    if (sqlite3_prepare_v2(db, kSelectAll, -1, &select, nullptr) != SQLITE_OK) {
+        code = sqlite3_extended_errcode(db);
+        error = describe(db);
         return false;
     }
     int rc;
     while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-        const auto* keyText = static_cast<const char*>(sqlite3_column_blob(select, 0));
-        std::string key(keyText ? keyText : "",
-                        static_cast<size_t>(sqlite3_column_bytes(select, 0)));
-        const auto* typeText = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
-        const std::string_view type = typeText ? typeText : "";
-        const int storage = sqlite3_column_type(select, 2);
-        if (type == kTypeNames[0] && storage == SQLITE_INTEGER) {
-            m_cache[key] = sqlite3_column_int64(select, 2) != 0;
-        } else if (type == kTypeNames[1] && storage == SQLITE_INTEGER) {
-            const sqlite3_int64 v = sqlite3_column_int64(select, 2);
-            if (v >= INT_MIN && v <= INT_MAX) {
-                m_cache[key] = static_cast<int>(v);
-            }
-        } else if (type == kTypeNames[2] &&
-                   (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
-            m_cache[key] = static_cast<float>(sqlite3_column_double(select, 2));
-        } else if (type == kTypeNames[2] && storage == SQLITE_NULL) {
-            // SQLite keeps a NaN as NULL.
-            m_cache[key] = std::nanf("");
-        } else if (type == kTypeNames[3] && (storage == SQLITE_TEXT || storage == SQLITE_BLOB)) {
-            const auto* text = static_cast<const char*>(sqlite3_column_blob(select, 2));
-            m_cache[key] =
-                std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(select, 2)));
-        }
+        readRow(select, into);
     }
     if (rc != SQLITE_DONE) {
-        error = sqlite3_errmsg(m_db);
-        fileAtFault = !isTransient(sqlite3_extended_errcode(m_db));
+        code = sqlite3_extended_errcode(db);
+        error = describe(db);
     }
     sqlite3_finalize(select);
     return rc == SQLITE_DONE;
+}
+
+void SettingsStore::readRow(sqlite3_stmt* select, Cache& into) {
+    const auto* keyText = static_cast<const char*>(sqlite3_column_blob(select, 0));
+    std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(select, 0)));
+    const auto* typeText = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
+    const std::string_view type = typeText ? typeText : "";
+    const int storage = sqlite3_column_type(select, 2);
+    if (type == kTypeNames[0] && storage == SQLITE_INTEGER) {
+        into[key] = sqlite3_column_int64(select, 2) != 0;
+    } else if (type == kTypeNames[1] && storage == SQLITE_INTEGER) {
+        const sqlite3_int64 v = sqlite3_column_int64(select, 2);
+        if (v >= INT_MIN && v <= INT_MAX) {
+            into[key] = static_cast<int>(v);
+        }
+    } else if (type == kTypeNames[2] && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
+        into[key] = static_cast<float>(sqlite3_column_double(select, 2));
+    } else if (type == kTypeNames[2] && storage == SQLITE_NULL) {
+        // SQLite keeps a NaN as NULL.
+        into[key] = std::nanf("");
+    } else if (type == kTypeNames[3] && (storage == SQLITE_TEXT || storage == SQLITE_BLOB)) {
+        const auto* text = static_cast<const char*>(sqlite3_column_blob(select, 2));
+        into[key] =
+            std::string(text ? text : "", static_cast<size_t>(sqlite3_column_bytes(select, 2)));
+    }
+}
+
+// A file that was read but could not be written is tried again at every change: a disk that
+// has room again, or a file made writable, takes the values kept in memory.
+void SettingsStore::writeAgain() {
+    std::string error;
+    int code = SQLITE_OK;
+    sqlite3* db = connect(m_readOnlyPath, SQLITE_OPEN_READWRITE, error, code);
+    if (!db) {
+        return;
+    }
+    m_db = db;
+    prepareWriting(error, code);
+    if (code != SQLITE_OK) {
+        sqlite3_finalize(m_upsert);
+        m_upsert = nullptr;
+        sqlite3_close_v2(db);
+        m_db = nullptr;
+        return;
+    }
+    m_path = m_readOnlyPath;
+    m_readOnlyPath.clear();
+    saveUnsaved();
 }
 
 void SettingsStore::close() {
@@ -307,6 +469,7 @@ void SettingsStore::closeFile() {
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_path.clear();
+    m_readOnlyPath.clear();
 }
 
 bool SettingsStore::isPersistent() const {
@@ -405,6 +568,12 @@ int SettingsStore::upsert(const std::string& key, const Stored& value) {
 }
 
 std::string SettingsStore::write(const std::string& key, const Stored& value) {
+    if (!m_upsert && !m_readOnlyPath.empty()) {
+        // Said once, when the file was opened for reading.
+        m_unsaved.insert(key);
+        writeAgain();
+        return {};
+    }
     if (!m_upsert) {
         return {};
     }
@@ -415,8 +584,8 @@ std::string SettingsStore::write(const std::string& key, const Stored& value) {
         if (alreadyFailing) {
             return {};
         }
-        return "settings file \"" + m_path + "\" cannot save \"" + key + "\" (" +
-               sqlite3_errmsg(m_db) + "); it is kept in memory and saved with the next write";
+        return "settings file \"" + m_path + "\" cannot save \"" + key + "\" (" + describe(m_db) +
+               "); it is kept in memory and saved with the next write";
     }
     m_unsaved.erase(key);
     saveUnsaved();

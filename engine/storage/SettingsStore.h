@@ -19,10 +19,14 @@ namespace engine {
 // synchronous NORMAL), so a process killed at any moment keeps every value whose set returned;
 // there is no flush. Reads are served from memory.
 //
-// The store never throws and never takes the game down: a file that cannot be used is moved aside
-// (kept beside the new one as "settings.sqlite.corrupt-N") and a fresh file is started; a folder
-// that cannot be written leaves an in-memory store. Each such fault writes one error line naming
-// the file. Before open() and after close() the store is an empty in-memory store.
+// The store never throws and never takes the game down. A damaged file (the full integrity check
+// fails at open) is moved aside (kept beside the new one as "settings.sqlite.corrupt-N") and a
+// fresh file is started with the values that could still be read from it. A file that can be read
+// but not written (read-only, a full disk) is read; changes are then kept in memory and saved once
+// it takes writes again. A folder that cannot be written leaves an in-memory store. Each such
+// fault writes one error line naming the file. Before open() and after close() the store is an
+// empty in-memory store. A file-size limit refuses writes like a full disk: open() ignores
+// SIGXFSZ unless the program handles it.
 //
 // Safe to call from any thread; the game uses it from the main thread.
 class SettingsStore {
@@ -43,6 +47,7 @@ public:
     // Closes the file and forgets every value (what a restart does); the store is then in memory.
     void close();
 
+    // Whether sets are committed to a file (not so for a file that could only be read).
     [[nodiscard]] bool isPersistent() const;
     // The file in use, or "" for an in-memory store.
     [[nodiscard]] std::string filePath() const;
@@ -71,11 +76,24 @@ private:
     template <typename T> T get(std::string_view key, const T& defaultValue) const;
     void set(std::string_view key, Stored value);
 
-    bool openFile(const std::string& path, std::string& error, bool& fileAtFault);
-    bool loadRows(std::string& error, bool& fileAtFault);
-    // Both return the error line to write, or "".
+    // Opens the file for writing and loads it into m_cache. A damaged file's readable rows go to
+    // `rescued`.
+    bool openFile(const std::string& path, std::string& error, bool& fileAtFault, Cache& rescued);
+    // Loads a file that cannot be opened for writing into m_cache.
+    bool openForReading(const std::string& path, std::string& error);
+    static sqlite3* connect(const std::string& file, int flags, std::string& error, int& code);
+    static bool checkIntegrity(sqlite3* db, std::string& error, int& code);
+    // Readies m_db for sets: journal, table, the prepared upsert; `code` stays SQLITE_OK on
+    // success.
+    void prepareWriting(std::string& error, int& code);
+    static bool readRows(sqlite3* db, Cache& into, std::string& error, int& code);
+    static void readRow(sqlite3_stmt* select, Cache& into);
+    void dropConnection(sqlite3* db);
+    void writeAgain();
+    // These return the error line to write, or "".
     std::string openLocked(const std::string& dataFolder, Cache pending);
     std::string openOrRecover(const std::string& dataFolder);
+    std::string replaceUnusable(const std::string& path, const std::string& error, Cache rescued);
     // Returns an error line when the value could not be saved.
     std::string write(const std::string& key, const Stored& value);
     int upsert(const std::string& key, const Stored& value);
@@ -89,6 +107,8 @@ private:
     sqlite3_stmt* m_upsert = nullptr;
     std::string m_path;
     bool m_open = false;
+    // A file that was read but refused writing; m_db is then null and sets try it again.
+    std::string m_readOnlyPath;
     // Keys set while the file refused writes; they are in m_cache and saved with the next write.
     std::set<std::string, std::less<>> m_unsaved;
 };

@@ -1,11 +1,5 @@
 #include "game/overlays/exitMenu.h"
 
-#include "engine/actions/CallFunc.h"
-#include "engine/actions/DelayTime.h"
-#include "engine/actions/Sequence.h"
-#include "engine/content/AssetManifest.h"
-#include "engine/content/EditorFileLoader.h"
-#include "engine/content/Timeline.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessEnd.h"
 #include "engine/director/Director.h"
@@ -15,39 +9,7 @@
 #include "engine/storage/SettingsStore.h"
 #include "game/app/StoredKeys.h"
 
-#include <functional>
-#include <utility>
-
 namespace {
-
-constexpr const char* kDialogFile = "exitMenu.csb";
-constexpr const char* kPanelNode = "bg";
-constexpr const char* kYesNode = "yes";
-constexpr const char* kNoNode = "no";
-constexpr const char* kInAnimation = "exitIn";
-constexpr const char* kOutAnimation = "exitOut";
-constexpr int kKeyboardPriority = 3;
-constexpr engine::Vec2 kDialogPosition{480, 320};
-constexpr engine::Vec2 kDialogAnchor{0.5f, 0.5f};
-constexpr float kDialogGlobalZOrder = 20;
-// The dialog's animations must be over by the time the stored state changes.
-constexpr double kSettleSeconds = 0.5;
-constexpr int kSettleFrames = 30; // at the timeline's 60 frames a second
-
-// While closed (frame 0) the buttons lie off screen, since touches are tested against them
-// whether or not the dialog is shown.
-const engine::RootPlacement kDialogPlacement{kDialogPosition, kDialogAnchor};
-const engine::AssetDeclaration kAssets(
-    "exitMenu",
-    {
-        engine::AssetRequirement::nodeExists(kDialogFile, "bg"),
-        engine::AssetRequirement::nodeExists(kDialogFile, "bg/yes"),
-        engine::AssetRequirement::nodeExists(kDialogFile, "bg/no"),
-        engine::AssetRequirement::animationExists(kDialogFile, kInAnimation, kSettleFrames),
-        engine::AssetRequirement::animationExists(kDialogFile, kOutAnimation, kSettleFrames),
-        engine::AssetRequirement::nodeOutOfReach(kDialogFile, "bg/yes", 0, kDialogPlacement),
-        engine::AssetRequirement::nodeOutOfReach(kDialogFile, "bg/no", 0, kDialogPlacement),
-    });
 
 engine::SettingsStore& settings() {
     return engine::SettingsStore::instance();
@@ -69,14 +31,6 @@ exitMenu* exitMenu::create(engine::Menu* menu, engine::Layer* layer) {
     return overlay;
 }
 
-exitMenu::~exitMenu() {
-    // The keyboard listener is not tied to this node; nothing else would remove it.
-    if (m_keyboardListener) {
-        engine::Director::instance().getEventDispatcher().removeEventListener(
-            m_keyboardListener.get());
-    }
-}
-
 bool exitMenu::initWithMenu(engine::Menu* menu, engine::Layer* layer) {
     if (!Layer::init()) {
         return false;
@@ -94,48 +48,31 @@ bool exitMenu::initWithMenu(engine::Menu* menu, engine::Layer* layer) {
         m_touchListener.get(), this);
 
     loadDefault();
+    if (isDialogUp()) {
+        m_dialog->showIn();
+    }
     return true;
 }
 
-void exitMenu::loadDefault() {
-    m_keyboardListener = engine::EventListenerKeyboard::create();
-    // Held weakly: the listener is not removed with the node and may be called after it.
-    m_keyboardListener->onKeyReleased =
-        [self = engine::WeakPtr<exitMenu>(this)](engine::KeyCode code, engine::Event* event) {
-            if (exitMenu* overlay = self.get()) {
-                overlay->onKeyReleased(code, event);
-            }
-        };
-    engine::Director::instance().getEventDispatcher().addEventListenerWithFixedPriority(
-        m_keyboardListener.get(), kKeyboardPriority);
-
-    m_dialogRoot = engine::EditorFileLoader::createNode(kDialogFile);
-    m_dialogRoot->setPosition(kDialogPosition);
-    m_dialogRoot->setAnchorPoint(kDialogAnchor);
-    m_dialogRoot->setGlobalZOrder(kDialogGlobalZOrder);
-    addChild(m_dialogRoot, 0);
-
-    m_dialogTimeline = engine::EditorFileLoader::createTimeline(kDialogFile);
-    m_dialogRoot->runAction(m_dialogTimeline);
-    m_dialogTimeline->gotoFrameAndPause(0);
-
-    m_panel = m_dialogRoot->getChildByName(kPanelNode);
-    if (m_panel) {
-        m_yesButton = m_panel->getChildByName(kYesNode);
-        m_noButton = m_panel->getChildByName(kNoNode);
-    }
-    if (!m_panel || !m_yesButton || !m_noButton) {
-        engine::logError("%s lacks \"bg\", \"bg/yes\" or \"bg/no\": the exit dialog's buttons "
-                         "do not answer touches",
-                         kDialogFile);
-    }
+bool exitMenu::isDialogUp() {
+    return settings().getBool(keys::kStatusExit, false) ||
+           settings().getBool(keys::kTouchStateParentScene, false);
 }
 
-void exitMenu::afterSettling(std::function<void()> change) {
-    runAction(engine::Sequence::create({
-        engine::DelayTime::create(kSettleSeconds),
-        engine::CallFunc::create(std::move(change)),
-    }));
+void exitMenu::dismiss(const char* firstCleared, const char* thenCleared) {
+    m_dialog->goOut([this, firstCleared, thenCleared] {
+        settings().setBool(firstCleared, false);
+        settings().setBool(thenCleared, false);
+        if (m_onClosed) {
+            m_onClosed();
+        }
+    });
+}
+
+void exitMenu::loadDefault() {
+    // The registration ends with the dialog, that is with this overlay.
+    m_dialog.emplace(
+        *this, [this](engine::KeyCode code, engine::Event* event) { onKeyReleased(code, event); });
 }
 
 void exitMenu::onKeyReleased(engine::KeyCode code, engine::Event* event) {
@@ -146,38 +83,27 @@ void exitMenu::onKeyReleased(engine::KeyCode code, engine::Event* event) {
     engine::log("pressed exitmenu before if ");
     settings().setBool(keys::kTouchStateParentScene, true);
     if (!settings().getBool(keys::kStatusExit, false)) {
-        m_dialogTimeline->play(kInAnimation, false);
-        afterSettling([] { settings().setBool(keys::kStatusExit, true); });
+        m_dialog->comeIn([] { settings().setBool(keys::kStatusExit, true); });
     } else {
-        m_dialogTimeline->play(kOutAnimation, false);
-        afterSettling([] {
-            settings().setBool(keys::kTouchStateParentScene, false);
-            settings().setBool(keys::kStatusExit, false);
-        });
+        dismiss(keys::kTouchStateParentScene, keys::kStatusExit);
     }
 }
 
 bool exitMenu::onTouchBegan(engine::Touch* touch, engine::Event* event) {
-    if (!m_panel || !m_yesButton || !m_noButton) {
+    if (!m_dialog->hasButtons()) {
         return false;
     }
     const engine::Vec2 location =
         engine::Director::instance().convertToGL(touch->getLocationInView());
-    const engine::Vec2 inPanel = m_panel->convertToNodeSpace(location);
 
-    if (m_noButton->getBoundingBox().containsPoint(inPanel)) {
+    if (m_dialog->hitsNo(location)) {
         // Whatever the dialog's state: even closed, "no" plays the way out and clears the flags.
-        afterSettling([] {
-            settings().setBool(keys::kStatusExit, false);
-            settings().setBool(keys::kTouchStateParentScene, false);
-        });
-        m_dialogTimeline->play(kOutAnimation, false);
+        dismiss(keys::kStatusExit, keys::kTouchStateParentScene);
         if (engine::Menu* menu = m_menu.get()) {
             menu->setEnabled(true);
         }
     }
-    if (m_yesButton->getBoundingBox().containsPoint(inPanel) &&
-        settings().getBool(keys::kStatusExit, false)) {
+    if (m_dialog->answersYes(location) && settings().getBool(keys::kStatusExit, false)) {
         engine::Director::instance().end();
         engine::endProcess(0);
     }

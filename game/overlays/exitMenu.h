@@ -2,32 +2,33 @@
 
 #include "engine/core/RefPtr.h"
 #include "engine/input/KeyCode.h"
+#include "game/overlays/ExitDialog.h"
 #include "game/scenes/base/loadAd.h"
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 namespace engine {
 class Event;
-class EventListenerKeyboard;
 class EventListenerTouchOneByOne;
 class Layer;
 class Menu;
-class Node;
-class Timeline;
 class Touch;
 } // namespace engine
 
-// The exit dialog of the gameplay scenes: the back key brings it in ("exitIn") or out
-// ("exitOut"), "no" takes it out, "yes" while it is open ends the application.
+// The exit overlay of the gameplay scenes: the back key brings its ExitDialog in or out, "no"
+// takes it out, "yes" while it is open (and not yet going out) ends the application.
 //
 // Its state is stored, not kept here, so every overlay and every scene sees the same:
 // "statusExit" is true while the dialog is open (from 0.5 s after it came in until 0.5 s after
 // it was dismissed), "touchStateParentScene" while the overlay owns the input (from the back key
 // until 0.5 s after the dismissal); the gameplay scene beneath ignores touches meanwhile.
 //
-// The overlay never claims a touch, so the scene beneath always gets it too. Its keyboard
-// listener has fixed priority 3 and is not tied to the node: the hosting scene removes it with
-// all listeners before it leaves, and the overlay removes it itself when it is destroyed.
+// Because the state outlives the scene, an overlay made while it says the dialog is up shows
+// the dialog in at once: whatever holds off the scene's touches is on screen.
+//
+// The overlay never claims a touch, so the scene beneath always gets it too.
 class exitMenu : public loadAd {
 public:
     // A new overlay in the release pool, or null when the layer cannot be set up. `menu` may be
@@ -41,22 +42,26 @@ public:
     // The back key (and backspace) brings the dialog in or out; other keys only log.
     void onKeyReleased(engine::KeyCode code, engine::Event* event);
 
+    // Whether the stored state says the dialog is up (opening, open or closing): either flag set.
+    [[nodiscard]] static bool isDialogUp();
+    // Whether this overlay's dialog is on screen: coming in, in, or going out.
+    [[nodiscard]] bool isDialogShown() const { return m_dialog->isShown(); }
+    // `closed` runs in the frame the dialog has closed, by the back key or "no": both stored flags
+    // have just been cleared.
+    void setOnClosed(std::function<void()> closed) { m_onClosed = std::move(closed); }
+
 private:
     exitMenu() = default;
-    ~exitMenu() override;
+    ~exitMenu() override = default;
     bool initWithMenu(engine::Menu* menu, engine::Layer* layer);
-    // Builds the dialog, closed: frame 0 of its timeline, paused.
+    // Takes the dialog out; 0.5 s later the two flags are cleared, in the given order.
+    void dismiss(const char* firstCleared, const char* thenCleared);
+    // Builds the dialog, away, and starts listening for the back key.
     void loadDefault();
-    // Runs `change` on the stored state once the dialog's animation has had 0.5 s.
-    void afterSettling(std::function<void()> change);
 
     engine::RefPtr<engine::EventListenerTouchOneByOne> m_touchListener;
     engine::Layer* m_hostLayer = nullptr;
-    engine::Node* m_noButton = nullptr;
-    engine::Node* m_yesButton = nullptr;
-    engine::Node* m_panel = nullptr;
     engine::WeakPtr<engine::Menu> m_menu;
-    engine::RefPtr<engine::EventListenerKeyboard> m_keyboardListener;
-    engine::Node* m_dialogRoot = nullptr;
-    engine::Timeline* m_dialogTimeline = nullptr;
+    std::optional<ExitDialog> m_dialog;
+    std::function<void()> m_onClosed;
 };

@@ -33,26 +33,18 @@ constexpr const char* kNewImageSlotPath = "newImg";
 constexpr const char* kPolicyIn = "policyInComing";
 constexpr const char* kPolicyOut = "policyOutGoing";
 
-constexpr const char* kDialogFile = "exitMenu.csb";
-constexpr const char* kPanelPath = "bg";
-constexpr const char* kYesPath = "bg/yes";
-constexpr const char* kNoPath = "bg/no";
-constexpr const char* kDialogIn = "exitIn";
-constexpr const char* kDialogOut = "exitOut";
-
-constexpr int kKeyboardPriority = 3;
 constexpr engine::Vec2 kRootPosition{480, 320};
 constexpr engine::Vec2 kRootAnchor{0.5f, 0.5f};
 constexpr float kRootGlobalZOrder = 20;
 constexpr float kLinkShift = 6;
 // The gate reopens this long after creation, whatever the overlay is doing.
 constexpr double kGateReopenSeconds = 4;
-// The modal's and the dialog's animations are over by the time the gate reopens.
+// The modal's animations are over by the time the gate reopens.
 constexpr double kSettleSeconds = 0.5;
-constexpr int kSettleFrames = 30; // at the timelines' 60 frames a second
+constexpr int kSettleFrames = 30; // at the timeline's 60 frames a second
 
-// Touches are tested against the modal's and the dialog's buttons whether or not they are shown,
-// so the pose of frame 0 must keep them off screen.
+// Touches are tested against the modal's buttons whether or not they are shown, so the pose of
+// frame 0 must keep them off screen.
 const engine::RootPlacement kRootPlacement{kRootPosition, kRootAnchor};
 const engine::AssetDeclaration kAssets(
     "mainAd",
@@ -69,13 +61,6 @@ const engine::AssetDeclaration kAssets(
         engine::AssetRequirement::animationExists(kOverlayFile, kPolicyIn, kSettleFrames),
         engine::AssetRequirement::animationExists(kOverlayFile, kPolicyOut, kSettleFrames),
         engine::AssetRequirement::nodeOutOfReach(kOverlayFile, kModalPath, 0, kRootPlacement),
-        engine::AssetRequirement::nodeExists(kDialogFile, kPanelPath),
-        engine::AssetRequirement::nodeExists(kDialogFile, kYesPath),
-        engine::AssetRequirement::nodeExists(kDialogFile, kNoPath),
-        engine::AssetRequirement::animationExists(kDialogFile, kDialogIn, kSettleFrames),
-        engine::AssetRequirement::animationExists(kDialogFile, kDialogOut, kSettleFrames),
-        engine::AssetRequirement::nodeOutOfReach(kDialogFile, kYesPath, 0, kRootPlacement),
-        engine::AssetRequirement::nodeOutOfReach(kDialogFile, kNoPath, 0, kRootPlacement),
     });
 
 engine::SettingsStore& settings() {
@@ -140,14 +125,6 @@ mainAd* mainAd::create(engine::Menu* menu, engine::Layer* layer) {
     return overlay;
 }
 
-mainAd::~mainAd() {
-    // The keyboard listener is not tied to this node; nothing else would remove it.
-    if (m_keyboardListener) {
-        engine::Director::instance().getEventDispatcher().removeEventListener(
-            m_keyboardListener.get());
-    }
-}
-
 bool mainAd::initWithMenu(engine::Menu* menu, engine::Layer* layer) {
     if (!Layer::init()) {
         return false;
@@ -207,31 +184,9 @@ bool mainAd::initWithMenu(engine::Menu* menu, engine::Layer* layer) {
 
 void mainAd::loadDefault2() {
     enableSceneTouch();
-
-    m_keyboardListener = engine::EventListenerKeyboard::create();
-    // Held weakly besides being removed in the destructor: the listener is not tied to this
-    // node, so whoever still holds it must never reach an overlay that has gone.
-    m_keyboardListener->onKeyReleased =
-        [self = engine::WeakPtr<mainAd>(this)](engine::KeyCode code, engine::Event* event) {
-            if (mainAd* overlay = self.get()) {
-                overlay->onKeyReleased(code, event);
-            }
-        };
-    engine::Director::instance().getEventDispatcher().addEventListenerWithFixedPriority(
-        m_keyboardListener.get(), kKeyboardPriority);
-
-    m_exitRoot = engine::EditorFileLoader::createNode(kDialogFile);
-    m_exitRoot->setPosition(kRootPosition);
-    m_exitRoot->setAnchorPoint(kRootAnchor);
-    m_exitRoot->setGlobalZOrder(kRootGlobalZOrder);
-    addChild(m_exitRoot, 0);
-    m_exitTimeline = engine::EditorFileLoader::createTimeline(kDialogFile);
-    m_exitRoot->runAction(m_exitTimeline);
-    m_exitTimeline->gotoFrameAndPause(0);
-
-    m_exitPanel = lookUp(m_exitRoot, kDialogFile, kPanelPath);
-    m_exitYes = lookUp(m_exitRoot, kDialogFile, kYesPath);
-    m_exitNo = lookUp(m_exitRoot, kDialogFile, kNoPath);
+    // The registration ends with the dialog, that is with this overlay.
+    m_dialog.emplace(
+        *this, [this](engine::KeyCode code, engine::Event* event) { onKeyReleased(code, event); });
 }
 
 void mainAd::afterSettling(std::function<void()> then) {
@@ -239,6 +194,13 @@ void mainAd::afterSettling(std::function<void()> then) {
         engine::DelayTime::create(kSettleSeconds),
         engine::CallFunc::create(std::move(then)),
     }));
+}
+
+void mainAd::dismissDialog() {
+    m_dialog->goOut([this] {
+        enableSceneTouch();
+        enableMenu();
+    });
 }
 
 void mainAd::enableMenu() {
@@ -292,22 +254,16 @@ void mainAd::closePolicy() {
 
 void mainAd::exitDialogTouch(engine::Vec2 location) {
     engine::log("inside exit touch");
-    if (!m_exitPanel) {
+    if (!m_dialog->hasButtons()) {
         return;
     }
-    // "yes" and "no" are children of the panel; their boxes are in its space.
-    const engine::Vec2 inPanel = m_exitPanel->convertToNodeSpace(location);
-    if (m_exitNo && m_exitNo->getBoundingBox().containsPoint(inPanel)) {
+    if (m_dialog->hitsNo(location)) {
         m_dialogOpen = false;
         sendHideAd();
-        afterSettling([this] {
-            enableSceneTouch();
-            enableMenu();
-        });
-        m_exitTimeline->play(kDialogOut, false);
+        dismissDialog();
     }
-    // Whatever the dialog's state: the closed pose keeps "yes" out of reach.
-    if (m_exitYes && m_exitYes->getBoundingBox().containsPoint(inPanel)) {
+    // Whatever this overlay's flags say: only a dialog that is in or coming in answers "yes".
+    if (m_dialog->answersYes(location)) {
         engine::Director::instance().end();
         engine::endProcess(0);
     }
@@ -336,15 +292,11 @@ void mainAd::onKeyReleased(engine::KeyCode code, engine::Event* event) {
         if (m_menuSeen || settings().getBool(keys::kIsOnLoading, false)) {
             sendHideAd();
         }
-        afterSettling([this] {
-            enableSceneTouch();
-            enableMenu();
-        });
-        m_exitTimeline->play(kDialogOut, false);
+        dismissDialog();
     } else {
         // With the modal open the modal only goes out; the next back key brings the dialog in.
         if (!m_policyOpen) {
-            m_exitTimeline->play(kDialogIn, false);
+            m_dialog->comeIn();
             m_dialogOpen = true;
             sendHideAd();
         }

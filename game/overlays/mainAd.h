@@ -2,13 +2,14 @@
 
 #include "engine/core/RefPtr.h"
 #include "engine/input/KeyCode.h"
+#include "game/overlays/ExitDialog.h"
 #include "game/scenes/base/loadAd.h"
 
 #include <functional>
+#include <optional>
 
 namespace engine {
 class Event;
-class EventListenerKeyboard;
 class EventListenerTouchOneByOne;
 class Layer;
 class Menu;
@@ -27,11 +28,8 @@ class Touch;
 // overlay lies on top, so its listener goes first).
 //
 // Unlike the gameplay scenes' exit overlay, the dialog's open state is kept here, not stored,
-// and "yes" ends the game wherever its box lies, open or not: the dialog's closed pose (frame 0
-// of "exitMenu.csb") keeps it off screen.
-//
-// The keyboard listener has fixed priority 3 and is not tied to this node: the main menu removes
-// it with all listeners before it leaves, and the overlay removes it itself when it is destroyed.
+// and "yes" ends the game whenever the dialog is in or coming in, the stored state unasked; from
+// the moment it starts going out "yes" does nothing (ExitDialog).
 class mainAd : public loadAd {
 public:
     // A new overlay in the release pool, or null when the layer cannot be set up. `menu` may be
@@ -47,7 +45,7 @@ public:
 
 private:
     mainAd() = default;
-    ~mainAd() override;
+    ~mainAd() override = default;
     bool initWithMenu(engine::Menu* menu, engine::Layer* layer);
     // Builds the exit dialog, closed, and starts listening for the back key.
     void loadDefault2();
@@ -56,8 +54,10 @@ private:
     void closePolicy();
     // "no" and "yes" against a touch at `location` (design points).
     void exitDialogTouch(engine::Vec2 location);
-    // Runs `then` on this overlay once the animation just started has had 0.5 s.
+    // Runs `then` on this overlay once the modal's animation just started has had 0.5 s.
     void afterSettling(std::function<void()> then);
+    // Takes the exit dialog out; 0.5 s later the gate opens and the menu is enabled again.
+    void dismissDialog();
     // Enables the menu, if there is one and it is still alive.
     void enableMenu();
 
@@ -74,12 +74,7 @@ private:
     // The back key has taken its one turn of closing the modal.
     bool m_backClosedPolicy = false;
     bool m_policyOpen = false;
-    engine::Node* m_exitNo = nullptr;
-    engine::Node* m_exitYes = nullptr;
-    engine::Node* m_exitPanel = nullptr;
-    engine::RefPtr<engine::EventListenerKeyboard> m_keyboardListener;
-    engine::Node* m_exitRoot = nullptr;
-    engine::Timeline* m_exitTimeline = nullptr;
+    std::optional<ExitDialog> m_dialog;
     // "isOnMain" as it was at creation: false only on the first main-menu visit after
     // installation, when closing the dialog by the back key sends no "hideAd".
     bool m_menuSeen = false;

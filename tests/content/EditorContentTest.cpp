@@ -227,6 +227,7 @@ TEST_F(EditorContent, MissingFilesGiveOneClearErrorAndNoCrash) {
     Timeline* timeline = EditorFileLoader::createTimeline("noSuchScene.csb");
     ASSERT_NE(timeline, nullptr);
     timeline->play("ani1", false);
+    timeline->play("ani1", true); // a hint played again: its miss is not named again
     Sprite* sprite = Sprite::create("noSuchImage.png");
     EXPECT_EQ(sprite->getTexture(), nullptr);
     EXPECT_EQ(sprite->getContentSize(), Size(0, 0));

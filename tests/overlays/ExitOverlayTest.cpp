@@ -234,6 +234,73 @@ TEST_F(ExitOverlay, YesEndsTheApplicationOnlyOnceTheDialogIsOpen) {
     EXPECT_EQ(m_trace.count("exit"), 1u);
 }
 
+// From the moment "exitOut" starts the player has chosen to stay: "yes" does nothing, though
+// "statusExit" still says open for 0.5 s and "yes" slides out across the screen (a touch on
+// the scene beneath can meet it there).
+TEST_F(ExitOverlay, YesDoesNothingOnceTheDialogStartsGoingOut) {
+    struct Case {
+        const char* name;
+        bool byNo;
+        int framesOn;
+    };
+    for (const Case& c :
+         {Case{"back, the same frame", false, 0}, Case{"back, 5 frames on", false, 5},
+          Case{"no, the same frame", true, 0}, Case{"no, 5 frames on", true, 5}}) {
+        SCOPED_TRACE(c.name);
+        open();
+        if (c.byNo) {
+            tap(button("no"));
+        } else {
+            key(KeyCode::KEY_BACK);
+        }
+        tickFrames(c.framesOn);
+        ASSERT_EQ(state(), kOpen) << "the stored state has not caught up yet";
+        const engine::Vec2 yes = centreOf(button("yes"));
+        ASSERT_TRUE(yes.y > 0 && yes.y < 640) << "on its way out, still on screen";
+
+        tap(button("yes"));
+        EXPECT_TRUE(m_exitStatuses.empty());
+        EXPECT_FALSE(director().hasEnded());
+        tickFrames(kSettleFrames - c.framesOn);
+        EXPECT_EQ(state(), kClosed);
+    }
+}
+
+// The stored state outlives the scene: an overlay made while it says the dialog is up (a scene
+// built while the dialog was opening, open or closing) shows the dialog in, never the closed
+// frame 0, so that what holds off the scene's touches is on screen, and the back key takes it
+// out the usual way.
+TEST_F(ExitOverlay, AnOverlayMadeWhileTheStoredStateSaysUpShowsTheDialogIn) {
+    for (const DialogState stored : {kOpening, kOpen, kClosed}) {
+        SCOPED_TRACE(::testing::PrintToString(stored));
+        settings().setBool("statusExit", stored.open);
+        settings().setBool("touchStateParentScene", stored.ownsInput);
+        m_overlay->removeFromParent();
+        m_overlay = exitMenu::createExitMenu(nullptr, m_scene);
+        m_scene->addChild(m_overlay, 30);
+        tickFrames(1);
+
+        const bool up = stored != kClosed;
+        EXPECT_EQ(m_overlay->isDialogShown(), up);
+        for (const char* name : {"yes", "no"}) {
+            const engine::Vec2 centre = centreOf(button(name));
+            EXPECT_EQ(centre.y > 0 && centre.y < 640, up) << name << " at " << centre.y;
+        }
+        if (up) {
+            EXPECT_EQ(centreOf(nodeAt(m_overlay, "exitMenu/bg")), engine::Vec2(480, 320))
+                << "the pose the way in ends in";
+            key(KeyCode::KEY_BACK);
+            if (!stored.open) {
+                tickFrames(kSettleFrames); // opening: the back key brings it in again first
+                key(KeyCode::KEY_BACK);
+            }
+            tickFrames(kSettleFrames);
+            EXPECT_EQ(state(), kClosed);
+            EXPECT_FALSE(m_overlay->isDialogShown());
+        }
+    }
+}
+
 TEST_F(ExitOverlay, KeysNeverReachAnOverlayThatIsGone) {
     const size_t listeners = director().getEventDispatcher().getListenerCount();
     // Made and dropped, as by a scene that fails to add it: the pool releases it.

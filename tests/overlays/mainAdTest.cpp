@@ -322,49 +322,52 @@ TEST_F(MainAd, OtherKeysDoNothing) {
     EXPECT_EQ(dialogAnimations(), std::vector<std::string>{"exitIn"});
 }
 
-// How the dialog is left, once it is in, before "yes" is touched. Closing starts "exitOut" at
-// the next tick, so in the same frame "yes" is still where it was.
-enum class DialogLeft { Open, ClosedByNoThisFrame, ClosedByBackThisFrame };
+// How the dialog stands when "yes" is touched: in, or on its way out (taken out by "no" or the
+// back key in this frame or a few frames before, "yes" still on screen).
+struct YesCase {
+    const char* name;
+    enum class Out { None, ByNo, ByBack } out;
+    int framesOn;
+    bool ends;
+};
 
-std::string dialogLeftName(const ::testing::TestParamInfo<DialogLeft>& param) {
-    switch (param.param) {
-    case DialogLeft::Open:
-        return "Open";
-    case DialogLeft::ClosedByNoThisFrame:
-        return "ClosedByNoThisFrame";
-    case DialogLeft::ClosedByBackThisFrame:
-        return "ClosedByBackThisFrame";
-    }
-    return "Unknown";
+std::string yesCaseName(const ::testing::TestParamInfo<YesCase>& param) {
+    return param.param.name;
+}
+void PrintTo(const YesCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
-// Each case ends the director, so each runs as a test of its own.
-class MainAdYes : public MainAd, public ::testing::WithParamInterface<DialogLeft> {};
+// Each case that ends the game ends the director, so each runs as a test of its own.
+class MainAdYes : public MainAd, public ::testing::WithParamInterface<YesCase> {};
 
-TEST_P(MainAdYes, EndsTheGameWithStatusZeroWhereverItsBoxIsReachable) {
+TEST_P(MainAdYes, EndsTheGameWithStatusZeroOnlyWhileTheDialogIsIn) {
+    const YesCase& c = GetParam();
     freshOverlay();
     openDialogAndTakeTheTurn();
-    switch (GetParam()) {
-    case DialogLeft::Open:
-        break;
-    case DialogLeft::ClosedByNoThisFrame:
+    if (c.out == YesCase::Out::ByNo) {
         tap(node("exitMenu/bg/no"));
-        break;
-    case DialogLeft::ClosedByBackThisFrame:
+    } else if (c.out == YesCase::Out::ByBack) {
         key(engine::KeyCode::KEY_BACK);
-        break;
     }
+    tickFrames(c.framesOn);
     ASSERT_TRUE(m_exitStatuses.empty());
+    const engine::Vec2 yes = centreOf(node("exitMenu/bg/yes"));
+    ASSERT_TRUE(yes.y > 0 && yes.y < 640) << "on screen";
 
     tap(node("exitMenu/bg/yes"));
-    EXPECT_EQ(m_exitStatuses, std::vector<int>{0});
-    EXPECT_TRUE(director().hasEnded());
+    EXPECT_EQ(m_exitStatuses, c.ends ? std::vector<int>{0} : std::vector<int>{});
+    EXPECT_EQ(director().hasEnded(), c.ends);
 }
 
-INSTANTIATE_TEST_SUITE_P(DialogStates, MainAdYes,
-                         ::testing::Values(DialogLeft::Open, DialogLeft::ClosedByNoThisFrame,
-                                           DialogLeft::ClosedByBackThisFrame),
-                         dialogLeftName);
+INSTANTIATE_TEST_SUITE_P(
+    DialogStates, MainAdYes,
+    ::testing::Values(YesCase{"Open", YesCase::Out::None, 0, true},
+                      YesCase{"ClosedByNoThisFrame", YesCase::Out::ByNo, 0, false},
+                      YesCase{"ClosedByBackThisFrame", YesCase::Out::ByBack, 0, false},
+                      YesCase{"ClosedByNoFiveFramesAgo", YesCase::Out::ByNo, 5, false},
+                      YesCase{"ClosedByBackFiveFramesAgo", YesCase::Out::ByBack, 5, false}),
+    yesCaseName);
 
 TEST_F(MainAd, NoTouchAnywhereReachesYesOrNoWhileTheDialogIsAway) {
     const struct {

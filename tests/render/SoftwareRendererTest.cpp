@@ -218,6 +218,40 @@ TEST_F(SoftwareRendererTest, GlobalZOrderGoesBeforeTreeOrder) {
     }
 }
 
+// ---- frames running ----------------------------------------------------------------------
+
+TEST_F(SoftwareRendererTest, APictureStillOrMovedByWholePixelsLooksTheSameFrameAfterFrame) {
+    // Stretched to 1440 x 960, every picture is filtered; a renderer that has drawn the same
+    // picture in the same place before must show what a renderer drawing it afresh shows.
+    const Size output{1440, 960};
+    Node* menu = EditorFileLoader::createNode("mainPage.csb");
+    m_scene->addChild(menu);
+    Node* play = at(menu, "play");
+    ProgressTimer* bar = ProgressTimer::create(Sprite::create("adLoading/bar.png"));
+    bar->setPosition(480, 100);
+    bar->setMidpoint({0, 0.5f});
+    bar->setBarChangeRate({1, 0});
+    m_scene->addChild(bar);
+    const Vec2 start = play->getPosition();
+    // Design points the button is moved by, each held two frames: two points are three output
+    // pixels, one point a pixel and a half (the same picture, in another phase).
+    const std::vector<float> moves = {0, 0, 2, 2, 1, 1};
+    for (size_t frame = 0; frame < moves.size(); ++frame) {
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        play->setPosition(start.x + moves[frame], start.y);
+        bar->setPercentage(20.0f * frame);
+        const Image kept = renderScene(output);
+        SoftwareRenderer fresh;
+        const Image afresh = fresh.render(m_scene, output);
+        ASSERT_EQ(kept.rgba.size(), afresh.rgba.size());
+        int differing = 0;
+        for (size_t i = 0; i < kept.rgba.size(); ++i) {
+            differing += std::abs(kept.rgba[i] - afresh.rgba[i]) > 1;
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 // ---- transforms --------------------------------------------------------------------------
 
 // A 64 x 32 picture of four solid quarters, so that where each quarter lands shows position,

@@ -301,6 +301,23 @@ TEST(WindowKeys, EscapeIsBackBackspaceIsBackspaceAndOtherKeysGoByName) {
     }
 }
 
+TEST(WindowRenderSize, AWindowIsDrawnAtItsOwnSizeUpToTheBudgetThenAtItsShapeWithinIt) {
+    struct Case {
+        Size window;
+        Size drawn;
+    };
+    const std::vector<Case> cases = {
+        {{480, 320}, {480, 320}},     {{960, 640}, {960, 640}},     {{1920, 1280}, {1920, 1280}},
+        {{1921, 1280}, {1920, 1279}}, {{3840, 2560}, {1920, 1280}}, {{4000, 1000}, {3135, 783}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.window.width) + " x " + std::to_string(c.window.height));
+        const Size drawn = WindowFrontEnd::renderSizeFor(c.window);
+        EXPECT_EQ(drawn, c.drawn);
+        EXPECT_LE(static_cast<double>(drawn.width) * drawn.height, 1920.0 * 1280.0);
+    }
+}
+
 } // namespace
 } // namespace engine
 

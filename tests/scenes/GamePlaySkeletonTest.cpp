@@ -1,4 +1,5 @@
 #include "engine/content/Timeline.h"
+#include "engine/input/KeyCode.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/app/StoredKeys.h"
@@ -62,6 +63,14 @@ protected:
         }
         return nullptr;
     }
+    // Whether the countdown's call-back has left for the next scene.
+    [[nodiscard]] bool handedOver() const {
+        const auto lines = logLines();
+        return std::find(lines.begin(), lines.end(), "transition from loading screen") !=
+               lines.end();
+    }
+    // The screens entered since the trace was cleared.
+    [[nodiscard]] std::vector<std::string> entered() const { return traced("scene", "name"); }
     static bool clickOn() { return particles("particles/click.plist")->isActive(); }
     static bool trailOn() { return particles("particles/moveParticle.plist")->isActive(); }
     static constexpr Vec2 kEmptySpot{300, 300};
@@ -200,6 +209,72 @@ TEST_F(Skeleton, HomeDuringTheCountdownLeavesAtOnce) {
     EXPECT_TRUE(tickUntil([] { return runningScreen() == "MainMenu"; }, 1));
     tickSeconds(6);
     EXPECT_EQ(runningScreen(), "MainMenu") << "the pending hand-over died with its scene";
+}
+
+// The back key during the countdown: the hand-over waits while the exit dialog is up, whatever
+// the countdown says, and goes in the frame the dialog has closed (by back or by "no"), so that
+// the next scene enters with nothing holding off its touches.
+TEST_F(Skeleton, TheHandOverWaitsWhileTheExitDialogIsUpAndGoesAsSoonAsItHasClosed) {
+    for (const bool byNo : {false, true}) {
+        SCOPED_TRACE(byNo ? "closed by no" : "closed by back");
+        SetUp();
+        ProbeScene* scene = start(TouchFeedback::None, TouchClaim::Always);
+        scene->complete();
+        tap("nextIndi");
+        tickFrames(150);
+        key(engine::KeyCode::KEY_BACK); // in 5 s of the 6 s countdown
+        tickFrames(29);
+        EXPECT_FALSE(handedOver()) << "a frame before the countdown's end";
+        tickFrames(1);
+        EXPECT_FALSE(handedOver()) << "at the countdown's end, the dialog open";
+        tickSeconds(2);
+        EXPECT_FALSE(handedOver()) << "the dialog still open";
+        EXPECT_EQ(runningLayer(), scene);
+
+        if (byNo) {
+            tap("exitMenu/bg/no");
+        } else {
+            key(engine::KeyCode::KEY_BACK);
+        }
+        tickFrames(14);
+        EXPECT_FALSE(handedOver()) << "a frame before the dialog has closed";
+        EXPECT_TRUE(engine::SettingsStore::instance().getBool(keys::kTouchStateParentScene, false));
+        tickFrames(1);
+        EXPECT_FALSE(engine::SettingsStore::instance().getBool(keys::kTouchStateParentScene, true));
+        EXPECT_TRUE(handedOver()) << "in the frame the dialog has closed";
+
+        ASSERT_TRUE(tickUntil([scene] { return runningLayer() != scene; }, 1));
+        tickSeconds(0.5);
+        auto* next = dynamic_cast<ProbeScene*>(runningLayer());
+        ASSERT_NE(next, nullptr);
+        tapAt(kEmptySpot);
+        EXPECT_EQ(next->seen, (std::vector<std::string>{"intro", "began", "ended"}))
+            << "the next scene takes touches";
+        TearDown();
+    }
+}
+
+// Home in the last moments of the countdown, while the fade to the main menu still shows the
+// scene being left (and runs its loading overlay): the main menu comes and stays.
+TEST_F(Skeleton, HomeLateInTheCountdownEndsOnTheMainMenu) {
+    for (const int framesLeft : {1, 4, 7}) {
+        SCOPED_TRACE(std::to_string(framesLeft) + " frames before the countdown's end");
+        SetUp();
+        ProbeScene* scene = start(TouchFeedback::None, TouchClaim::Always);
+        scene->complete();
+        tap("nextIndi");
+        tickFrames(180 - framesLeft);
+        m_trace.clear();
+        tap("home");
+        tickFrames(framesLeft - 1);
+        EXPECT_FALSE(handedOver()) << "a frame before the countdown's end";
+        tickFrames(1);
+        EXPECT_FALSE(handedOver()) << "at the countdown's end";
+        tickSeconds(2);
+        EXPECT_EQ(runningScreen(), "MainMenu");
+        EXPECT_EQ(entered(), std::vector<std::string>{"MainMenu"});
+        TearDown();
+    }
 }
 
 TEST_F(Skeleton, EveryEntryAsksForOneInterstitial) {

@@ -18,7 +18,7 @@ TEST(ScreenAssets, ThePackHoldsEveryDeclaredFileNodeAndAnimation) {
     for (const engine::AssetManifest::Entry& entry : manifest.entries()) {
         owners.insert(entry.owner);
     }
-    for (const char* owner : {"Music", "GamePlaySceneLoading", "exitMenu"}) {
+    for (const char* owner : {"Music", "GamePlaySceneLoading", "ExitDialog"}) {
         EXPECT_TRUE(owners.contains(owner)) << owner << " declares nothing";
     }
 

@@ -12,12 +12,15 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
+#include <map>
 #include <random>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -45,6 +48,98 @@ protected:
     TempDir m_dir;
     LogCapture m_log;
 };
+
+// What a child process that used the store reported: its exit status and its error lines.
+struct ChildRun {
+    int status = -1; // exit status, or -1 when a signal ended it
+    int signal = 0;
+    std::vector<std::string> lines;
+};
+
+// Runs `body` in a child process (so that a resource limit or a dropped privilege binds nothing
+// else) with the engine's log captured; the body's result is the child's exit status.
+ChildRun runInChild(const std::function<int()>& body) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) {
+        return {};
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        int status = 0;
+        std::string lines;
+        {
+            LogCapture childLog;
+            status = body();
+            for (const std::string& line : childLog.lines()) {
+                lines += line + "\n";
+            }
+        }
+        const bool sent =
+            write(pipeEnds[1], lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
+        _exit(sent ? status : 100);
+    }
+    close(pipeEnds[1]);
+    std::string text;
+    char buffer[4096];
+    ssize_t n = 0;
+    while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    close(pipeEnds[0]);
+    ChildRun run;
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child) {
+        return run;
+    }
+    if (WIFEXITED(status)) {
+        run.status = WEXITSTATUS(status);
+    } else if (WIFSIGNALED(status)) {
+        run.signal = WTERMSIG(status);
+    }
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+        run.lines.push_back(text.substr(start, end - start));
+    }
+    return run;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+// The values a player has after a few launches, one of every type.
+void storeAPlayersValues() {
+    SettingsStore& s = SettingsStore::instance();
+    s.setBool("soundState", false);
+    s.setBool("bannerAllowed", true);
+    s.setInteger("adData", 90);
+    s.setFloat("volume", 0.25f);
+    s.setString("rulesMetaResponce", "NULL");
+}
+
+// Returns 0 when the store answers every value of storeAPlayersValues, else the number of the
+// first one it gets wrong.
+int checkAPlayersValues() {
+    const SettingsStore& s = SettingsStore::instance();
+    if (s.getBool("soundState", true)) {
+        return 11;
+    }
+    if (!s.getBool("bannerAllowed")) {
+        return 12;
+    }
+    if (s.getInteger("adData") != 90) {
+        return 13;
+    }
+    if (s.getFloat("volume") != 0.25f) {
+        return 14;
+    }
+    return s.getString("rulesMetaResponce") == "NULL" ? 0 : 15;
+}
 
 TEST_F(SettingsStoreTest, ValuesOfEveryTypeSurviveARestart) {
     const std::string withNul("a\0b", 3);
@@ -214,15 +309,96 @@ TEST_F(SettingsStoreTest, AProcessKilledWhileWritingLosesNoCommittedValue) {
     EXPECT_TRUE(m_log.lines().empty());
 }
 
-// A writer killed at a seeded random moment, a hundred times over on the same folder: the file
-// opens every time and holds at least the last value the writer saw committed. The moments range
-// from before the store is open to deep into a run of writes, checkpoints included.
+// The writes of step `value` of the killed writer below, in order; "counter" comes last, so a
+// step is done once its counter is stored. Every step writes the same keys from its value alone,
+// so a reference run needs nothing but the list of steps done.
+struct StepWrite {
+    std::string key;
+    std::variant<bool, int, float, std::string> value;
+};
+
+std::vector<StepWrite> writesOfStep(int value) {
+    static const std::string padding(3000, 'p'); // fills the write-ahead log so that it checkpoints
+    std::vector<StepWrite> writes;
+    if (value % 16 == 0) {
+        writes.push_back({"padding", padding + std::to_string(value)});
+    }
+    writes.push_back({"even", value % 2 == 0});
+    writes.push_back({"half", static_cast<float>(value) + 0.5f});
+    writes.push_back({"slot" + std::to_string(value % 40), "value " + std::to_string(value)});
+    writes.push_back({"counter", value});
+    return writes;
+}
+
+void apply(SettingsStore& s, const StepWrite& w) {
+    std::visit(
+        [&](const auto& v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, bool>) {
+                s.setBool(w.key, v);
+            } else if constexpr (std::is_same_v<T, int>) {
+                s.setInteger(w.key, v);
+            } else if constexpr (std::is_same_v<T, float>) {
+                s.setFloat(w.key, v);
+            } else {
+                s.setString(w.key, v);
+            }
+        },
+        w.value);
+}
+
+using Reference = std::map<std::string, std::variant<bool, int, float, std::string>>;
+
+// Whether the reopened store holds exactly `reference`: every key of it with its value and type,
+// and no other row in the file.
+bool holdsExactly(const SettingsStore& s, const std::string& file, const Reference& reference,
+                  std::string& why) {
+    for (const auto& [key, value] : reference) {
+        const bool same = std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, bool>) {
+                    return s.getBool(key, !v) == v;
+                } else if constexpr (std::is_same_v<T, int>) {
+                    return s.getInteger(key, v + 1) == v;
+                } else if constexpr (std::is_same_v<T, float>) {
+                    return s.getFloat(key, v + 1) == v;
+                } else {
+                    return s.getString(key, v + "?") == v;
+                }
+            },
+            value);
+        if (!same) {
+            why = "\"" + key + "\" differs";
+            return false;
+        }
+    }
+    sqlite3* db = nullptr;
+    sqlite3_stmt* count = nullptr;
+    sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM settings", -1, &count, nullptr);
+    const int rows = sqlite3_step(count) == SQLITE_ROW ? sqlite3_column_int(count, 0) : -1;
+    sqlite3_finalize(count);
+    sqlite3_close(db);
+    if (rows != static_cast<int>(reference.size())) {
+        why = std::to_string(rows) + " rows in the file, " + std::to_string(reference.size()) +
+              " in the reference run";
+        return false;
+    }
+    return true;
+}
+
+// A writer killed at a seeded random moment, a hundred times over on the same folder. After every
+// kill the file opens and holds exactly what a reference run holds, every key compared: the run of
+// every step the writer reported as done, plus the writes of the one step it may have been in the
+// middle of, up to some point. The moments range from before the store is open to deep into a run
+// of writes, checkpoints included.
 TEST_F(SettingsStoreTest, AHundredKillsAtRandomMomentsLoseNoCommittedValue) {
     constexpr int kRounds = 100;
     std::mt19937 random(20240615);
-    const std::string padding(3000, 'p'); // fills the write-ahead log so that it checkpoints
     int lastCommitted = -1;
     int killedWhileWriting = 0;
+    Reference reference; // every step up to lastCommitted
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const int reportsBeforeKill = std::uniform_int_distribution<int>(0, 400)(random);
@@ -238,10 +414,9 @@ TEST_F(SettingsStoreTest, AHundredKillsAtRandomMomentsLoseNoCommittedValue) {
                 _exit(2);
             }
             for (int value = childStore.getInteger("counter", -1) + 1;; ++value) {
-                if (value % 16 == 0) {
-                    childStore.setString("padding", padding + std::to_string(value));
+                for (const StepWrite& w : writesOfStep(value)) {
+                    apply(childStore, w);
                 }
-                childStore.setInteger("counter", value);
                 if (write(pipeEnds[1], &value, sizeof value) != sizeof value) {
                     _exit(3);
                 }
@@ -266,8 +441,26 @@ TEST_F(SettingsStoreTest, AHundredKillsAtRandomMomentsLoseNoCommittedValue) {
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended early";
         killedWhileWriting += reportsBeforeKill > 0 ? 1 : 0;
 
+        // Steps the writer redid after the last kill leave the same values: catch the reference
+        // up to the last step reported.
+        const int done = reference.count("counter") ? std::get<int>(reference["counter"]) : -1;
+        for (int value = done + 1; value <= lastCommitted; ++value) {
+            for (StepWrite& w : writesOfStep(value)) {
+                reference[w.key] = std::move(w.value);
+            }
+        }
         ASSERT_TRUE(store().open(m_dir.path()));
-        ASSERT_GE(store().getInteger("counter", -1), lastCommitted);
+        // The step after the last one reported may have been cut anywhere.
+        const std::vector<StepWrite> cut = writesOfStep(lastCommitted + 1);
+        Reference candidate = reference;
+        std::string why;
+        bool matched = holdsExactly(store(), file(), candidate, why);
+        for (size_t i = 0; i < cut.size() && !matched; ++i) {
+            candidate[cut[i].key] = cut[i].value;
+            std::string ignored;
+            matched = holdsExactly(store(), file(), candidate, ignored);
+        }
+        ASSERT_TRUE(matched) << "after step " << lastCommitted << ": " << why;
         store().close();
     }
     EXPECT_GT(lastCommitted, 1000);
@@ -279,27 +472,22 @@ TEST_F(SettingsStoreTest, AHundredKillsAtRandomMomentsLoseNoCommittedValue) {
 }
 
 // A full disk, as a file size limit makes it (writes past it fail with EFBIG; no root needed):
-// in a child process, so the limit binds nothing else. One error line naming the file and the
-// key, every value still answered from memory, and the file intact for the next launch.
+// in a child process, so the limit binds nothing else. The child leaves SIGXFSZ as it is: the
+// store must turn the limit into a refused write, not die of the signal. One error line naming
+// the file and the key, every value still answered from memory, and the file intact for the next
+// launch.
 TEST_F(SettingsStoreTest, AFullDiskGivesOneErrorLineAndTheGameGoesOn) {
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipeEnds[0]);
-        LogCapture childLog;
+    const std::string big(256 * 1024, 'b');
+    const ChildRun run = runInChild([&] {
         SettingsStore& childStore = SettingsStore::instance();
         if (!childStore.open(m_dir.path())) {
-            _exit(2);
+            return 2;
         }
         childStore.setInteger("before", 1);
-        signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{64 * 1024, 64 * 1024};
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
-            _exit(3);
+            return 3;
         }
-        const std::string big(256 * 1024, 'b');
         childStore.setString("big", big);
         childStore.setInteger("after", 2);
         childStore.setString("bigger", big + big);
@@ -309,35 +497,113 @@ TEST_F(SettingsStoreTest, AFullDiskGivesOneErrorLineAndTheGameGoesOn) {
         const bool inMemory =
             childStore.getString("big") == big && childStore.getInteger("after") == 2 &&
             childStore.getString("more49") == big && childStore.getInteger("before") == 1;
-        std::string lines;
-        for (const std::string& line : childLog.lines()) {
-            lines += line + "\n";
-        }
-        if (write(pipeEnds[1], lines.data(), lines.size()) != static_cast<ssize_t>(lines.size())) {
-            _exit(4);
-        }
-        _exit(inMemory ? 0 : 5);
-    }
-    close(pipeEnds[1]);
-    std::string lines;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
-        lines.append(buffer, static_cast<size_t>(n));
-    }
-    close(pipeEnds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << lines;
-    ASSERT_EQ(WEXITSTATUS(status), 0) << lines;
-    ASSERT_EQ(std::count(lines.begin(), lines.end(), '\n'), 1) << lines;
-    EXPECT_NE(lines.find('"' + file() + '"'), std::string::npos) << lines;
-    EXPECT_NE(lines.find("\"big\""), std::string::npos) << lines;
+        return inMemory ? 0 : 5;
+    });
+    ASSERT_EQ(run.signal, 0) << "the child was ended by signal " << run.signal;
+    ASSERT_EQ(run.status, 0) << joined(run.lines);
+    ASSERT_EQ(run.lines.size(), 1u) << joined(run.lines);
+    EXPECT_NE(run.lines[0].find('"' + file() + '"'), std::string::npos) << run.lines[0];
+    EXPECT_NE(run.lines[0].find("\"big\""), std::string::npos) << run.lines[0];
 
     ASSERT_TRUE(store().open(m_dir.path()));
     EXPECT_EQ(store().getInteger("before"), 1);
     EXPECT_EQ(store().getString("big", "none"), "none") << "never saved, and nothing half-saved";
     EXPECT_FALSE(fs::exists(file() + ".corrupt-1"));
+    EXPECT_TRUE(m_log.lines().empty());
+}
+
+// A disk already full at launch: nothing can be written, not even the write-ahead log's index.
+// The file is read all the same; changes wait in memory and are saved once the disk has room.
+TEST_F(SettingsStoreTest, AFullDiskAtLaunchReadsTheFileAndSavesOnceThereIsRoom) {
+    ASSERT_TRUE(store().open(m_dir.path()));
+    storeAPlayersValues();
+    store().close();
+    const std::string before = readFile(file());
+
+    const ChildRun run = runInChild([&] {
+        // The soft limit can be raised again up to the hard one: the disk gets room later.
+        rlimit limit{0, RLIM_INFINITY};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return 2;
+        }
+        SettingsStore& childStore = SettingsStore::instance();
+        childStore.open(m_dir.path());
+        if (const int wrong = checkAPlayersValues(); wrong != 0) {
+            return wrong;
+        }
+        childStore.setBool("isOnMain", true);
+        childStore.setInteger("adData", 120);
+        if (!childStore.getBool("isOnMain") || childStore.getInteger("adData") != 120) {
+            return 3;
+        }
+        if (readFile(m_dir / SettingsStore::kFileName) != before) {
+            return 4;
+        }
+        limit.rlim_cur = RLIM_INFINITY;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
+            return 5;
+        }
+        childStore.setString("rulesExitMetaResponce", "NULL");
+        childStore.close();
+        return 0;
+    });
+    ASSERT_EQ(run.signal, 0) << "the child was ended by signal " << run.signal;
+    ASSERT_EQ(run.status, 0) << joined(run.lines);
+    ASSERT_EQ(run.lines.size(), 1u) << joined(run.lines);
+    EXPECT_NE(run.lines[0].find('"' + file() + '"'), std::string::npos) << run.lines[0];
+
+    restart();
+    EXPECT_EQ(checkAPlayersValues(), 13) << "adData was changed, the rest kept";
+    EXPECT_EQ(store().getInteger("adData"), 120);
+    EXPECT_TRUE(store().getBool("isOnMain"));
+    EXPECT_EQ(store().getString("rulesExitMetaResponce"), "NULL");
+    EXPECT_FALSE(fs::exists(file() + ".corrupt-1"));
+    EXPECT_TRUE(m_log.lines().empty());
+}
+
+// A file that can be read but not written (0444 in a writable folder) is sound: every value is
+// read, changes stay in memory with one error line, and nothing is moved aside. Tests run as root,
+// whom permissions do not stop, so the child drops to the unprivileged user "nobody" first.
+TEST_F(SettingsStoreTest, AFileThatCanOnlyBeReadKeepsEveryValueAndIsLeftInPlace) {
+    ASSERT_TRUE(store().open(m_dir.path()));
+    storeAPlayersValues();
+    store().close();
+    const std::string before = readFile(file());
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(m_dir.path(), fs::perms::all);
+
+    const ChildRun run = runInChild([&] {
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+            return 2;
+        }
+        SettingsStore& childStore = SettingsStore::instance();
+        if (childStore.open(m_dir.path()) || childStore.isPersistent()) {
+            return 3; // sets must not claim to be saved
+        }
+        if (const int wrong = checkAPlayersValues(); wrong != 0) {
+            return wrong;
+        }
+        for (int i = 0; i < 3; ++i) {
+            childStore.setInteger("adData", 120 + i);
+            childStore.setBool("isOnMain", i % 2 == 0);
+        }
+        const bool inMemory =
+            childStore.getInteger("adData") == 122 && childStore.getBool("isOnMain");
+        childStore.close();
+        return inMemory ? 0 : 4;
+    });
+    ASSERT_EQ(run.signal, 0) << "the child was ended by signal " << run.signal;
+    ASSERT_EQ(run.status, 0) << joined(run.lines);
+    ASSERT_EQ(run.lines.size(), 1u) << joined(run.lines);
+    EXPECT_NE(run.lines[0].find('"' + file() + '"'), std::string::npos) << run.lines[0];
+    EXPECT_EQ(readFile(file()), before);
+    EXPECT_FALSE(fs::exists(file() + ".corrupt-1"));
+
+    fs::permissions(file(), fs::perms::owner_write, fs::perm_options::add);
+    restart();
+    EXPECT_EQ(checkAPlayersValues(), 0);
+    EXPECT_FALSE(store().getBool("isOnMain"));
     EXPECT_TRUE(m_log.lines().empty());
 }
 
@@ -415,6 +681,83 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsStoreUnusableFileTest,
                                            UnusableFile{"DamagedTablePage", damageTablePage},
                                            UnusableFile{"FolderInItsPlace", putFolder}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+// The first row a statement gives on the file, as text.
+std::string firstRow(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    std::string text = "cannot open";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* row = sqlite3_column_text(statement, 0);
+            text = row ? reinterpret_cast<const char*>(row) : "NULL";
+        } else {
+            text = sqlite3_errmsg(db);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return text;
+}
+
+struct RenamedKey {
+    const char* key;
+    size_t byte; // of the key's name
+    int bit;
+};
+
+class SettingsStoreRenamedKeyTest : public SettingsStoreTest,
+                                    public ::testing::WithParamInterface<RenamedKey> {};
+
+// A flipped bit in a key's name leaves the rows out of order, which the quick check does not see:
+// the value would be lost and a second row written beside it. The full check at open finds it;
+// the file is moved aside and kept, and the values that can still be read go on in a fresh file.
+TEST_P(SettingsStoreRenamedKeyTest, IsFoundMovedAsideAndTheOtherValuesKept) {
+    ASSERT_TRUE(store().open(m_dir.path()));
+    storeAPlayersValues();
+    store().close();
+    std::string bytes = readFile(file());
+    const size_t at = bytes.find(GetParam().key);
+    ASSERT_NE(at, std::string::npos);
+    ASSERT_EQ(bytes.find(GetParam().key, at + 1), std::string::npos);
+    bytes[at + GetParam().byte] =
+        static_cast<char>(bytes[at + GetParam().byte] ^ (1 << GetParam().bit));
+    m_dir.write(SettingsStore::kFileName, bytes);
+    ASSERT_EQ(firstRow(file(), "PRAGMA quick_check"), "ok") << "a damage the quick check misses";
+    ASSERT_NE(firstRow(file(), "PRAGMA integrity_check"), "ok");
+
+    EXPECT_TRUE(store().open(m_dir.path()));
+    const std::string aside = file() + ".corrupt-1";
+    ASSERT_EQ(m_log.lines().size(), 1u);
+    EXPECT_NE(m_log.lines()[0].find('"' + file() + '"'), std::string::npos) << m_log.lines()[0];
+    EXPECT_NE(m_log.lines()[0].find('"' + aside + '"'), std::string::npos) << m_log.lines()[0];
+    EXPECT_EQ(readFile(aside), bytes);
+
+    // The renamed key's value is lost; every other value was read back and saved again.
+    restart();
+    const std::string renamed = GetParam().key;
+    EXPECT_EQ(store().getBool("soundState", true), renamed == "soundState");
+    EXPECT_EQ(store().getBool("bannerAllowed"), renamed != "bannerAllowed");
+    EXPECT_EQ(store().getInteger("adData"), renamed == "adData" ? 0 : 90);
+    EXPECT_EQ(store().getFloat("volume"), 0.25f);
+    EXPECT_EQ(store().getString("rulesMetaResponce"), "NULL");
+    EXPECT_EQ(firstRow(file(), "PRAGMA integrity_check"), "ok");
+
+    // Written again, the key has one row.
+    store().setBool(GetParam().key, true);
+    restart();
+    EXPECT_TRUE(store().getBool(GetParam().key));
+    const std::string count = "SELECT count(*) FROM settings WHERE key = '" + renamed + "'";
+    EXPECT_EQ(firstRow(file(), count.c_str()), "1");
+    EXPECT_EQ(m_log.lines().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsStoreRenamedKeyTest,
+                         ::testing::Values(RenamedKey{"soundState", 0, 0},
+                                           RenamedKey{"bannerAllowed", 0, 1},
+                                           RenamedKey{"adData", 0, 1}),
+                         [](const auto& param) { return std::string(param.param.key); });
 
 TEST_F(SettingsStoreTest, EachUnusableFileIsKeptUnderItsOwnName) {
     for (const char* content : {"first garbage file", "second garbage file"}) {

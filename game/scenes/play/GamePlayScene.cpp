@@ -19,6 +19,8 @@
 #include "game/scenes/front/MainMenu.h"
 #include "game/scenes/play/SharedSounds.h"
 
+#include <algorithm>
+
 using engine::Vec2;
 
 namespace {
@@ -126,6 +128,7 @@ void GamePlayScene::onEnter() {
     addChild(m_root.get(), 0);
     m_root->runAction(m_timeline.get());
     m_root->runAction(m_secondTimeline.get());
+    lookUpDeclaredNodes();
 
     addEntryContent();
     requestAdvert();
@@ -133,8 +136,30 @@ void GamePlayScene::onEnter() {
     m_exitOverlay = exitMenu::createExitMenu(nullptr, this);
     m_exitOverlay->setGlobalZOrder(10);
     addChild(m_exitOverlay, 30);
+    m_exitOverlay->setOnClosed([this] { handOverIfDue(); });
 
     loadAd::onEnter();
+}
+
+// Every node declared of the scene's editor file, looked up once the timelines are bound (a
+// stand-in made before would be posed by a track of the missing node): a broken install names
+// what it lacks when the scene starts, even a node that the scene only looks up once a touch
+// arrives on it, which a touch cannot do when it is missing.
+void GamePlayScene::lookUpDeclaredNodes() const {
+    for (const engine::AssetManifest::Entry& entry : engine::AssetManifest::instance().entries()) {
+        const AssetRequirement& declared = entry.requirement;
+        if (declared.file != m_setup.editorFile || declared.node.empty() ||
+            declared.kind == AssetRequirement::Kind::AnimationExists) {
+            continue;
+        }
+        engine::Node* parent = m_root.get();
+        for (size_t start = 0; start <= declared.node.size();) {
+            const size_t slash = std::min(declared.node.find('/', start), declared.node.size());
+            parent = engine::EditorFileLoader::requireChild(
+                parent, declared.node.substr(start, slash - start), m_setup.editorFile);
+            start = slash + 1;
+        }
+    }
 }
 
 void GamePlayScene::requestAdvert() {
@@ -177,7 +202,8 @@ bool GamePlayScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
         leaveFor(&MainMenu::createScene);
         return false;
     }
-    if (engine::Node* next = node("nextIndi");
+    // The last scene has no next indicator: its end dialogue takes the hand-over's place.
+    if (engine::Node* next = m_setup.nextScene ? node("nextIndi") : nullptr;
         next && next->isVisible() && next->getBoundingBox().containsPoint(location)) {
         handOver();
         return false;
@@ -220,17 +246,22 @@ void GamePlayScene::onTouchCancelled(engine::Touch* touch, engine::Event* event)
     onTouchEnded(touch, event);
 }
 
-void GamePlayScene::endPendingWork() {
+bool GamePlayScene::endPendingWork() {
+    if (m_left) {
+        return false;
+    }
     m_left = true;
     engine::Director::instance().getEventDispatcher().removeAllEventListeners();
     stopAllActions();
     stopAllEffect();
     playEffect(shared_sounds::kSelection, false);
+    return true;
 }
 
 void GamePlayScene::leaveFor(engine::Scene* (*factory)()) {
-    endPendingWork();
-    runScene(factory());
+    if (endPendingWork()) {
+        runScene(factory());
+    }
 }
 
 void GamePlayScene::handOver() {
@@ -243,20 +274,50 @@ void GamePlayScene::handOver() {
     }
     loading->setPosition(0, 0);
     addChild(loading, 20);
+    const auto countdownOver = [this] {
+        m_handOverDue = true;
+        handOverIfDue();
+    };
     loading->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(6), engine::CallFunc::create([this] { leaveForNextScene(); })}));
+        {engine::DelayTime::create(6), engine::CallFunc::create(countdownOver)}));
+}
+
+void GamePlayScene::handOverIfDue() {
+    // While the exit dialog is up the scene stays: a scene that replaced it would enter with
+    // its touches held off by the stored state. The overlay calls again once the dialog closed.
+    if (m_handOverDue && !exitMenu::isDialogUp()) {
+        leaveForNextScene();
+    }
 }
 
 void GamePlayScene::leaveForNextScene() {
-    endPendingWork();
+    if (!endPendingWork()) {
+        return;
+    }
     engine::log("transition from loading screen");
     if (m_setup.nextScene) {
         runScene(m_setup.nextScene());
     }
 }
 
+std::vector<AssetRequirement> GamePlayScene::skeletonAssetsOf(const GamePlaySetup& setup) {
+    std::vector<AssetRequirement> out;
+    if (setup.nextScene) {
+        out.push_back(AssetRequirement::nodeHidden(setup.editorFile, "nextIndi"));
+    }
+    if (setup.nextParticle) {
+        out.push_back(AssetRequirement::nodeExists(setup.editorFile, setup.nextParticle,
+                                                   engine::CsbNodeType::Particle));
+    }
+    return out;
+}
+
 engine::Node* GamePlayScene::node(const std::string& name) const {
-    return m_root ? m_root->getChildByName(name) : nullptr;
+    return engine::EditorFileLoader::requireChild(m_root.get(), name, m_setup.editorFile);
+}
+
+engine::Node* GamePlayScene::node(const std::string& parent, const std::string& child) const {
+    return engine::EditorFileLoader::requireChild(node(parent), child, m_setup.editorFile);
 }
 
 void GamePlayScene::play(const std::string& animation, bool loop) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/content/AssetCheck.h"
 #include "engine/content/Timeline.h"
 #include "engine/core/RefPtr.h"
 #include "engine/input/EventListener.h"
@@ -60,6 +61,12 @@ public:
     [[nodiscard]] engine::Node* getSceneRoot() const { return m_root.get(); }
     [[nodiscard]] engine::Timeline* getSceneTimeline() const { return m_timeline.get(); }
     [[nodiscard]] const GamePlaySetup& getSetup() const { return m_setup; }
+    // The exit overlay made on entry; null before.
+    [[nodiscard]] exitMenu* getExitOverlay() const { return m_exitOverlay; }
+
+    // What the skeleton itself needs of a scene's editor file: the hidden next indicator (but in
+    // a scene without a hand-over) and the next particle node, when the scene has them.
+    static std::vector<engine::AssetRequirement> skeletonAssetsOf(const GamePlaySetup& setup);
 
 protected:
     explicit GamePlayScene(const GamePlaySetup& setup) : m_setup(setup) {}
@@ -79,10 +86,18 @@ protected:
     virtual void touchEndedSteps(engine::Vec2 location) {}
 
     // ---- what the skeleton offers the scenes ----
-    // A direct child of the scene root, by name.
+    // Every node and animation a scene uses is looked up through these, never on the tree
+    // itself: an editor file of a broken install may lack any of them.
+    // A direct child of the scene root, by name. Never null: a node the file lacks is reported
+    // once (one error line naming the editor file and the node) and stood in for by a hidden,
+    // empty node far off the screen, so the scene runs on and a step that needs a touch on it
+    // can never be done.
     [[nodiscard]] engine::Node* node(const std::string& name) const;
+    // The child `child` of the root's child `parent`, stood in for the same way.
+    [[nodiscard]] engine::Node* node(const std::string& parent, const std::string& child) const;
     [[nodiscard]] engine::Timeline& timeline() const { return *m_timeline; }
-    // Plays a named animation of the scene timeline.
+    // Plays a named animation of the scene timeline. One the file lacks changes nothing and is
+    // reported once, naming the editor file and the animation.
     void play(const std::string& animation, bool loop = false);
     // Runs a sequence on the scene layer (cancelled by the home button and the hand-over).
     void runSteps(std::initializer_list<engine::Action*> steps);
@@ -94,7 +109,9 @@ protected:
     void completionStep();
     // Leaves at once for a new scene from `factory`, as the home button does: every event
     // listener removed, the layer's sequences and all effects stopped, the selection sound, the
-    // fade. A touch that leaves the scene this way is not claimed.
+    // fade. A touch that leaves the scene this way is not claimed. A scene leaves once: after
+    // that (home, or the hand-over) nothing of it asks for another scene, though what runs on
+    // its nodes and overlays goes on until the fade's midpoint.
     void leaveFor(engine::Scene* (*factory)());
     // The scene's counter of strokes or taps; zero at creation.
     int m_counter = 0;
@@ -103,14 +120,20 @@ private:
     void buildListeners();
     void buildParticles();
     void placeParticles();
+    void lookUpDeclaredNodes() const;
     [[nodiscard]] engine::Vec2 layerLocation(engine::Touch* touch) const;
     void showFeedback(engine::Vec2 location);
-    void endPendingWork();
+    // The first step of leaving; false when the scene has already left.
+    bool endPendingWork();
     void handOver();
+    // Once the countdown is over and no exit dialog is up, the hand-over's call-back.
+    void handOverIfDue();
     void leaveForNextScene();
 
     GamePlaySetup m_setup;
     bool m_left = false;
+    // The loading overlay's countdown is over; the scene goes as soon as the exit dialog allows.
+    bool m_handOverDue = false;
     engine::RefPtr<engine::EventListenerTouchOneByOne> m_touchListener;
     exitMenu* m_exitOverlay = nullptr;
     engine::RefPtr<engine::Node> m_root;

@@ -11,29 +11,6 @@ namespace {
 constexpr const char* kEditorFile = "Scene8.csb";
 constexpr const char* kPour = "sounds/plenwick/pour2.mp3";
 
-const engine::AssetDeclaration
-    kAssets("GamePlaySceneEight",
-            {AssetRequirement::nodeExists(kEditorFile, "jar"),
-             AssetRequirement::nodeExists(kEditorFile, "wheel1"),
-             AssetRequirement::nodeExists(kEditorFile, "wheel2"),
-             AssetRequirement::nodeExists(kEditorFile, "wheel3"),
-             AssetRequirement::nodeExists(kEditorFile, "tank1", engine::CsbNodeType::Sprite),
-             AssetRequirement::nodeExists(kEditorFile, "tank2", engine::CsbNodeType::Sprite),
-             AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
-             AssetRequirement::nodeExists(kEditorFile, "Particle_2", engine::CsbNodeType::Particle),
-             // "jar1Come" follows the dialogue 5 s later; the hint follows it 1 s later; each work
-             // animation has the 2 s before the next step.
-             AssetRequirement::animationExists(kEditorFile, "dialogue", 300),
-             AssetRequirement::animationExists(kEditorFile, "jar1Come", 60),
-             AssetRequirement::animationExists(kEditorFile, "jar1Indi"),
-             AssetRequirement::animationExists(kEditorFile, "jar1W", 120),
-             AssetRequirement::animationExists(kEditorFile, "wheel1Ani"),
-             AssetRequirement::animationExists(kEditorFile, "wheel1W", 120),
-             AssetRequirement::animationExists(kEditorFile, "wheel2Ani"),
-             AssetRequirement::animationExists(kEditorFile, "wheel2W", 120),
-             AssetRequirement::animationExists(kEditorFile, "wheel3Ani"),
-             AssetRequirement::animationExists(kEditorFile, "wheel3W", 120)});
-
 const GamePlaySetup kSetup{
     .editorFile = kEditorFile,
     .feedback = TouchFeedback::None,
@@ -71,6 +48,21 @@ const TapStep kSteps[] = {
      {sound(kSelectionSound), disarm(), play("wheel3W"), fadeTo("tank2", 180, 2)},
      {delay(2), cheer(), delay(0.5), completion()}},
 };
+
+const engine::AssetDeclaration
+    kAssets("GamePlaySceneEight",
+            TapStepScene::assetsOf(
+                kSetup, kIntro, kSteps,
+                {AssetRequirement::nodeExists(kEditorFile, "tank1", engine::CsbNodeType::Sprite),
+                 AssetRequirement::nodeExists(kEditorFile, "tank2", engine::CsbNodeType::Sprite),
+                 // "jar1Come" follows the dialogue 5 s later; the hint follows it 1 s later; each
+                 // work animation has the 2 s before the next step.
+                 AssetRequirement::animationExists(kEditorFile, "dialogue", 300),
+                 AssetRequirement::animationExists(kEditorFile, "jar1Come", 60),
+                 AssetRequirement::animationExists(kEditorFile, "jar1W", 120),
+                 AssetRequirement::animationExists(kEditorFile, "wheel1W", 120),
+                 AssetRequirement::animationExists(kEditorFile, "wheel2W", 120),
+                 AssetRequirement::animationExists(kEditorFile, "wheel3W", 120)}));
 } // namespace
 
 GamePlaySceneEight::GamePlaySceneEight() : TapStepScene(kSetup, kIntro, kSteps) {}

@@ -14,33 +14,6 @@ constexpr const char* kEditorFile = "scene11.csb";
 constexpr const char* kSwitch = "sounds/switch1.mp3";
 constexpr const char* kPour = "sounds/plenwick/pour1.mp3";
 
-const engine::AssetDeclaration kAssets(
-    "GamePlaySceneEleven",
-    {AssetRequirement::nodeExists(kEditorFile, "wheel1"),
-     AssetRequirement::nodeExists(kEditorFile, "wheel2"),
-     AssetRequirement::nodeExists(kEditorFile, "wheel3"),
-     AssetRequirement::nodeExists(kEditorFile, "wheel4"),
-     AssetRequirement::nodeExists(kEditorFile, "wheel6"),
-     AssetRequirement::nodeExists(kEditorFile, "btn1"),
-     AssetRequirement::nodeExists(kEditorFile, "btn2"),
-     AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
-     AssetRequirement::nodeExists(kEditorFile, "nextParticle", engine::CsbNodeType::Particle),
-     AssetRequirement::animationExists(kEditorFile, "handAni1"),
-     AssetRequirement::animationExists(kEditorFile, "handAni2"),
-     AssetRequirement::animationExists(kEditorFile, "handAni3"),
-     AssetRequirement::animationExists(kEditorFile, "handAni4"),
-     AssetRequirement::animationExists(kEditorFile, "handAni5"),
-     AssetRequirement::animationExists(kEditorFile, "handAni6"),
-     AssetRequirement::animationExists(kEditorFile, "handAni7"),
-     // Each turn has the 2 s before the next step, each pour the 3.33 s.
-     AssetRequirement::animationExists(kEditorFile, "wheelW1", 120),
-     AssetRequirement::animationExists(kEditorFile, "wheelW2", 120),
-     AssetRequirement::animationExists(kEditorFile, "wheelW3", 120),
-     AssetRequirement::animationExists(kEditorFile, "wheelW4", 120),
-     AssetRequirement::animationExists(kEditorFile, "wheelW5", 120),
-     AssetRequirement::animationExists(kEditorFile, "machineW1", 199),
-     AssetRequirement::animationExists(kEditorFile, "machineW2", 199)});
-
 const GamePlaySetup kSetup{
     .editorFile = kEditorFile,
     .feedback = TouchFeedback::ClickOnly,
@@ -79,6 +52,18 @@ const TapStep kSteps[] = {
      {sound(kSelectionSound), disarm(), play("wheelW5")},
      {delay(2), cheer(), delay(0.5), completion()}},
 };
+
+const engine::AssetDeclaration kAssets(
+    "GamePlaySceneEleven",
+    TapStepScene::assetsOf(kSetup, kIntro, kSteps,
+                           {// Each turn has the 2 s before the next step, each pour the 3.33 s.
+                            AssetRequirement::animationExists(kEditorFile, "wheelW1", 120),
+                            AssetRequirement::animationExists(kEditorFile, "wheelW2", 120),
+                            AssetRequirement::animationExists(kEditorFile, "wheelW3", 120),
+                            AssetRequirement::animationExists(kEditorFile, "wheelW4", 120),
+                            AssetRequirement::animationExists(kEditorFile, "wheelW5", 120),
+                            AssetRequirement::animationExists(kEditorFile, "machineW1", 199),
+                            AssetRequirement::animationExists(kEditorFile, "machineW2", 199)}));
 } // namespace
 
 GamePlaySceneEleven::GamePlaySceneEleven() : TapStepScene(kSetup, kIntro, kSteps) {}

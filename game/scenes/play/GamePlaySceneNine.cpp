@@ -10,26 +10,6 @@ using namespace tap;
 namespace {
 constexpr const char* kEditorFile = "Scene9.csb";
 
-const engine::AssetDeclaration kAssets(
-    "GamePlaySceneNine",
-    {AssetRequirement::nodeExists(kEditorFile, "wheel1"),
-     AssetRequirement::nodeExists(kEditorFile, "wheel2"),
-     AssetRequirement::nodeExists(kEditorFile, "wheel3"),
-     AssetRequirement::nodeExists(kEditorFile, "wheel4"),
-     AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
-     AssetRequirement::nodeExists(kEditorFile, "nextParticle", engine::CsbNodeType::Particle),
-     AssetRequirement::animationExists(kEditorFile, "ani1"),
-     AssetRequirement::animationExists(kEditorFile, "ani2"),
-     AssetRequirement::animationExists(kEditorFile, "ani3"),
-     AssetRequirement::animationExists(kEditorFile, "ani4"),
-     AssetRequirement::animationExists(kEditorFile, "ani5"),
-     // Each turn has until the next step is armed: 2 s, and 3.33 s for the pour.
-     AssetRequirement::animationExists(kEditorFile, "wheelW1", 120),
-     AssetRequirement::animationExists(kEditorFile, "wheelW2", 199),
-     AssetRequirement::animationExists(kEditorFile, "wheelW3", 120),
-     AssetRequirement::animationExists(kEditorFile, "wheelW4", 120),
-     AssetRequirement::animationExists(kEditorFile, "wheelW5", 120)});
-
 const GamePlaySetup kSetup{
     .editorFile = kEditorFile,
     .feedback = TouchFeedback::ClickOnly,
@@ -62,6 +42,17 @@ const TapStep kSteps[] = {
      {sound(kSelectionSound), disarm(), play("wheelW5"), stopSounds()},
      {delay(2), cheer(), delay(0.5), completion()}},
 };
+
+const engine::AssetDeclaration
+    kAssets("GamePlaySceneNine",
+            TapStepScene::assetsOf(
+                kSetup, kIntro, kSteps,
+                {// Each turn has until the next step is armed: 2 s, and 3.33 s for the pour.
+                 AssetRequirement::animationExists(kEditorFile, "wheelW1", 120),
+                 AssetRequirement::animationExists(kEditorFile, "wheelW2", 199),
+                 AssetRequirement::animationExists(kEditorFile, "wheelW3", 120),
+                 AssetRequirement::animationExists(kEditorFile, "wheelW4", 120),
+                 AssetRequirement::animationExists(kEditorFile, "wheelW5", 120)}));
 } // namespace
 
 GamePlaySceneNine::GamePlaySceneNine() : TapStepScene(kSetup, kIntro, kSteps) {}

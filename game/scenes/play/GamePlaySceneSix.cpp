@@ -195,7 +195,7 @@ void GamePlaySceneSix::load(Jar jar) {
     playEffect(what.dropSound, false);
     m_jars[jar].armed = false;
     m_jars[jar].held = false;
-    node("truck")->getChildByName(what.node)->setVisible(true);
+    node("truck", what.node)->setVisible(true);
     node(what.node)->setVisible(false);
     node("handP2")->setVisible(false);
     runSteps({DelayTime::create(kSlide), CallFunc::create([this] {

@@ -82,7 +82,7 @@ void GamePlaySceneSixteen::playIntro() {
 bool GamePlaySceneSixteen::dialogueButtonHit(const char* name, Vec2 location) const {
     const engine::Node* dialogue = node(kDialogue);
     const Vec2 inDialogue = dialogue->convertToNodeSpace(convertToWorldSpace(location));
-    return dialogue->getChildByName(name)->getBoundingBox().containsPoint(inDialogue);
+    return node(kDialogue, name)->getBoundingBox().containsPoint(inDialogue);
 }
 
 bool GamePlaySceneSixteen::touchSteps(Vec2 location) {
@@ -120,7 +120,6 @@ void GamePlaySceneSixteen::cheer() {
 
 void GamePlaySceneSixteen::shakeButtons() {
     playEffect(kVoice, false);
-    engine::Node* dialogue = node(kDialogue);
-    shakeNode(dialogue->getChildByName(kHome), 0, 7, 0.25);
-    shakeNode(dialogue->getChildByName(kRefresh), 0, 7, 0.25);
+    shakeNode(node(kDialogue, kHome), 0, 7, 0.25);
+    shakeNode(node(kDialogue, kRefresh), 0, 7, 0.25);
 }

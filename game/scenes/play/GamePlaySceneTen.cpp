@@ -12,38 +12,6 @@ constexpr const char* kEditorFile = "scene10.csb";
 constexpr const char* kSwitch = "sounds/switch1.mp3";
 constexpr const char* kMachine = "sounds/plenwick/machine.mp3";
 
-const engine::AssetDeclaration
-    kAssets("GamePlaySceneTen",
-            {AssetRequirement::nodeExists(kEditorFile, "wheel1"),
-             AssetRequirement::nodeExists(kEditorFile, "wheel2"),
-             AssetRequirement::nodeExists(kEditorFile, "wheel3"),
-             AssetRequirement::nodeExists(kEditorFile, "wheel4"),
-             AssetRequirement::nodeExists(kEditorFile, "wheel5"),
-             AssetRequirement::nodeExists(kEditorFile, "off1"),
-             AssetRequirement::nodeExists(kEditorFile, "off2"),
-             AssetRequirement::nodeHidden(kEditorFile, "on1"),
-             AssetRequirement::nodeHidden(kEditorFile, "on2"),
-             AssetRequirement::nodeExists(kEditorFile, "handP"),
-             AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
-             AssetRequirement::nodeExists(kEditorFile, "Particle_1", engine::CsbNodeType::Particle),
-             // Step 1 follows the dialogue 4 s later; each turn has the 2 s before the next step,
-             // each machine run the 3 s until the next hint replaces it.
-             AssetRequirement::animationExists(kEditorFile, "ani1", 240),
-             AssetRequirement::animationExists(kEditorFile, "handAni1"),
-             AssetRequirement::animationExists(kEditorFile, "handAni2"),
-             AssetRequirement::animationExists(kEditorFile, "handAni3"),
-             AssetRequirement::animationExists(kEditorFile, "handAni4"),
-             AssetRequirement::animationExists(kEditorFile, "handAni5"),
-             AssetRequirement::animationExists(kEditorFile, "handAniBtn1"),
-             AssetRequirement::animationExists(kEditorFile, "handAniBtn2"),
-             AssetRequirement::animationExists(kEditorFile, "wheelW1", 120),
-             AssetRequirement::animationExists(kEditorFile, "wheelW2", 120),
-             AssetRequirement::animationExists(kEditorFile, "wheelW3", 120),
-             AssetRequirement::animationExists(kEditorFile, "wheelW4", 120),
-             AssetRequirement::animationExists(kEditorFile, "wheelW5", 120),
-             AssetRequirement::animationExists(kEditorFile, "vibrate1", 180),
-             AssetRequirement::animationExists(kEditorFile, "vibrate2", 180)});
-
 const GamePlaySetup kSetup{
     .editorFile = kEditorFile,
     .feedback = TouchFeedback::ClickOnly,
@@ -84,6 +52,23 @@ const TapStep kSteps[] = {
      {sound(kSelectionSound), disarm(), play("wheelW5"), stopSounds()},
      {delay(2), cheer(), delay(0.5), completion()}},
 };
+
+const engine::AssetDeclaration
+    kAssets("GamePlaySceneTen",
+            TapStepScene::assetsOf(
+                kSetup, kIntro, kSteps,
+                {AssetRequirement::nodeHidden(kEditorFile, "on1"),
+                 AssetRequirement::nodeHidden(kEditorFile, "on2"),
+                 // Step 1 follows the dialogue 4 s later; each turn has the 2 s before the next
+                 // step, each machine run the 3 s until the next hint replaces it.
+                 AssetRequirement::animationExists(kEditorFile, "ani1", 240),
+                 AssetRequirement::animationExists(kEditorFile, "wheelW1", 120),
+                 AssetRequirement::animationExists(kEditorFile, "wheelW2", 120),
+                 AssetRequirement::animationExists(kEditorFile, "wheelW3", 120),
+                 AssetRequirement::animationExists(kEditorFile, "wheelW4", 120),
+                 AssetRequirement::animationExists(kEditorFile, "wheelW5", 120),
+                 AssetRequirement::animationExists(kEditorFile, "vibrate1", 180),
+                 AssetRequirement::animationExists(kEditorFile, "vibrate2", 180)}));
 } // namespace
 
 GamePlaySceneTen::GamePlaySceneTen() : TapStepScene(kSetup, kIntro, kSteps) {}

@@ -15,36 +15,6 @@ constexpr const char* kImpressive = "sounds/plenwick/impressive.mp3";
 // Where the timeline waits for the last press: the wrapped butter at the wrapper.
 constexpr int kWrappedFrame = 1020;
 
-const engine::AssetDeclaration kAssets(
-    "GamePlaySceneThirteen",
-    {AssetRequirement::nodeExists(kEditorFile, "wheel1"),
-     AssetRequirement::nodeExists(kEditorFile, "wheel2"),
-     AssetRequirement::nodeExists(kEditorFile, "off1"),
-     AssetRequirement::nodeExists(kEditorFile, "off2"),
-     AssetRequirement::nodeExists(kEditorFile, "off3"),
-     AssetRequirement::nodeHidden(kEditorFile, "handPa1"),
-     AssetRequirement::nodeHidden(kEditorFile, "handPa2"),
-     AssetRequirement::nodeHidden(kEditorFile, "handPa3"),
-     AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
-     AssetRequirement::nodeExists(kEditorFile, "nextParticle", engine::CsbNodeType::Particle),
-     // Step 1 follows the dialogue 4 s later; each work animation has the 2 s before the next
-     // step, the last press 1 s before the butter leaves, and the butter 5 s before the cheer.
-     AssetRequirement::animationExists(kEditorFile, "dialogueAni", 240),
-     AssetRequirement::animationExists(kEditorFile, "handAni1"),
-     AssetRequirement::animationExists(kEditorFile, "handAni2"),
-     AssetRequirement::animationExists(kEditorFile, "handIndi3"),
-     AssetRequirement::animationExists(kEditorFile, "handIndi4"),
-     AssetRequirement::animationExists(kEditorFile, "handIndi5"),
-     AssetRequirement::animationExists(kEditorFile, "wheelW1", 120),
-     AssetRequirement::animationExists(kEditorFile, "wheelW2", 120),
-     AssetRequirement::animationExists(kEditorFile, "machine1", 120),
-     AssetRequirement::animationExists(kEditorFile, "machine1a", 120),
-     AssetRequirement::animationExists(kEditorFile, "machine2", 120),
-     AssetRequirement::animationExists(kEditorFile, "machine2a", 120),
-     AssetRequirement::animationExists(kEditorFile, "machine3", 120),
-     AssetRequirement::animationExists(kEditorFile, "machine3a", 60),
-     AssetRequirement::animationExists(kEditorFile, "butterGoingToPack", 300)});
-
 const GamePlaySetup kSetup{
     .editorFile = kEditorFile,
     .feedback = TouchFeedback::ClickOnly,
@@ -90,6 +60,26 @@ const TapStep kSteps[] = {
       soundLooping("sounds/plenwick/machine.mp3"), play("butterGoingToPack"), delay(5),
       stopSounds(), cheer(), delay(0.5), completion()}},
 };
+
+const engine::AssetDeclaration kAssets(
+    "GamePlaySceneThirteen",
+    TapStepScene::assetsOf(
+        kSetup, kIntro, kSteps,
+        {AssetRequirement::nodeHidden(kEditorFile, "handPa1"),
+         AssetRequirement::nodeHidden(kEditorFile, "handPa2"),
+         AssetRequirement::nodeHidden(kEditorFile, "handPa3"),
+         // Step 1 follows the dialogue 4 s later; each work animation has the 2 s before the next
+         // step, the last press 1 s before the butter leaves, and the butter 5 s before the cheer.
+         AssetRequirement::animationExists(kEditorFile, "dialogueAni", 240),
+         AssetRequirement::animationExists(kEditorFile, "wheelW1", 120),
+         AssetRequirement::animationExists(kEditorFile, "wheelW2", 120),
+         AssetRequirement::animationExists(kEditorFile, "machine1", 120),
+         AssetRequirement::animationExists(kEditorFile, "machine1a", 120),
+         AssetRequirement::animationExists(kEditorFile, "machine2", 120),
+         AssetRequirement::animationExists(kEditorFile, "machine2a", 120),
+         AssetRequirement::animationExists(kEditorFile, "machine3", 120),
+         AssetRequirement::animationExists(kEditorFile, "machine3a", 60),
+         AssetRequirement::animationExists(kEditorFile, "butterGoingToPack", 300)}));
 } // namespace
 
 GamePlaySceneThirteen::GamePlaySceneThirteen() : TapStepScene(kSetup, kIntro, kSteps) {}

@@ -12,34 +12,6 @@ constexpr const char* kEditorFile = "scene12.csb";
 constexpr const char* kHandle = "sounds/plenwick/handle_chair.mp3";
 constexpr const char* kMachine = "sounds/plenwick/machine.mp3";
 
-const engine::AssetDeclaration kAssets(
-    "GamePlaySceneTwelve",
-    {AssetRequirement::nodeExists(kEditorFile, "wheel1"),
-     AssetRequirement::nodeExists(kEditorFile, "wheel2"),
-     AssetRequirement::nodeExists(kEditorFile, "wheel3"),
-     AssetRequirement::nodeExists(kEditorFile, "wheel4"),
-     AssetRequirement::nodeExists(kEditorFile, "grinder_pipe1"),
-     AssetRequirement::nodeExists(kEditorFile, "grinder_pipe2"),
-     AssetRequirement::nodeExists(kEditorFile, "grinder_pipe3"),
-     AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
-     AssetRequirement::nodeExists(kEditorFile, "nextParticle", engine::CsbNodeType::Particle),
-     // Step 1 follows the dialogue 4 s later; every work animation has the 2 s before the next.
-     AssetRequirement::animationExists(kEditorFile, "dialogueAni", 240),
-     AssetRequirement::animationExists(kEditorFile, "indi1"),
-     AssetRequirement::animationExists(kEditorFile, "indi2"),
-     AssetRequirement::animationExists(kEditorFile, "indi3"),
-     AssetRequirement::animationExists(kEditorFile, "indi4"),
-     AssetRequirement::animationExists(kEditorFile, "btnIndi1"),
-     AssetRequirement::animationExists(kEditorFile, "btnIndi2"),
-     AssetRequirement::animationExists(kEditorFile, "btnIndi3"),
-     AssetRequirement::animationExists(kEditorFile, "wheel1W", 120),
-     AssetRequirement::animationExists(kEditorFile, "wheel2W", 120),
-     AssetRequirement::animationExists(kEditorFile, "wheel3W", 120),
-     AssetRequirement::animationExists(kEditorFile, "wheel4W", 120),
-     AssetRequirement::animationExists(kEditorFile, "machine1", 120),
-     AssetRequirement::animationExists(kEditorFile, "machine2", 120),
-     AssetRequirement::animationExists(kEditorFile, "machine3", 120)});
-
 const GamePlaySetup kSetup{
     .editorFile = kEditorFile,
     .feedback = TouchFeedback::ClickOnly,
@@ -77,6 +49,20 @@ const TapStep kSteps[] = {
      {sound(kSelectionSound), disarm(), play("machine3"), sound(kMachine)},
      {delay(2), stopSounds(), cheer(), delay(0.5), completion()}},
 };
+
+const engine::AssetDeclaration kAssets(
+    "GamePlaySceneTwelve",
+    TapStepScene::assetsOf(
+        kSetup, kIntro, kSteps,
+        {// Step 1 follows the dialogue 4 s later; every work animation has the 2 s before the next.
+         AssetRequirement::animationExists(kEditorFile, "dialogueAni", 240),
+         AssetRequirement::animationExists(kEditorFile, "wheel1W", 120),
+         AssetRequirement::animationExists(kEditorFile, "wheel2W", 120),
+         AssetRequirement::animationExists(kEditorFile, "wheel3W", 120),
+         AssetRequirement::animationExists(kEditorFile, "wheel4W", 120),
+         AssetRequirement::animationExists(kEditorFile, "machine1", 120),
+         AssetRequirement::animationExists(kEditorFile, "machine2", 120),
+         AssetRequirement::animationExists(kEditorFile, "machine3", 120)}));
 } // namespace
 
 GamePlaySceneTwelve::GamePlaySceneTwelve() : TapStepScene(kSetup, kIntro, kSteps) {}

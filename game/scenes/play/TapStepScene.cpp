@@ -11,6 +11,83 @@ TapStepScene::TapStepScene(const GamePlaySetup& setup, std::span<const TapAction
                            std::span<const TapStep> steps)
     : GamePlayScene(setup), m_intro(intro), m_steps(steps), m_armed(steps.size(), false) {}
 
+namespace {
+using engine::AssetRequirement;
+
+// The node an action works on, or null.
+const char* nodeOf(const TapAction& action) {
+    using Kind = TapAction::Kind;
+    switch (action.kind) {
+    case Kind::Show:
+    case Kind::Hide:
+    case Kind::FadeTo:
+    case Kind::Shake:
+        return action.name;
+    default:
+        return nullptr;
+    }
+}
+
+// The animation an action plays, or null.
+const char* animationOf(const TapAction& action) {
+    const bool plays =
+        action.kind == TapAction::Kind::Play || action.kind == TapAction::Kind::PlayLoop;
+    return plays ? action.name : nullptr;
+}
+
+// Every action of the tables, intro first.
+template <class Visit>
+void forEachAction(std::span<const TapAction> intro, std::span<const TapStep> steps, Visit visit) {
+    for (const TapAction& action : intro) {
+        visit(action);
+    }
+    for (const TapStep& step : steps) {
+        for (const auto* list : {&step.onHit, &step.followUp}) {
+            for (const TapAction& action : *list) {
+                visit(action);
+            }
+        }
+    }
+}
+
+bool names(const AssetRequirement& requirement, const std::string& node, bool animation) {
+    if (animation) {
+        return requirement.kind == AssetRequirement::Kind::AnimationExists &&
+               requirement.animation == node;
+    }
+    return requirement.kind != AssetRequirement::Kind::AnimationExists && requirement.node == node;
+}
+} // namespace
+
+std::vector<AssetRequirement> TapStepScene::assetsOf(const GamePlaySetup& setup,
+                                                     std::span<const TapAction> intro,
+                                                     std::span<const TapStep> steps,
+                                                     std::vector<AssetRequirement> extras) {
+    std::vector<AssetRequirement> out = GamePlayScene::skeletonAssetsOf(setup);
+    out.insert(out.end(), extras.begin(), extras.end());
+    const auto require = [&](const char* name, bool animation) {
+        for (const AssetRequirement& known : out) {
+            if (known.file == setup.editorFile && names(known, name, animation)) {
+                return;
+            }
+        }
+        out.push_back(animation ? AssetRequirement::animationExists(setup.editorFile, name)
+                                : AssetRequirement::nodeExists(setup.editorFile, name));
+    };
+    for (const TapStep& step : steps) {
+        require(step.node, false);
+    }
+    forEachAction(intro, steps, [&](const TapAction& action) {
+        if (const char* node = nodeOf(action)) {
+            require(node, false);
+        }
+        if (const char* animation = animationOf(action)) {
+            require(animation, true);
+        }
+    });
+    return out;
+}
+
 void TapStepScene::playIntro() {
     run(m_intro, 0);
 }

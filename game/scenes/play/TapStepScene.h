@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/content/AssetCheck.h"
 #include "game/scenes/play/GamePlayScene.h"
 #include "game/scenes/play/SharedSounds.h"
 
@@ -97,6 +98,17 @@ struct TapStep {
 // the first delay runs at once, the rest as one sequence on the scene layer in which each delay
 // is a wait and each run of actions between delays one call-back. No touch is ever claimed.
 class TapStepScene : public GamePlayScene {
+public:
+    // The asset requirements of a tap station, derived from its tables so that each name stands
+    // once: every node a step hits, shows, hides, fades or shakes and every animation the intro
+    // or a step plays, each required to be in the setup's editor file, with what the skeleton
+    // needs of it. `extras` says what a table cannot: nodes hidden in the file, node types,
+    // animations no longer than the timings around them allow. A name an extra requires is not
+    // required a second time.
+    static std::vector<engine::AssetRequirement>
+    assetsOf(const GamePlaySetup& setup, std::span<const TapAction> intro,
+             std::span<const TapStep> steps, std::vector<engine::AssetRequirement> extras);
+
 protected:
     // `intro` runs when the transition has finished; `steps` are tested in this order. Both
     // must outlive the scene (the scene classes keep their tables in static storage).
