@@ -56,9 +56,8 @@ int RunContext::check() {
         m_jumpTo = PlaybookRegistry::instance().find(*m_options.scene);
         if (!m_jumpTo || !m_jumpTo->create) {
             const std::string known = startableScreens();
-            return badUsage(
-                "--scene " + *m_options.scene + ": the host cannot start that screen" +
-                (known.empty() ? " (it can start none yet)" : " (it can start " + known + ")"));
+            return badUsage("--scene " + *m_options.scene +
+                            ": the host cannot start that screen (it can start " + known + ")");
         }
     }
     std::error_code code;

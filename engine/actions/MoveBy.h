@@ -20,17 +20,4 @@ private:
     Vec2 m_previous;
 };
 
-// Moves the target to an absolute position, from where it is when the move starts.
-class MoveTo : public ActionInterval {
-public:
-    static MoveTo* create(double duration, Vec2 position);
-    void startWithTarget(Node* target) override;
-    void update(float progress) override;
-
-private:
-    MoveTo(double duration, Vec2 position) : ActionInterval(duration), m_end(position) {}
-    Vec2 m_end;
-    Vec2 m_start;
-};
-
 } // namespace engine

@@ -2,7 +2,7 @@
 
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
-#include "engine/actions/MoveBy.h"
+#include "engine/actions/MoveTo.h"
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneFifteen.h"
