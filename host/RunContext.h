@@ -34,7 +34,8 @@ public:
     RunContext(const RunContext&) = delete;
     RunContext& operator=(const RunContext&) = delete;
 
-    // The --scene screen and the asset folder exist: 0, or kBadUsage with one line said.
+    // The --scene screen and the asset folder (--assets, else the one beside the host) exist:
+    // 0, or kBadUsage with one line said.
     int check();
     // The data folder, the trace file, the log sink, the JVM and the Java side, the runner:
     // 0, or kBadUsage with one line said.
@@ -60,9 +61,11 @@ public:
 
 private:
     void startJavaSide();
+    [[nodiscard]] std::string jvmLibrary() const;
 
     const CommandLine& m_options;
     const Playbook* m_jumpTo = nullptr;
+    std::string m_executableFolder;
     GameRunner::Setup m_setup;
     DataFolder m_data;
     TraceWriter m_writer;

@@ -17,11 +17,16 @@ namespace host::test {
 
 HostRun runHost(const std::vector<std::string>& arguments,
                 const std::vector<std::string>& environment) {
+    return runHostAt(DAIRY_HOST, arguments, environment);
+}
+
+HostRun runHostAt(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::vector<std::string>& environment) {
     testing_support::TempDir capture;
     const std::string outPath = capture / "stdout";
     const std::string errPath = capture / "stderr";
 
-    std::vector<std::string> argv = {DAIRY_HOST};
+    std::vector<std::string> argv = {program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> argPointers;
     for (std::string& argument : argv) {
