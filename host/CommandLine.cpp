@@ -140,6 +140,13 @@ CLI::App* addWindow(CLI::App& app, CommandLine& line) {
             ->check(kValue);
     window->add_flag("--close-at-end", line.closeAtEnd, "close the window when the script has run")
         ->needs(script);
+    window
+        ->add_option("--record", line.recordPath,
+                     "write what is played by hand as a script that `dairy run` replays\n"
+                     "to the same trace (game time runs 1/30 s a frame meanwhile)")
+        ->type_name("FILE")
+        ->check(kValue)
+        ->excludes(script);
     return window;
 }
 

@@ -27,6 +27,7 @@ struct CommandLine {
     std::string shotPath;                  // --out FILE.png (shot)
     std::vector<double> shotTimes;         // --at SECONDS, as given (shot)
     bool closeAtEnd = false;               // --close-at-end (window with a script)
+    std::string recordPath;                // --record FILE (window): the script written
     int64_t monkeyEvents = 0;              // --events N (monkey; required, at least 1)
     uint64_t monkeySeed = 1;               // --seed S (monkey)
     // --jvm PATH; "none" runs without Java; when empty, the JDK the environment names.
