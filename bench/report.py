@@ -195,11 +195,34 @@ def add_engine(table, bench):
                   flood.get("most_waiting", 1e9) <= 4096)
     ratio_row(table, bench, "JNI helper call", "helperCall", "bareCall", None,
               against_text="a bare JNI call")
-    for name, label in (("BM_RenderMainPage960x640", "960x640"),
-                        ("BM_RenderMainPage1440x960", "1440x960")):
-        if name in bench:
-            table.add(f"software render, main page {label}", us(bench[name]["real"]), "", "",
-                      "", None)
+    add_render(table, bench)
+
+
+RENDER_SIZES = [(960, 640), (1440, 960), (1920, 1280)]
+
+
+def add_render(table, bench):
+    """A frame of the main page at each size, set against a plain fill of a frame of that size
+    (the machine's limit); the larger frames may cost at most twice the 960x640 frame times
+    the ratio of pixels."""
+    base_w, base_h = RENDER_SIZES[0]
+    base = bench.get(f"BM_RenderMainPage/{base_w}/{base_h}")
+    for width, height in RENDER_SIZES:
+        label = f"{width}x{height}"
+        frame = bench.get(f"BM_RenderMainPage/{width}/{height}")
+        fill = bench.get(f"BM_FillFrame/{width}/{height}")
+        if not frame or not fill:
+            table.add(f"render, main page {label}", "not measured", "", "", "", False)
+            continue
+        ratio = frame["real"] / fill["real"]
+        goal, ok = "", None
+        if (width, height) != (base_w, base_h) and base:
+            pixels = width * height / (base_w * base_h)
+            limit = 2 * base["real"] * pixels
+            goal = f"≤ {us(limit)} (2 × {base_w}x{base_h} × {pixels:.2f})"
+            ok = frame["real"] <= limit
+        table.add(f"render, main page {label}", us(frame["real"]),
+                  f"a plain fill of {label} {us(fill['real'])}", f"{ratio:.1f}x", goal, ok)
 
 
 def main():

@@ -1,5 +1,6 @@
 #include "host/InvariantChecker.h"
 
+#include "engine/core/Trace.h"
 #include "engine/director/Director.h"
 #include "engine/director/TransitionFade.h"
 #include "engine/input/EventDispatcher.h"
@@ -7,6 +8,10 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
+#include "game/app/StoredKeys.h"
+#include "game/overlays/exitMenu.h"
+#include "game/scenes/front/MainMenu.h"
+#include "game/scenes/play/GamePlayScene.h"
 
 #include <algorithm>
 #include <array>
@@ -59,6 +64,34 @@ const char* typeName(engine::EventListener::Type type) {
         return "acceleration";
     }
     return "?";
+}
+
+// The screen's layer of `scene` as a T, or null.
+template <class T> const T* screenOf(const engine::Scene* scene) {
+    if (!scene || scene->getChildren().empty()) {
+        return nullptr;
+    }
+    return dynamic_cast<const T*>(scene->getChildren().front().get());
+}
+
+// The scene a change is on its way to: asked for and not started, or fading in.
+engine::Scene* sceneOnItsWay() {
+    const engine::Director& director = engine::Director::instance();
+    if (engine::Scene* pending = director.getPendingScene()) {
+        return pending;
+    }
+    const engine::TransitionFade* fade = director.getTransition();
+    return fade ? fade->incomingScene() : nullptr;
+}
+
+// The scene that a change on its way leaves.
+engine::Scene* sceneBeingLeft() {
+    const engine::Director& director = engine::Director::instance();
+    if (director.getPendingScene() && !director.isInTransition()) {
+        return director.getRunningScene();
+    }
+    const engine::TransitionFade* fade = director.getTransition();
+    return fade ? fade->outgoingScene() : nullptr;
 }
 
 } // namespace
@@ -126,6 +159,58 @@ std::string InvariantChecker::noStuckFinger() {
     return {};
 }
 
+std::string InvariantChecker::exitDialogShownWhileTouchesBlocked() {
+    if (!engine::SettingsStore::instance().getBool(keys::kTouchStateParentScene, false)) {
+        return {};
+    }
+    const engine::Scene* shown = engine::Director::instance().getRunningScene();
+    const auto* scene = screenOf<GamePlayScene>(shown);
+    if (!scene) {
+        return {};
+    }
+    const exitMenu* overlay = scene->getExitOverlay();
+    if (overlay && overlay->isDialogShown()) {
+        return {};
+    }
+    return "exit dialog shown while touches are blocked: \"touchStateParentScene\" is set in " +
+           shown->traceName() + ", but " +
+           (overlay ? "its exit dialog is away" : "it has no exit overlay") +
+           ": the scene ignores every touch with nothing on screen to say why";
+}
+
+std::string InvariantChecker::homeEndsOnTheMainMenu() {
+    engine::Scene* coming = sceneOnItsWay();
+    const engine::Scene* menu = m_mainMenuAfterHome.get();
+    if (!menu) {
+        if (screenOf<MainMenu>(coming) && screenOf<GamePlayScene>(sceneBeingLeft())) {
+            m_mainMenuAfterHome = coming;
+        }
+        return {};
+    }
+    if (!coming || coming == menu) {
+        return {};
+    }
+    const bool menuShown = engine::Director::instance().getRunningScene() == menu;
+    std::string broken = "home ends on the main menu: after home, " + coming->traceName() +
+                         (menuShown ? " replaces the main menu" : " is asked for before it") +
+                         " without the player acting on the main menu";
+    m_mainMenuAfterHome = {};
+    return broken;
+}
+
+void InvariantChecker::observe(const engine::TraceEvent& event) {
+    const engine::Scene* menu = m_mainMenuAfterHome.get();
+    if (!menu) {
+        return;
+    }
+    const bool acts = (event.kind == "touch" && event.field("phase").asString() == "began") ||
+                      event.kind == "key";
+    const engine::Director& director = engine::Director::instance();
+    if (acts && !director.isInTransition() && director.getRunningScene() == menu) {
+        m_mainMenuAfterHome = {};
+    }
+}
+
 std::string InvariantChecker::checkAll(bool fingersUp) {
     std::string broken = listenersOnLiveScenes();
     if (broken.empty()) {
@@ -133,6 +218,12 @@ std::string InvariantChecker::checkAll(bool fingersUp) {
     }
     if (broken.empty() && fingersUp) {
         broken = noStuckFinger();
+    }
+    if (broken.empty()) {
+        broken = exitDialogShownWhileTouchesBlocked();
+    }
+    if (broken.empty()) {
+        broken = homeEndsOnTheMainMenu();
     }
     return broken;
 }

@@ -1,12 +1,22 @@
 #pragma once
 
+#include "engine/core/RefPtr.h"
+
 #include <string>
+
+namespace engine {
+class Scene;
+struct TraceEvent;
+} // namespace engine
 
 namespace host {
 
 // The invariants that hold between any two inputs and frames of a game that survives what is
 // done to it. Each check answers "" when its invariant holds, else one line that names the
 // invariant and what broke it. The checks only read; main thread only.
+//
+// Most invariants are a matter of the moment (the static checks). One needs a memory of what
+// came before, kept by an instance fed with every trace event: what home set off.
 class InvariantChecker {
 public:
     // Every listener registered at a node's scene-graph priority belongs to a node of a scene
@@ -21,8 +31,28 @@ public:
     // listener still holds a claim on one.
     [[nodiscard]] static std::string noStuckFinger();
 
+    // While the overlay touch block ("touchStateParentScene") is set and a gameplay scene is on
+    // screen, that scene's exit dialog is on screen too: coming in, in, or going out. A block
+    // without its dialog leaves a scene that ignores every touch, home included, and shows
+    // nothing to say why.
+    [[nodiscard]] static std::string exitDialogShownWhileTouchesBlocked();
+
+    // Once a gameplay scene has asked for the main menu (its home button, or the last scene's
+    // way home), the next screen is that main menu, and no other scene is asked for until the
+    // player acts on it (a touch begins or a key is released while it is on) or the host
+    // changes the scene itself (hostChangesScene).
+    [[nodiscard]] std::string homeEndsOnTheMainMenu();
+    // Every trace event, as it happens (the player's touches and keys).
+    void observe(const engine::TraceEvent& event);
+    // The host is about to change the scene itself; what home set off is over.
+    void hostChangesScene() { m_mainMenuAfterHome = {}; }
+
     // The checks above, the first that fails; the finger check only when `fingersUp`.
-    [[nodiscard]] static std::string checkAll(bool fingersUp);
+    [[nodiscard]] std::string checkAll(bool fingersUp);
+
+private:
+    // The main menu a gameplay scene asked for, until the player acts on it; null otherwise.
+    engine::WeakPtr<engine::Scene> m_mainMenuAfterHome;
 };
 
 } // namespace host

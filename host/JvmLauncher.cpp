@@ -9,6 +9,16 @@ namespace host {
 namespace {
 constexpr const char* kNoJdk = "no JDK found: running without the Java side";
 using CreateJavaVM = jint (*)(JavaVM**, void**, void*);
+
+// The loader's message for the last failure, or `otherwise`. The loader keeps the message in a
+// block of its own until dlerror() is called once more, which a process that never calls it
+// again leaks: the second call frees it.
+std::string takeLoaderError(const std::string& otherwise) {
+    const char* why = dlerror();
+    std::string text = why ? why : otherwise;
+    dlerror();
+    return text;
+}
 } // namespace
 
 JavaVM* JvmLauncher::start(const std::string& library, const std::string& classPath,
@@ -20,12 +30,15 @@ JavaVM* JvmLauncher::start(const std::string& library, const std::string& classP
     // Kept loaded for the life of the process, as the VM is.
     void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL);
     if (!handle) {
-        const char* why = dlerror();
-        notice = std::string(kNoJdk) + " (" + (why ? why : library) + ")";
+        notice = std::string(kNoJdk) + " (" + takeLoaderError(library) + ")";
         return nullptr;
     }
     auto create = reinterpret_cast<CreateJavaVM>(dlsym(handle, "JNI_CreateJavaVM"));
     if (!create) {
+        takeLoaderError({});
+        // Not a JVM: nothing of it runs, so it goes again (a VM that failed to start is kept, as
+        // its threads may still be there).
+        dlclose(handle);
         notice = std::string(kNoJdk) + " (" + library + " has no JNI_CreateJavaVM)";
         return nullptr;
     }

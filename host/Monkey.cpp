@@ -8,7 +8,6 @@
 #include "game/app/GameHost.h"
 #include "game/app/StoredKeys.h"
 #include "host/Gestures.h"
-#include "host/InvariantChecker.h"
 #include "host/PlaybookRegistry.h"
 #include "host/TraceHub.h"
 
@@ -26,6 +25,8 @@ constexpr int kMaxStartFrames = 45;
 constexpr int kSettleFrames = 20;
 // Back keys tried on an exit dialog before the run gives up on closing it.
 constexpr int kMaxCloseTries = 4;
+// Sets the hand-over probe's stream apart from the bursts' one of the same seed.
+constexpr uint64_t kProbeStream = 0x68616e646f766572; // "handover"
 
 int64_t framesFor(double seconds) {
     return static_cast<int64_t>(seconds / GameRunner::kFrameSeconds + 0.5);
@@ -42,10 +43,11 @@ bool exitDialogState() {
 Monkey::Monkey(GameRunner& runner, TraceHub& trace, GameRunner::Setup setup, Options options,
                std::FILE* out, std::FILE* errors)
     : m_runner(runner), m_trace(trace), m_setup(std::move(setup)), m_options(std::move(options)),
-      m_out(out), m_errors(errors), m_random(m_options.seed), m_input(runner, m_random),
-      m_autoplay(runner, trace, m_played, nullptr) {
+      m_out(out), m_errors(errors), m_random(m_options.seed),
+      m_probeRandom(m_options.seed ^ kProbeStream), m_input(runner, m_random),
+      m_probe(runner, m_probeRandom), m_autoplay(runner, trace, m_played, nullptr) {
     m_trace.setObserver([this](const engine::TraceEvent& event) { observe(event); });
-    m_runner.setFrameObserver([this] { return checkInvariants(); });
+    m_runner.setFrameObserver([this] { return afterFrame(); });
 }
 
 Monkey::~Monkey() {
@@ -77,6 +79,7 @@ int Monkey::play() {
         return fail(m_broken.empty() ? "no screen entered after the launch"
                                      : "invariant broken: " + m_broken);
     }
+    bool burstDue = true; // false: the screen was built anew after the hand-over probe's home
     while (true) {
         if (m_resumeAt) {
             entry = resume(*entry);
@@ -84,7 +87,7 @@ int Monkey::play() {
                 return m_broken.empty() ? 1 : fail("invariant broken: " + m_broken);
             }
         }
-        if (eventsLeft()) {
+        if (eventsLeft() && burstDue) {
             burst();
             if (!m_broken.empty()) {
                 return fail("invariant broken: " + m_broken);
@@ -101,10 +104,24 @@ int Monkey::play() {
                 continue; // a burst on the new launch's first screen
             }
         }
+        burstDue = true;
         Entry next;
+        if (eventsLeft() && PlaybookRegistry::sceneNumber(entry->screen) > 0) {
+            m_probe.arm();
+        }
         const Autoplay::Played played = m_autoplay.playScreen(*entry, next);
+        m_probe.disarm();
         if (!m_broken.empty()) {
             return fail("invariant broken: " + m_broken);
+        }
+        if (played == Autoplay::Played::Stuck && m_probe.wentHome() && !m_runner.hasEnded() &&
+            runningScreen() == "MainMenu") {
+            entry = recover(*entry); // home in the countdown: the scene again, from its start
+            if (!entry) {
+                return m_broken.empty() ? 1 : fail("invariant broken: " + m_broken);
+            }
+            burstDue = false;
+            continue;
         }
         if (played == Autoplay::Played::Stuck) {
             return fail("the autoplay could not play on: " + m_autoplay.stuckReport());
@@ -185,6 +202,7 @@ std::optional<Monkey::Entry> Monkey::resume(const Entry& entry) {
 
 std::optional<Monkey::Entry> Monkey::rebuild(const Playbook& playbook) {
     const size_t from = m_trace.end();
+    m_invariants.hostChangesScene();
     GameRunner::showScene(playbook.create());
     std::optional<Entry> entry = m_autoplay.awaitScreen(from, playbook.screen, Step::kDefaultLimit);
     const bool ready = entry && untilInputReady();
@@ -220,6 +238,7 @@ std::optional<Monkey::Entry> Monkey::relaunch() {
     m_earlierFrames += m_runner.gameFrames();
     const size_t from = m_trace.end();
     std::string error;
+    m_invariants.hostChangesScene();
     if (!m_runner.relaunch(m_setup, error)) {
         fail("the game did not launch again: " + error);
         return std::nullopt;
@@ -267,7 +286,7 @@ bool Monkey::checkInvariants() {
         return false;
     }
     ++m_checks;
-    std::string broken = InvariantChecker::checkAll(fingersUp());
+    std::string broken = m_invariants.checkAll(fingersUp());
     if (broken.empty() && m_sceneChanged) {
         m_sceneChanged = false;
         return checkStored("at a scene change");
@@ -278,6 +297,24 @@ bool Monkey::checkInvariants() {
     m_broken = std::move(broken);
     m_runner.stop(m_broken);
     return false;
+}
+
+bool Monkey::afterFrame() {
+    if (!checkInvariants()) {
+        return false;
+    }
+    if (!eventsLeft()) {
+        m_probe.disarm();
+    }
+    const std::optional<HandOverProbe::Input> input = m_probe.afterFrame();
+    if (!input) {
+        return true;
+    }
+    const RandomInput::Kind kind =
+        *input == HandOverProbe::Input::Back ? RandomInput::Kind::Back : RandomInput::Kind::NodeTap;
+    ++m_made;
+    ++m_madeByKind[static_cast<size_t>(kind)];
+    return checkInvariants();
 }
 
 bool Monkey::checkStored(const char* when) {
@@ -292,6 +329,7 @@ bool Monkey::checkStored(const char* when) {
 
 void Monkey::observe(const engine::TraceEvent& event) {
     m_witness.observe(event);
+    m_invariants.observe(event);
     if (event.kind == "scene") {
         ++m_visits[event.field("name").asString()];
         m_sceneChanged = true;

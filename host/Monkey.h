@@ -2,6 +2,8 @@
 
 #include "host/Autoplay.h"
 #include "host/GameRunner.h"
+#include "host/HandOverProbe.h"
+#include "host/InvariantChecker.h"
 #include "host/RandomInput.h"
 #include "host/SeededRandom.h"
 #include "host/SettingsWitness.h"
@@ -34,6 +36,10 @@ class TraceHub;
 // by its playbook's factory (a gameplay scene's exit dialog, whose state is stored and outlives
 // the scene, closed by the back key first), and the autoplay plays that screen on to the next.
 // A screen without a factory (the splash screen) is only watched until it hands over.
+//
+// While the autoplay plays a gameplay scene on, the HandOverProbe may press the back key or home
+// at a random frame of its hand-over countdown, where a burst never reaches; when home led to the
+// main menu, the scene is built anew and played on (without another burst).
 //
 // An exit dialog's "yes" ends the process: the monkey launches the game again in the same data
 // folder, as the user would; the new launch's splash screen gets its burst, and at the main menu
@@ -90,6 +96,8 @@ private:
     bool frames(int count);
     // Checks the invariants; on a failure ends the run (GameRunner::stop) and keeps the line.
     bool checkInvariants();
+    // After every frame: the invariants, and the hand-over probe's input when its frame has come.
+    bool afterFrame();
     bool checkStored(const char* when);
     void observe(const engine::TraceEvent& event);
     [[nodiscard]] bool fingersUp() const;
@@ -111,10 +119,14 @@ private:
     std::FILE* m_errors;
 
     SeededRandom m_random;
+    // The hand-over probe's own stream, so that the bursts draw what they drew without it.
+    SeededRandom m_probeRandom;
     RandomInput m_input;
+    HandOverProbe m_probe;
     Summary m_played; // the screens the autoplay played; not printed
     Autoplay m_autoplay;
     SettingsWitness m_witness;
+    InvariantChecker m_invariants;
 
     int64_t m_made = 0; // random inputs made
     std::array<int64_t, RandomInput::kKindCount> m_madeByKind{};

@@ -1,5 +1,6 @@
 #include "host/RandomInput.h"
 
+#include "engine/core/Value.h"
 #include "engine/director/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
@@ -74,21 +75,11 @@ std::vector<engine::Vec2> nodeCentresOnScreen() {
     return centres;
 }
 
-std::string quoted(const std::string& text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-        }
-        out += c;
-    }
-    return out + "\"";
-}
-
 std::string reply(const std::string& name, const std::string& bundleId) {
-    return std::string("{\"") + messages::kMethodName + "\":" + quoted(name) + ",\"" +
-           messages::kMethodParams + "\":{\"" + messages::kBundleId + "\":" + quoted(bundleId) +
-           "}}";
+    return engine::Value(engine::ValueMap{{messages::kMethodName, name},
+                                          {messages::kMethodParams,
+                                           engine::ValueMap{{messages::kBundleId, bundleId}}}})
+        .toJson();
 }
 
 // Codes of video replies: the ones the game knows, and ones it must shrug off.

@@ -3,6 +3,7 @@
 // (frames of either to PNG files), `monkey` (random input the game must survive), `screens`;
 // and at real time in a desktop window: `window`. Each command is a runner of the host library.
 
+#include "engine/core/SanitizerBuild.h"
 #include "host/CommandLine.h"
 #include "host/MonkeyCommand.h"
 #include "host/PlayCommand.h"
@@ -15,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if DAIRY_ADDRESS_SANITIZER
 // For sanitizer builds (CTest passes ASAN_OPTIONS and LSAN_OPTIONS in the environment, whose
 // flags win over these): the JVM takes SIGSEGV on purpose and must keep its own handler, and its
 // stack walking does not cope with fake stacks.

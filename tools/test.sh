@@ -1,10 +1,35 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors, checks the asset pack
 # and runs every test suite.
-# Usage: tools/test.sh [--sanitize]   (--sanitize: AddressSanitizer + UndefinedBehaviorSanitizer)
+# Usage: tools/test.sh [--sanitize | --tsan]
+#   --sanitize: every suite under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/)
+#   --tsan: the suites whose work crosses threads under ThreadSanitizer (build-tsan/): the
+#           bridge's queue of messages from Java threads and the director's main-thread queue
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
+if [ "${1:-}" = "--tsan" ]; then
+    dir=build-tsan
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DDAIRY_WERROR=ON \
+        -DDAIRY_BENCH=OFF -DCMAKE_C_FLAGS="-fsanitize=thread" -DCMAKE_CXX_FLAGS="-fsanitize=thread" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
+        -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" >/dev/null
+    cmake --build "$dir" -j"${DAIRY_JOBS:-$(nproc)}" --target test_bridge test_director
+    # Reports go to files: a test that captures stderr would otherwise swallow the one that ends
+    # it.
+    rm -f "$dir"/tsan-report.*
+    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:log_path=$PWD/$dir/tsan-report:suppressions=$PWD/tests/support/tsan.supp"
+    status=0
+    ctest --test-dir "$dir" --output-on-failure -j"${DAIRY_JOBS:-$(nproc)}" -R '^(bridge|director)$' ||
+        status=1
+    for report in "$dir"/tsan-report.*; do
+        if [ -e "$report" ]; then
+            cat "$report" >&2
+            status=1
+        fi
+    done
+    exit $status
+fi
 dir=build
 opts=(-DDAIRY_WERROR=ON)
 if [ "${1:-}" = "--sanitize" ]; then

@@ -81,8 +81,11 @@ public:
     }
 
 protected:
-    explicit ActionInterval(double duration) : m_duration(duration > 0 ? duration : 0) {
-        m_isInterval = true;
+    ActionInterval() { m_isInterval = true; }
+    // The first step of an interval's init(): its length, fixed from then on.
+    bool initWithDuration(double duration) {
+        m_duration = duration > 0 ? duration : 0;
+        return true;
     }
     // For an action whose update() does nothing (a delay): steps leave it out.
     void skipUpdates() { m_showsProgress = false; }
@@ -101,7 +104,7 @@ private:
     bool m_showsProgress = true;
 
 protected:
-    double m_duration;
+    double m_duration = 0;
     double m_elapsed = 0;
 };
 

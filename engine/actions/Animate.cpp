@@ -9,9 +9,7 @@
 namespace engine {
 
 Animation* Animation::create() {
-    auto* animation = new Animation();
-    animation->autorelease();
-    return animation;
+    return engine::create<Animation>();
 }
 
 void Animation::addSpriteFrameWithFile(const std::string& imageName) {
@@ -24,16 +22,16 @@ double Animation::getDuration() const {
     return m_delay * static_cast<double>(m_frames.size()) * m_loops;
 }
 
-Animate::Animate(Animation* animation)
-    : ActionInterval(animation->getDuration()), m_animation(animation) {}
-
 Animate* Animate::create(Animation* animation) {
+    return engine::create<Animate>(animation);
+}
+
+bool Animate::init(Animation* animation) {
     if (!animation) {
-        return nullptr;
+        return false;
     }
-    auto* action = new Animate(animation);
-    action->autorelease();
-    return action;
+    m_animation = animation;
+    return initWithDuration(animation->getDuration());
 }
 
 void Animate::startWithTarget(Node* target) {

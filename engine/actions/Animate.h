@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/core/Create.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Texture2D.h"
 
@@ -24,7 +25,9 @@ public:
     [[nodiscard]] double getDuration() const;
 
 private:
+    friend class CreateAccess;
     Animation() = default;
+    bool init() { return true; }
     std::vector<RefPtr<Texture2D>> m_frames;
     double m_delay = 0;
     unsigned m_loops = 1;
@@ -39,7 +42,9 @@ public:
     void update(float progress) override;
 
 private:
-    explicit Animate(Animation* animation);
+    friend class CreateAccess;
+    Animate() = default;
+    bool init(Animation* animation);
     RefPtr<Animation> m_animation;
     int m_shown = -1;
 };

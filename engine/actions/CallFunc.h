@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/core/Create.h"
 
 #include <functional>
 
@@ -15,7 +16,12 @@ protected:
     void execute() override;
 
 private:
-    explicit CallFunc(std::function<void()> function) : m_function(std::move(function)) {}
+    friend class CreateAccess;
+    CallFunc() = default;
+    bool init(std::function<void()> function) {
+        m_function = std::move(function);
+        return true;
+    }
     std::function<void()> m_function;
 };
 

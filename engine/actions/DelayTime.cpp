@@ -3,9 +3,7 @@
 namespace engine {
 
 DelayTime* DelayTime::create(double seconds) {
-    auto* action = new DelayTime(seconds);
-    action->autorelease();
-    return action;
+    return engine::create<DelayTime>(seconds);
 }
 
 } // namespace engine

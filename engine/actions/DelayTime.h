@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/core/Create.h"
 
 namespace engine {
 
@@ -10,7 +11,9 @@ public:
     void update(float) override {}
 
 private:
-    explicit DelayTime(double seconds) : ActionInterval(seconds) { skipUpdates(); }
+    friend class CreateAccess;
+    DelayTime() { skipUpdates(); }
+    bool init(double seconds) { return initWithDuration(seconds); }
 };
 
 } // namespace engine

@@ -11,12 +11,15 @@ float easeCubicInOut(float t) {
 }
 
 EaseCubicInOut* EaseCubicInOut::create(ActionInterval* action) {
-    if (!action) {
-        return nullptr;
+    return engine::create<EaseCubicInOut>(action);
+}
+
+bool EaseCubicInOut::init(ActionInterval* inner) {
+    if (!inner) {
+        return false;
     }
-    auto* ease = new EaseCubicInOut(action);
-    ease->autorelease();
-    return ease;
+    m_inner = inner;
+    return initWithDuration(inner->getDuration());
 }
 
 void EaseCubicInOut::startWithTarget(Node* target) {

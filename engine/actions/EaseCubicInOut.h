@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/core/Create.h"
 #include "engine/core/RefPtr.h"
 
 namespace engine {
@@ -17,8 +18,9 @@ public:
     void stop() override;
 
 private:
-    explicit EaseCubicInOut(ActionInterval* inner)
-        : ActionInterval(inner->getDuration()), m_inner(inner) {}
+    friend class CreateAccess;
+    EaseCubicInOut() = default;
+    bool init(ActionInterval* inner);
     RefPtr<ActionInterval> m_inner;
 };
 

@@ -7,9 +7,7 @@
 namespace engine {
 
 FadeTo* FadeTo::create(double duration, uint8_t opacity) {
-    auto* action = new FadeTo(duration, opacity);
-    action->autorelease();
-    return action;
+    return engine::create<FadeTo>(duration, opacity);
 }
 
 void FadeTo::startWithTarget(Node* target) {
@@ -25,15 +23,11 @@ void FadeTo::update(float progress) {
 }
 
 FadeIn* FadeIn::create(double duration) {
-    auto* action = new FadeIn(duration);
-    action->autorelease();
-    return action;
+    return engine::create<FadeIn>(duration);
 }
 
 FadeOut* FadeOut::create(double duration) {
-    auto* action = new FadeOut(duration);
-    action->autorelease();
-    return action;
+    return engine::create<FadeOut>(duration);
 }
 
 } // namespace engine

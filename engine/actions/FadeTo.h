@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/core/Create.h"
 
 #include <cstdint>
 
@@ -14,10 +15,15 @@ public:
     void update(float progress) override;
 
 protected:
-    FadeTo(double duration, uint8_t opacity) : ActionInterval(duration), m_end(opacity) {}
+    friend class CreateAccess;
+    FadeTo() = default;
+    bool init(double duration, uint8_t opacity) {
+        m_end = opacity;
+        return initWithDuration(duration);
+    }
 
 private:
-    uint8_t m_end;
+    uint8_t m_end = 0;
     uint8_t m_start = 255;
 };
 
@@ -27,7 +33,9 @@ public:
     static FadeIn* create(double duration);
 
 private:
-    explicit FadeIn(double duration) : FadeTo(duration, 255) {}
+    friend class CreateAccess;
+    FadeIn() = default;
+    bool init(double duration) { return FadeTo::init(duration, 255); }
 };
 
 // Fades to transparent (0).
@@ -36,7 +44,9 @@ public:
     static FadeOut* create(double duration);
 
 private:
-    explicit FadeOut(double duration) : FadeTo(duration, 0) {}
+    friend class CreateAccess;
+    FadeOut() = default;
+    bool init(double duration) { return FadeTo::init(duration, 0); }
 };
 
 } // namespace engine

@@ -5,9 +5,7 @@
 namespace engine {
 
 MoveBy* MoveBy::create(double duration, Vec2 delta) {
-    auto* action = new MoveBy(duration, delta);
-    action->autorelease();
-    return action;
+    return engine::create<MoveBy>(duration, delta);
 }
 
 void MoveBy::startWithTarget(Node* target) {

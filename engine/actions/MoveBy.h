@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/core/Create.h"
 #include "engine/core/Geometry.h"
 
 namespace engine {
@@ -14,7 +15,12 @@ public:
     void update(float progress) override;
 
 private:
-    MoveBy(double duration, Vec2 delta) : ActionInterval(duration), m_delta(delta) {}
+    friend class CreateAccess;
+    MoveBy() = default;
+    bool init(double duration, Vec2 delta) {
+        m_delta = delta;
+        return initWithDuration(duration);
+    }
     Vec2 m_delta;
     Vec2 m_start;
     Vec2 m_previous;

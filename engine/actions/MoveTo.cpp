@@ -5,9 +5,7 @@
 namespace engine {
 
 MoveTo* MoveTo::create(double duration, Vec2 position) {
-    auto* action = new MoveTo(duration, position);
-    action->autorelease();
-    return action;
+    return engine::create<MoveTo>(duration, position);
 }
 
 void MoveTo::startWithTarget(Node* target) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/core/Create.h"
 #include "engine/core/Geometry.h"
 
 namespace engine {
@@ -13,7 +14,12 @@ public:
     void update(float progress) override;
 
 private:
-    MoveTo(double duration, Vec2 position) : ActionInterval(duration), m_end(position) {}
+    friend class CreateAccess;
+    MoveTo() = default;
+    bool init(double duration, Vec2 position) {
+        m_end = position;
+        return initWithDuration(duration);
+    }
     Vec2 m_end;
     Vec2 m_start;
 };

@@ -5,9 +5,7 @@
 namespace engine {
 
 ProgressTo* ProgressTo::create(double duration, float percentage) {
-    auto* action = new ProgressTo(duration, percentage);
-    action->autorelease();
-    return action;
+    return engine::create<ProgressTo>(duration, percentage);
 }
 
 void ProgressTo::startWithTarget(Node* target) {

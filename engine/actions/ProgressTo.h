@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/core/Create.h"
 
 namespace engine {
 
@@ -12,8 +13,13 @@ public:
     void update(float progress) override;
 
 private:
-    ProgressTo(double duration, float percentage) : ActionInterval(duration), m_end(percentage) {}
-    float m_end;
+    friend class CreateAccess;
+    ProgressTo() = default;
+    bool init(double duration, float percentage) {
+        m_end = percentage;
+        return initWithDuration(duration);
+    }
+    float m_end = 0;
     float m_start = 0;
 };
 

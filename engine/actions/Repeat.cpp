@@ -32,12 +32,16 @@ double runPasses(Action& self, Action& inner, double dt, MorePasses&& morePasses
 } // namespace
 
 Repeat* Repeat::create(Action* action, uint32_t times) {
+    return engine::create<Repeat>(action, times);
+}
+
+bool Repeat::init(Action* action, uint32_t times) {
     if (!action) {
-        return nullptr;
+        return false;
     }
-    auto* repeat = new Repeat(action, times);
-    repeat->autorelease();
-    return repeat;
+    m_inner = action;
+    m_times = times;
+    return true;
 }
 
 void Repeat::startWithTarget(Node* target) {
@@ -71,12 +75,16 @@ double Repeat::getDuration() const {
 }
 
 RepeatForever* RepeatForever::create(Action* action) {
+    return engine::create<RepeatForever>(action);
+}
+
+bool RepeatForever::init(Action* action) {
     if (!action) {
-        return nullptr;
+        return false;
     }
-    auto* repeat = new RepeatForever(action);
-    repeat->autorelease();
-    return repeat;
+    m_inner = action;
+    m_runningPart = action;
+    return true;
 }
 
 void RepeatForever::startWithTarget(Node* target) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/core/Create.h"
 #include "engine/core/RefPtr.h"
 
 #include <cstdint>
@@ -21,9 +22,11 @@ public:
     [[nodiscard]] uint64_t getCompletedPasses() const { return m_passes; }
 
 private:
-    Repeat(Action* action, uint32_t times) : m_inner(action), m_times(times) {}
+    friend class CreateAccess;
+    Repeat() = default;
+    bool init(Action* action, uint32_t times);
     RefPtr<Action> m_inner;
-    uint64_t m_times;
+    uint64_t m_times = 0;
     uint64_t m_passes = 0;
 };
 
@@ -38,7 +41,9 @@ public:
     [[nodiscard]] double getDuration() const override;
 
 private:
-    explicit RepeatForever(Action* action) : m_inner(action) { m_runningPart = action; }
+    friend class CreateAccess;
+    RepeatForever() = default;
+    bool init(Action* action);
     RefPtr<Action> m_inner;
 };
 

@@ -5,9 +5,7 @@
 namespace engine {
 
 RotateBy* RotateBy::create(double duration, float degrees) {
-    auto* action = new RotateBy(duration, degrees);
-    action->autorelease();
-    return action;
+    return engine::create<RotateBy>(duration, degrees);
 }
 
 void RotateBy::startWithTarget(Node* target) {

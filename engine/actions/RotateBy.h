@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/core/Create.h"
 
 namespace engine {
 
@@ -12,8 +13,13 @@ public:
     void update(float progress) override;
 
 private:
-    RotateBy(double duration, float degrees) : ActionInterval(duration), m_angle(degrees) {}
-    float m_angle;
+    friend class CreateAccess;
+    RotateBy() = default;
+    bool init(double duration, float degrees) {
+        m_angle = degrees;
+        return initWithDuration(duration);
+    }
+    float m_angle = 0;
     float m_start = 0;
 };
 

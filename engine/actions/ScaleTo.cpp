@@ -5,9 +5,7 @@
 namespace engine {
 
 ScaleTo* ScaleTo::create(double duration, float scaleX, float scaleY) {
-    auto* action = new ScaleTo(duration, scaleX, scaleY);
-    action->autorelease();
-    return action;
+    return engine::create<ScaleTo>(duration, scaleX, scaleY);
 }
 
 void ScaleTo::startWithTarget(Node* target) {

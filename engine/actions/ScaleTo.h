@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/core/Create.h"
 
 namespace engine {
 
@@ -13,10 +14,15 @@ public:
     void update(float progress) override;
 
 private:
-    ScaleTo(double duration, float sx, float sy)
-        : ActionInterval(duration), m_endX(sx), m_endY(sy) {}
-    float m_endX;
-    float m_endY;
+    friend class CreateAccess;
+    ScaleTo() = default;
+    bool init(double duration, float sx, float sy) {
+        m_endX = sx;
+        m_endY = sy;
+        return initWithDuration(duration);
+    }
+    float m_endX = 1;
+    float m_endY = 1;
     float m_startX = 1;
     float m_startY = 1;
 };

@@ -7,15 +7,17 @@ Sequence* Sequence::create(std::initializer_list<Action*> actions) {
 }
 
 Sequence* Sequence::create(const std::vector<Action*>& actions) {
-    auto* sequence = new Sequence();
+    return engine::create<Sequence>(actions);
+}
+
+bool Sequence::init(const std::vector<Action*>& actions) {
     for (Action* action : actions) {
         if (action) {
-            sequence->m_actions.emplace_back(action);
-            sequence->m_duration += action->getDuration();
+            m_actions.emplace_back(action);
+            m_duration += action->getDuration();
         }
     }
-    sequence->autorelease();
-    return sequence;
+    return true;
 }
 
 void Sequence::startWithTarget(Node* target) {

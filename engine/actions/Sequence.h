@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/core/Create.h"
 #include "engine/core/RefPtr.h"
 
 #include <cstddef>
@@ -22,7 +23,9 @@ public:
     [[nodiscard]] double getDuration() const override { return m_duration; }
 
 private:
+    friend class CreateAccess;
     Sequence() = default;
+    bool init(const std::vector<Action*>& actions);
     // Makes the part at `index` the running one and starts it; past the end, none runs.
     void startPart(size_t index);
 

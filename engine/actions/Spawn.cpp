@@ -5,15 +5,17 @@
 namespace engine {
 
 Spawn* Spawn::create(std::initializer_list<Action*> actions) {
-    auto* spawn = new Spawn();
+    return engine::create<Spawn>(actions);
+}
+
+bool Spawn::init(std::initializer_list<Action*> actions) {
     for (Action* action : actions) {
         if (action) {
-            spawn->m_actions.emplace_back(action);
-            spawn->m_duration = std::max(spawn->m_duration, action->getDuration());
+            m_actions.emplace_back(action);
+            m_duration = std::max(m_duration, action->getDuration());
         }
     }
-    spawn->autorelease();
-    return spawn;
+    return true;
 }
 
 void Spawn::startWithTarget(Node* target) {

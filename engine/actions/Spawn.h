@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/core/Create.h"
 #include "engine/core/RefPtr.h"
 
 #include <initializer_list>
@@ -19,7 +20,9 @@ public:
     [[nodiscard]] double getDuration() const override { return m_duration; }
 
 private:
+    friend class CreateAccess;
     Spawn() = default;
+    bool init(std::initializer_list<Action*> actions);
     std::vector<RefPtr<Action>> m_actions;
     double m_duration = 0; // the parts' durations are fixed: the longest is kept
 };

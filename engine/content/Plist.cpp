@@ -1,6 +1,7 @@
 #include "engine/content/Plist.h"
 
 #include "engine/content/FileText.h"
+#include "engine/core/Utf8.h"
 
 #include <charconv>
 #include <cmath>
@@ -71,24 +72,6 @@ private:
     int m_line = 1;
     std::string m_error;
 };
-
-void appendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 bool isNameStart(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':';
@@ -251,7 +234,7 @@ bool PlistParser::readReference(std::string& out) {
             code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
             return fail("bad character reference &" + std::string(name) + ";");
         }
-        appendUtf8(out, code);
+        Utf8::append(out, code);
     } else if (name == "lt") {
         out += '<';
     } else if (name == "gt") {

@@ -1,4 +1,5 @@
 #include "engine/content/Timeline.h"
+#include "engine/core/Create.h"
 
 #include "engine/content/CsbDocument.h"
 #include "engine/core/Log.h"
@@ -12,17 +13,18 @@
 
 namespace engine {
 
-Timeline::Timeline(std::shared_ptr<const CsbDocument> document, std::string fileName)
-    : m_document(std::move(document)), m_fileName(std::move(fileName)) {}
-
 Timeline* Timeline::create(std::shared_ptr<const CsbDocument> document,
                            const std::string& fileName) {
+    return engine::create<Timeline>(std::move(document), fileName);
+}
+
+bool Timeline::init(std::shared_ptr<const CsbDocument> document, const std::string& fileName) {
     if (!document) {
-        return nullptr;
+        return false;
     }
-    auto* timeline = new Timeline(std::move(document), fileName);
-    timeline->autorelease();
-    return timeline;
+    m_document = std::move(document);
+    m_fileName = fileName;
+    return true;
 }
 
 bool Timeline::hasAnimation(const std::string& name) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/actions/Action.h"
+#include "engine/core/Create.h"
 #include "engine/core/RefPtr.h"
 
 #include <memory>
@@ -51,7 +52,9 @@ public:
     [[nodiscard]] double getDuration() const override;
 
 private:
-    Timeline(std::shared_ptr<const CsbDocument> document, std::string fileName);
+    friend class CreateAccess;
+    Timeline() = default;
+    bool init(std::shared_ptr<const CsbDocument> document, const std::string& fileName);
     void resolveTracks();
     void apply();
 

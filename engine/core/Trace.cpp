@@ -24,19 +24,16 @@ const Value& TraceEvent::field(std::string_view name) const {
 }
 
 std::string TraceEvent::toJsonLine() const {
+    // The stamp keeps its fixed four decimals, which jansson has no way to write; the members
+    // after it, the kind first, are jansson's object with its opening brace left off.
     char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "{\"t\":%.4f,\"f\":%llu,\"ev\":", time,
+    std::snprintf(stamp, sizeof stamp, "{\"t\":%.4f,\"f\":%llu,", time,
                   static_cast<unsigned long long>(frame));
-    std::string out = stamp;
-    appendJsonString(out, kind);
-    for (const auto& [key, value] : fields) {
-        out += ',';
-        appendJsonString(out, key);
-        out += ':';
-        out += value.toJson();
-    }
-    out += '}';
-    return out;
+    std::vector<std::pair<std::string, Value>> members;
+    members.reserve(fields.size() + 1);
+    members.emplace_back("ev", kind);
+    members.insert(members.end(), fields.begin(), fields.end());
+    return stamp + Value::objectToJson(members).substr(1);
 }
 
 void Trace::emit(std::string_view kind, Fields fields) {

@@ -1,9 +1,16 @@
 #include "engine/core/Value.h"
 
+#include "engine/core/Utf8.h"
+
+#include <jansson.h>
+
+#include <algorithm>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace engine {
 
@@ -12,99 +19,77 @@ const std::string kEmptyString;
 const ValueVector kEmptyVector;
 const ValueMap kEmptyMap;
 
-// Decodes one UTF-8 sequence starting at text[i]; invalid bytes decode as U+FFFD.
-char32_t decodeUtf8(const std::string& text, size_t& i) {
-    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    const unsigned char lead = byte(i);
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-    if (lead >= 0x80 && extra == 0) {
-        ++i;
-        return 0xFFFD;
-    }
-    char32_t code = extra == 0 ? lead : lead & (0x3F >> extra);
-    ++i;
-    for (int k = 0; k < extra; ++k, ++i) {
-        if (i >= text.size() || (byte(i) & 0xC0) != 0x80) {
-            return 0xFFFD;
+// The fewest significant digits (1 to 17) that read back as `d`.
+int shortestDigits(double d) {
+    char buffer[32];
+    for (int digits = 1; digits < 17; ++digits) {
+        std::snprintf(buffer, sizeof buffer, "%.*g", digits, d);
+        if (std::strtod(buffer, nullptr) == d) {
+            return digits;
         }
-        code = (code << 6) | (byte(i) & 0x3F);
     }
-    return code;
+    return 17;
 }
 
-void appendEscape(std::string& out, unsigned unit) {
-    char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "\\u%04x", unit & 0xFFFFu);
-    out += buffer;
-}
+struct JsonDecref {
+    void operator()(json_t* json) const { json_decref(json); }
+};
+using JsonPtr = std::unique_ptr<json_t, JsonDecref>;
 
-void appendJson(std::string& out, const Value& value) {
+// jansson's tree of `value`. Text is mended to valid UTF-8 first (jansson refuses anything
+// else); whole numbers are written as integers (200, not 200.0); `digits` grows to what the
+// dearest real needs to read back exactly.
+json_t* toJansson(const Value& value, int& digits) {
     switch (value.type()) {
     case Value::Type::Null:
-        out += "null";
-        break;
+        return json_null();
     case Value::Type::Bool:
-        out += value.asBool() ? "true" : "false";
-        break;
+        return json_boolean(value.asBool());
     case Value::Type::Int:
-        out += std::to_string(value.asInt());
-        break;
+        return json_integer(value.asInt());
     case Value::Type::Double: {
         const double d = value.asDouble();
         if (!std::isfinite(d)) {
-            out += "null";
-            break;
+            return json_null();
         }
-        char buffer[32];
         if (d == std::floor(d) && std::fabs(d) < 1e15) {
-            // Whole numbers as integers: 200, not 2e+02.
-            std::snprintf(buffer, sizeof buffer, "%.0f", d);
-            out += buffer;
-            break;
+            return json_integer(static_cast<json_int_t>(d));
         }
-        // Shortest text that reads back the same.
-        for (int precision = 1; precision <= 17; ++precision) {
-            std::snprintf(buffer, sizeof buffer, "%.*g", precision, d);
-            if (std::strtod(buffer, nullptr) == d) {
-                break;
-            }
-        }
-        out += buffer;
-        break;
+        digits = std::max(digits, shortestDigits(d));
+        return json_real(d);
     }
-    case Value::Type::String:
-        appendJsonString(out, value.asString());
-        break;
+    case Value::Type::String: {
+        const std::string text = Utf8::valid(value.asString());
+        return json_stringn_nocheck(text.data(), text.size());
+    }
     case Value::Type::Vector: {
-        out += '[';
-        bool first = true;
+        json_t* array = json_array();
         for (const Value& element : value.asVector()) {
-            if (!first) {
-                out += ',';
-            }
-            first = false;
-            appendJson(out, element);
+            json_array_append_new(array, toJansson(element, digits));
         }
-        out += ']';
-        break;
+        return array;
     }
     case Value::Type::Map: {
-        out += '{';
-        bool first = true;
+        json_t* object = json_object();
         for (const auto& [key, element] : value.asMap()) {
-            if (!first) {
-                out += ',';
-            }
-            first = false;
-            appendJsonString(out, key);
-            out += ':';
-            appendJson(out, element);
+            const std::string name = Utf8::valid(key);
+            json_object_setn_new_nocheck(object, name.data(), name.size(),
+                                         toJansson(element, digits));
         }
-        out += '}';
-        break;
+        return object;
     }
     }
+    return json_null();
 }
+
+std::string dump(const json_t* json, int digits) {
+    char* text = json_dumps(json, JSON_COMPACT | JSON_ENSURE_ASCII | JSON_ENCODE_ANY |
+                                      JSON_REAL_PRECISION(digits));
+    std::string out = text ? text : "null";
+    std::free(text);
+    return out;
+}
+
 } // namespace
 
 Value::Value(float v) {
@@ -152,52 +137,20 @@ const ValueMap& Value::asMap() const {
 }
 
 std::string Value::toJson() const {
-    std::string out;
-    appendJson(out, *this);
-    return out;
+    int digits = 1;
+    const JsonPtr json(toJansson(*this, digits));
+    return dump(json.get(), digits);
 }
 
-void appendJsonString(std::string& out, const std::string& text) {
-    out += '"';
-    for (size_t i = 0; i < text.size();) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            ++i;
-            switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    appendEscape(out, c);
-                } else {
-                    out += static_cast<char>(c);
-                }
-            }
-            continue;
-        }
-        const char32_t code = decodeUtf8(text, i);
-        if (code >= 0x10000) {
-            const char32_t v = code - 0x10000;
-            appendEscape(out, 0xD800 + (v >> 10));
-            appendEscape(out, 0xDC00 + (v & 0x3FF));
-        } else {
-            appendEscape(out, code);
-        }
+std::string Value::objectToJson(const std::vector<std::pair<std::string, Value>>& members) {
+    int digits = 1;
+    const JsonPtr object(json_object());
+    for (const auto& [key, element] : members) {
+        const std::string name = Utf8::valid(key);
+        json_object_setn_new_nocheck(object.get(), name.data(), name.size(),
+                                     toJansson(element, digits));
     }
-    out += '"';
+    return dump(object.get(), digits);
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -43,16 +44,20 @@ public:
     [[nodiscard]] const ValueVector& asVector() const;
     [[nodiscard]] const ValueMap& asMap() const;
 
-    // Compact JSON text; non-ASCII is written as \u escapes (surrogate pairs beyond the BMP).
+    // Compact JSON text, written by jansson: non-ASCII as \u escapes (surrogate pairs beyond the
+    // BMP), ill-formed UTF-8 mended (engine/core/Utf8), whole numbers as integers, other reals in
+    // as many significant digits as the dearest real of the text needs to read back exactly
+    // (so a lone real takes the fewest), and NaN or infinity as null.
     [[nodiscard]] std::string toJson() const;
+    // The same for an object whose members keep the order given (a later one of the same key
+    // replaces an earlier one).
+    [[nodiscard]] static std::string
+    objectToJson(const std::vector<std::pair<std::string, Value>>& members);
 
     bool operator==(const Value&) const = default;
 
 private:
     std::variant<std::monostate, bool, int64_t, double, std::string, ValueVector, ValueMap> m_data;
 };
-
-// Appends `text` to `out` as a quoted JSON string.
-void appendJsonString(std::string& out, const std::string& text);
 
 } // namespace engine

@@ -1,4 +1,5 @@
 #include "engine/director/GLView.h"
+#include "engine/core/Create.h"
 
 namespace engine {
 
@@ -6,9 +7,6 @@ namespace {
 GLContextAttributes g_attributes;
 constexpr Size kDefaultFrame{960, 640};
 } // namespace
-
-GLView::GLView(std::string name, Size frame)
-    : m_name(std::move(name)), m_frameSize(frame), m_designSize(frame) {}
 
 GLView* GLView::create(const std::string& name) {
     return createWithFrameSize(name, kDefaultFrame);
@@ -18,9 +16,14 @@ GLView* GLView::createWithFrameSize(const std::string& name, Size frameSize) {
     if (frameSize.width <= 0 || frameSize.height <= 0) {
         frameSize = kDefaultFrame;
     }
-    auto* view = new GLView(name, frameSize);
-    view->autorelease();
-    return view;
+    return engine::create<GLView>(name, frameSize);
+}
+
+bool GLView::init(const std::string& name, Size frameSize) {
+    m_name = name;
+    m_frameSize = frameSize;
+    m_designSize = frameSize;
+    return true;
 }
 
 void GLView::setGLContextAttributes(const GLContextAttributes& attributes) {

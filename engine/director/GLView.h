@@ -40,7 +40,9 @@ public:
     [[nodiscard]] Vec2 glToView(Vec2 glPoint) const;
 
 private:
-    GLView(std::string name, Size frame);
+    friend class CreateAccess;
+    GLView() = default;
+    bool init(const std::string& name, Size frameSize);
     std::string m_name;
     Size m_frameSize;
     Size m_designSize;

@@ -1,4 +1,5 @@
 #include "engine/input/EventListener.h"
+#include "engine/core/Create.h"
 
 #include "engine/scene/Node.h"
 
@@ -11,9 +12,7 @@ Node* EventListener::getSceneGraphNode() const {
 }
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
-    auto* listener = new EventListenerTouchOneByOne();
-    listener->autorelease();
-    return listener;
+    return engine::create<EventListenerTouchOneByOne>();
 }
 
 bool EventListenerTouchOneByOne::hasClaimed(int touchId) const {
@@ -26,17 +25,12 @@ void EventListenerTouchOneByOne::releaseClaim(int touchId) {
 }
 
 EventListenerKeyboard* EventListenerKeyboard::create() {
-    auto* listener = new EventListenerKeyboard();
-    listener->autorelease();
-    return listener;
+    return engine::create<EventListenerKeyboard>();
 }
 
 EventListenerAcceleration*
 EventListenerAcceleration::create(std::function<void(Acceleration*, Event*)> callback) {
-    auto* listener = new EventListenerAcceleration();
-    listener->onAcceleration = std::move(callback);
-    listener->autorelease();
-    return listener;
+    return engine::create<EventListenerAcceleration>(std::move(callback));
 }
 
 } // namespace engine

@@ -60,7 +60,9 @@ public:
 
 private:
     friend class EventDispatcher;
+    friend class CreateAccess;
     EventListenerTouchOneByOne() : EventListener(Type::TouchOneByOne) {}
+    bool init() { return true; }
     [[nodiscard]] bool hasClaimed(int touchId) const;
     void releaseClaim(int touchId);
 
@@ -76,7 +78,9 @@ public:
     std::function<void(KeyCode, Event*)> onKeyReleased;
 
 private:
+    friend class CreateAccess;
     EventListenerKeyboard() : EventListener(Type::Keyboard) {}
+    bool init() { return true; }
 };
 
 class EventListenerAcceleration : public EventListener {
@@ -86,7 +90,12 @@ public:
     std::function<void(Acceleration*, Event*)> onAcceleration;
 
 private:
+    friend class CreateAccess;
     EventListenerAcceleration() : EventListener(Type::Acceleration) {}
+    bool init(std::function<void(Acceleration*, Event*)> callback) {
+        onAcceleration = std::move(callback);
+        return true;
+    }
 };
 
 } // namespace engine

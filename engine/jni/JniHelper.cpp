@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/core/Utf8.h"
 
 #include <atomic>
 #include <climits>
@@ -16,7 +17,6 @@ namespace engine {
 namespace {
 
 constexpr jint kJniVersion = JNI_VERSION_1_6;
-constexpr char32_t kReplacement = 0xFFFD;
 
 std::atomic<JavaVM*> g_vm{nullptr};
 
@@ -76,109 +76,15 @@ std::string oneLine(std::string text) {
     return text;
 }
 
-// --- UTF-8 <-> UTF-16 ---
+// --- UTF-8 <-> UTF-16, through the engine's one codec ---
 
-void appendUtf16(std::vector<jchar>& out, char32_t cp) {
-    if (cp < 0x10000) {
-        out.push_back(static_cast<jchar>(cp));
-    } else {
-        cp -= 0x10000;
-        out.push_back(static_cast<jchar>(0xD800 + (cp >> 10)));
-        out.push_back(static_cast<jchar>(0xDC00 + (cp & 0x3FF)));
-    }
-}
-
-// Each maximal ill-formed subsequence (overlong forms, encoded surrogates, values above
-// U+10FFFF, truncated sequences, stray bytes) becomes one U+FFFD.
 std::vector<jchar> utf8ToUtf16(const std::string& text) {
-    std::vector<jchar> out;
-    out.reserve(text.size());
-    const size_t size = text.size();
-    size_t i = 0;
-    while (i < size) {
-        const auto lead = static_cast<uint8_t>(text[i]);
-        if (lead < 0x80) {
-            out.push_back(lead);
-            ++i;
-            continue;
-        }
-        size_t length = 0;
-        char32_t cp = 0;
-        uint8_t low = 0x80;
-        uint8_t high = 0xBF;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            cp = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            cp = lead & 0x0F;
-            low = lead == 0xE0 ? 0xA0 : 0x80;
-            high = lead == 0xED ? 0x9F : 0xBF;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            cp = lead & 0x07;
-            low = lead == 0xF0 ? 0x90 : 0x80;
-            high = lead == 0xF4 ? 0x8F : 0xBF;
-        } else {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        size_t taken = 1;
-        while (taken < length && i + taken < size) {
-            const auto next = static_cast<uint8_t>(text[i + taken]);
-            if (next < low || next > high) {
-                break;
-            }
-            cp = (cp << 6) | (next & 0x3F);
-            low = 0x80;
-            high = 0xBF;
-            ++taken;
-        }
-        if (taken < length) {
-            out.push_back(kReplacement);
-        } else {
-            appendUtf16(out, cp);
-        }
-        i += taken;
-    }
-    return out;
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    const std::u16string units = Utf8::toUtf16(text);
+    return {units.begin(), units.end()};
 }
 
 std::string utf16ToUtf8(const std::vector<jchar>& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char32_t unit = text[i];
-        if (unit < 0xD800 || unit > 0xDFFF) {
-            appendUtf8(out, unit);
-        } else if (unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
-                   text[i + 1] <= 0xDFFF) {
-            appendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00));
-            ++i;
-        } else {
-            appendUtf8(out, kReplacement);
-        }
-    }
-    return out;
+    return Utf8::fromUtf16(std::u16string(text.begin(), text.end()));
 }
 
 // --- environments and exceptions ---

@@ -51,9 +51,10 @@ public:
                                     const char* methodName, const char* signature);
 
     // Conversions go through UTF-16, so text outside the Basic Multilingual Plane and embedded
-    // NUL characters survive both ways. A null jstring gives ""; invalid UTF-8 input and
-    // unpaired surrogates from Java each become U+FFFD. newJavaString returns a local reference,
-    // or null (with the Java exception cleared and logged) if Java cannot allocate it.
+    // NUL characters survive both ways. A null jstring gives ""; ill-formed UTF-8 input and
+    // unpaired surrogates from Java become U+FFFD, as engine/core/Utf8 mends them. newJavaString
+    // returns a local reference, or null (with the Java exception cleared and logged) if Java
+    // cannot allocate it.
     [[nodiscard]] static std::string jstringToString(JNIEnv* env, jstring text);
     [[nodiscard]] static jstring newJavaString(JNIEnv* env, const std::string& utf8);
 

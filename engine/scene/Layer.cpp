@@ -1,17 +1,12 @@
 #include "engine/scene/Layer.h"
+#include "engine/core/Create.h"
 
 #include "engine/director/Director.h"
 
 namespace engine {
 
 Layer* Layer::create() {
-    auto* layer = new Layer();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::create<Layer>();
 }
 
 bool Layer::init() {

@@ -22,6 +22,7 @@ public:
     virtual void onAcceleration(Acceleration* acceleration, Event* event) {}
 
 protected:
+    friend class CreateAccess;
     Layer() = default;
 };
 

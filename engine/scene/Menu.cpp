@@ -1,4 +1,5 @@
 #include "engine/scene/Menu.h"
+#include "engine/core/Create.h"
 
 #include "engine/director/Director.h"
 #include "engine/input/EventListener.h"
@@ -8,13 +9,15 @@
 namespace engine {
 
 Menu* Menu::create(std::initializer_list<MenuItemImage*> items) {
-    auto* menu = new Menu();
-    menu->autorelease();
-    menu->setContentSize(Director::instance().getVisibleSize());
+    return engine::create<Menu>(items);
+}
+
+bool Menu::init(std::initializer_list<MenuItemImage*> items) {
+    setContentSize(Director::instance().getVisibleSize());
     for (MenuItemImage* item : items) {
-        menu->addChild(item);
+        addChild(item);
     }
-    return menu;
+    return true;
 }
 
 void Menu::onEnter() {

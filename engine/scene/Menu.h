@@ -26,7 +26,10 @@ public:
     void onExit() override;
 
 private:
+    friend class CreateAccess;
     Menu() = default;
+    using Node::init;
+    bool init(std::initializer_list<MenuItemImage*> items);
     [[nodiscard]] MenuItemImage* itemAt(Vec2 worldPoint) const;
     bool touchBegan(Touch* touch);
     void touchMoved(Touch* touch);

@@ -1,4 +1,5 @@
 #include "engine/scene/MenuItemImage.h"
+#include "engine/core/Create.h"
 
 #include "engine/core/RefPtr.h"
 #include "engine/scene/Sprite.h"
@@ -7,12 +8,15 @@ namespace engine {
 
 MenuItemImage* MenuItemImage::create(const std::string& normalImage,
                                      const std::string& selectedImage, Callback callback) {
-    auto* item = new MenuItemImage();
-    item->autorelease();
-    item->m_callback = std::move(callback);
-    item->setNormalImage(Sprite::create(normalImage));
-    item->setSelectedImage(Sprite::create(selectedImage.empty() ? normalImage : selectedImage));
-    return item;
+    return engine::create<MenuItemImage>(normalImage, selectedImage, std::move(callback));
+}
+
+bool MenuItemImage::init(const std::string& normalImage, const std::string& selectedImage,
+                         Callback callback) {
+    m_callback = std::move(callback);
+    setNormalImage(Sprite::create(normalImage));
+    setSelectedImage(Sprite::create(selectedImage.empty() ? normalImage : selectedImage));
+    return true;
 }
 
 void MenuItemImage::replaceImage(Node*& slot, Node* image) {

@@ -31,7 +31,10 @@ public:
     void activate();
 
 private:
+    friend class CreateAccess;
     MenuItemImage() { setAnchorPoint({0.5f, 0.5f}); }
+    using Node::init;
+    bool init(const std::string& normalImage, const std::string& selectedImage, Callback callback);
     void replaceImage(Node*& slot, Node* image);
     void showState();
 

@@ -1,4 +1,5 @@
 #include "engine/scene/Node.h"
+#include "engine/core/Create.h"
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
@@ -38,13 +39,7 @@ Node::~Node() {
 }
 
 Node* Node::create() {
-    auto* node = new Node();
-    if (!node->init()) {
-        delete node;
-        return nullptr;
-    }
-    node->autorelease();
-    return node;
+    return engine::create<Node>();
 }
 
 uint8_t Node::getDisplayedOpacity() const {

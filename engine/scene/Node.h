@@ -138,6 +138,7 @@ public:
     void adjustActionCount(int delta) { m_actionCount += delta; }
 
 protected:
+    friend class CreateAccess;
     Node();
     ~Node() override;
 

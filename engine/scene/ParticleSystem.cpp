@@ -1,4 +1,5 @@
 #include "engine/scene/ParticleSystem.h"
+#include "engine/core/Create.h"
 
 #include "engine/content/FileUtils.h"
 #include "engine/content/ParticleConfigCache.h"
@@ -10,25 +11,27 @@
 namespace engine {
 
 ParticleSystem* ParticleSystem::create(const std::string& plistName) {
-    auto* system = new ParticleSystem();
-    system->autorelease();
-    system->m_fileName = plistName;
+    return engine::create<ParticleSystem>(plistName);
+}
+
+bool ParticleSystem::init(const std::string& plistName) {
+    m_fileName = plistName;
     for (const char c : plistName) {
-        system->m_seed = system->m_seed * 31u + static_cast<unsigned char>(c);
+        m_seed = m_seed * 31u + static_cast<unsigned char>(c);
     }
     const std::string path = FileUtils::instance().fullPathFor(plistName);
     std::string error;
     if (!path.empty()) {
         if (auto config = ParticleConfigCache::instance().load(path, &error)) {
-            system->m_config = *config;
-            system->m_valid = true;
+            m_config = *config;
+            m_valid = true;
         } else {
             logError("particle system %s: %s", plistName.c_str(), error.c_str());
         }
     }
-    system->m_active = system->m_valid;
-    system->m_particles.reserve(static_cast<size_t>(system->m_config.maxParticles));
-    return system;
+    m_active = m_valid;
+    m_particles.reserve(static_cast<size_t>(m_config.maxParticles));
+    return true;
 }
 
 void ParticleSystem::onEnter() {

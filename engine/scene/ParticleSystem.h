@@ -42,7 +42,12 @@ public:
     void update(float dt) override;
 
 private:
+    friend class CreateAccess;
     ParticleSystem() = default;
+    using Node::init;
+    // A file that is missing or does not read leaves a system that never emits, with one error
+    // line: the scene still builds.
+    bool init(const std::string& plistName);
     void emitOne();
     float random(); // -1 .. 1
 

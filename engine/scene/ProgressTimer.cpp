@@ -1,4 +1,5 @@
 #include "engine/scene/ProgressTimer.h"
+#include "engine/core/Create.h"
 
 #include "engine/scene/Sprite.h"
 
@@ -7,13 +8,15 @@
 namespace engine {
 
 ProgressTimer* ProgressTimer::create(Sprite* sprite) {
-    auto* timer = new ProgressTimer();
-    timer->autorelease();
-    timer->m_sprite = sprite;
+    return engine::create<ProgressTimer>(sprite);
+}
+
+bool ProgressTimer::init(Sprite* sprite) {
+    m_sprite = sprite;
     if (sprite) {
-        timer->setContentSize(sprite->getContentSize());
+        setContentSize(sprite->getContentSize());
     }
-    return timer;
+    return true;
 }
 
 void ProgressTimer::setPercentage(float percentage) {

@@ -27,7 +27,10 @@ public:
     [[nodiscard]] Rect getVisibleRect() const;
 
 private:
+    friend class CreateAccess;
     ProgressTimer() { setAnchorPoint({0.5f, 0.5f}); }
+    using Node::init;
+    bool init(Sprite* sprite);
     RefPtr<Sprite> m_sprite;
     Vec2 m_midpoint{0.5f, 0.5f};
     Vec2 m_rate{1, 1};

@@ -1,4 +1,5 @@
 #include "engine/scene/Scene.h"
+#include "engine/core/Create.h"
 
 #include "engine/core/Trace.h"
 #include "engine/director/Director.h"
@@ -22,13 +23,7 @@ std::string Scene::traceNameOf(const std::type_info& type) {
 }
 
 Scene* Scene::create() {
-    auto* scene = new Scene();
-    if (!scene->init()) {
-        delete scene;
-        return nullptr;
-    }
-    scene->autorelease();
-    return scene;
+    return engine::create<Scene>();
 }
 
 bool Scene::init() {

@@ -23,6 +23,7 @@ public:
     [[nodiscard]] static std::string traceNameOf(const std::type_info& type);
 
 protected:
+    friend class CreateAccess;
     Scene() = default;
     // Transition scenes are not screens and report nothing.
     [[nodiscard]] virtual bool reportsEntry() const { return true; }

@@ -1,4 +1,5 @@
 #include "engine/scene/Sprite.h"
+#include "engine/core/Create.h"
 
 #include "engine/scene/TextureCache.h"
 
@@ -9,9 +10,7 @@ Sprite::Sprite() {
 }
 
 Sprite* Sprite::create() {
-    auto* sprite = new Sprite();
-    sprite->autorelease();
-    return sprite;
+    return engine::create<Sprite>();
 }
 
 Sprite* Sprite::create(const std::string& imageName) {

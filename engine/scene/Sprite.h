@@ -27,6 +27,7 @@ public:
     [[nodiscard]] bool isFlippedX() const { return m_flippedX; }
 
 protected:
+    friend class CreateAccess;
     Sprite();
 
 private:

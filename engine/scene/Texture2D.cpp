@@ -1,18 +1,21 @@
 #include "engine/scene/Texture2D.h"
+#include "engine/core/Create.h"
 
 #include "engine/content/PngImage.h"
 
 namespace engine {
 
-Texture2D::Texture2D(std::string name, std::string path, Size size)
-    : m_name(std::move(name)), m_path(std::move(path)), m_size(size) {}
-
 Texture2D::~Texture2D() = default;
 
 Texture2D* Texture2D::create(const std::string& name, const std::string& fullPath, Size size) {
-    auto* texture = new Texture2D(name, fullPath, size);
-    texture->autorelease();
-    return texture;
+    return engine::create<Texture2D>(name, fullPath, size);
+}
+
+bool Texture2D::init(const std::string& name, const std::string& fullPath, Size size) {
+    m_name = name;
+    m_path = fullPath;
+    m_size = size;
+    return true;
 }
 
 const Image* Texture2D::getImage() {

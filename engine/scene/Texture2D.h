@@ -25,7 +25,9 @@ public:
     [[nodiscard]] const Image* getImage();
 
 private:
-    Texture2D(std::string name, std::string path, Size size);
+    friend class CreateAccess;
+    Texture2D() = default;
+    bool init(const std::string& name, const std::string& fullPath, Size size);
     ~Texture2D() override;
 
     std::string m_name;

@@ -1,4 +1,5 @@
 #include "game/overlays/exitMenu.h"
+#include "engine/core/Create.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/ProcessEnd.h"
@@ -22,16 +23,10 @@ exitMenu* exitMenu::createExitMenu(engine::Menu* menu, engine::Layer* layer) {
 }
 
 exitMenu* exitMenu::create(engine::Menu* menu, engine::Layer* layer) {
-    auto* overlay = new exitMenu();
-    if (!overlay->initWithMenu(menu, layer)) {
-        delete overlay;
-        return nullptr;
-    }
-    overlay->autorelease();
-    return overlay;
+    return engine::create<exitMenu>(menu, layer);
 }
 
-bool exitMenu::initWithMenu(engine::Menu* menu, engine::Layer* layer) {
+bool exitMenu::init(engine::Menu* menu, engine::Layer* layer) {
     if (!Layer::init()) {
         return false;
     }

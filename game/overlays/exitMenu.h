@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Create.h"
 #include "engine/core/RefPtr.h"
 #include "engine/input/KeyCode.h"
 #include "game/overlays/ExitDialog.h"
@@ -51,9 +52,11 @@ public:
     void setOnClosed(std::function<void()> closed) { m_onClosed = std::move(closed); }
 
 private:
+    friend class engine::CreateAccess;
     exitMenu() = default;
     ~exitMenu() override = default;
-    bool initWithMenu(engine::Menu* menu, engine::Layer* layer);
+    using loadAd::init;
+    bool init(engine::Menu* menu, engine::Layer* layer);
     // Takes the dialog out; 0.5 s later the two flags are cleared, in the given order.
     void dismiss(const char* firstCleared, const char* thenCleared);
     // Builds the dialog, away, and starts listening for the back key.

@@ -1,4 +1,5 @@
 #include "game/overlays/mainAd.h"
+#include "engine/core/Create.h"
 
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
@@ -116,16 +117,10 @@ mainAd* mainAd::createmainAd(engine::Menu* menu, engine::Layer* layer) {
 }
 
 mainAd* mainAd::create(engine::Menu* menu, engine::Layer* layer) {
-    auto* overlay = new mainAd();
-    if (!overlay->initWithMenu(menu, layer)) {
-        delete overlay;
-        return nullptr;
-    }
-    overlay->autorelease();
-    return overlay;
+    return engine::create<mainAd>(menu, layer);
 }
 
-bool mainAd::initWithMenu(engine::Menu* menu, engine::Layer* layer) {
+bool mainAd::init(engine::Menu* menu, engine::Layer* layer) {
     if (!Layer::init()) {
         return false;
     }

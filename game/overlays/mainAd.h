@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Create.h"
 #include "engine/core/RefPtr.h"
 #include "engine/input/KeyCode.h"
 #include "game/overlays/ExitDialog.h"
@@ -44,9 +45,11 @@ public:
     void onKeyReleased(engine::KeyCode code, engine::Event* event);
 
 private:
+    friend class engine::CreateAccess;
     mainAd() = default;
     ~mainAd() override = default;
-    bool initWithMenu(engine::Menu* menu, engine::Layer* layer);
+    using loadAd::init;
+    bool init(engine::Menu* menu, engine::Layer* layer);
     // Builds the exit dialog, closed, and starts listening for the back key.
     void loadDefault2();
 

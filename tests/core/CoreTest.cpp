@@ -1,3 +1,4 @@
+#include "engine/core/Create.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/RefPtr.h"
@@ -26,6 +27,42 @@ private:
     explicit Counted(int* destroyed) : m_destroyed(destroyed) {}
     int* m_destroyed;
 };
+
+// Built in two phases, as every engine object is; its init() fails when told to.
+class TwoPhase : public Ref {
+public:
+    ~TwoPhase() override { ++*m_destroyed; }
+    int m_built = 0;
+
+private:
+    friend class engine::CreateAccess;
+    TwoPhase() = default;
+    bool init(int* destroyed, bool succeed, int built) {
+        m_destroyed = destroyed;
+        m_built = built;
+        return succeed;
+    }
+    int* m_destroyed = nullptr;
+};
+
+TEST(Create, BuildsWithInitAndHandsTheObjectToThePool) {
+    int destroyed = 0;
+    TwoPhase* object = create<TwoPhase>(&destroyed, true, 7);
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->m_built, 7);
+    EXPECT_EQ(object->referenceCount(), 1u);
+    EXPECT_TRUE(ReleasePool::instance().contains(object));
+    ReleasePool::instance().drain();
+    EXPECT_EQ(destroyed, 1);
+}
+
+TEST(Create, AFailedInitGivesNullAndDestroysTheObject) {
+    int destroyed = 0;
+    EXPECT_EQ(create<TwoPhase>(&destroyed, false, 7), nullptr);
+    EXPECT_EQ(destroyed, 1) << "destroyed at once, not left to the pool";
+    ReleasePool::instance().drain();
+    EXPECT_EQ(destroyed, 1);
+}
 
 TEST(ReleasePool, AnObjectNobodyRetainsDiesWhenThePoolDrains) {
     int destroyed = 0;
@@ -70,9 +107,9 @@ TEST(Value, WritesCompactAsciiJson) {
         {Value(595.45f), "595.45"},
         {Value(200.0), "200"},
         {Value(-3.0), "-3"},
-        {Value(1e20), "1e+20"},
+        {Value(1e20), "1e20"},
         {Value("a\"b\\c\n"), R"("a\"b\\c\n")"},
-        {Value("Kühe 🐄"), R"("K\u00fche \ud83d\udc04")"},
+        {Value("Kühe 🐄"), R"("K\u00FChe \uD83D\uDC04")"},
         {Value(ValueMap{{"calling_method_name", "hideAd"}}), R"({"calling_method_name":"hideAd"})"},
         {Value(ValueVector{1, "x", ValueVector{}}), R"([1,"x",[]])"},
     };

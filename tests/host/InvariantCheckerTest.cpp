@@ -1,5 +1,7 @@
 // What the monkey checks between inputs: listeners only on scenes still in play, the stored
-// settings open, no finger left down. Each fault is made on a small scene and must be named.
+// settings open, no finger left down, an exit dialog on screen whenever the scene's touches are
+// held off, and home ending on the main menu. Each fault is made on a small scene, or on the
+// game's own scenes, and must be named.
 
 #include "host/InvariantChecker.h"
 #include "engine/core/RefPtr.h"
@@ -8,8 +10,12 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
+#include "game/scenes/front/MainMenu.h"
+#include "game/scenes/play/GamePlaySceneFour.h"
+#include "game/scenes/play/GamePlaySceneThree.h"
 #include "support/engine/EngineTest.h"
 #include "support/engine/TempDir.h"
+#include "support/game/GameTest.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -103,7 +109,7 @@ TEST_F(InvariantCheckerTest, ATouchThatNeverEndedIsAStuckFinger) {
     listenOn(button(m_scene));
     director().handleTouchBegan(3, {10, 10});
     EXPECT_THAT(InvariantChecker::noStuckFinger(), HasSubstr("the director still tracks 1 touch"));
-    EXPECT_EQ(InvariantChecker::checkAll(false), "") << "not checked while a finger is down";
+    EXPECT_EQ(InvariantChecker().checkAll(false), "") << "not checked while a finger is down";
     director().handleTouchEnded(3, {10, 10});
     EXPECT_EQ(InvariantChecker::noStuckFinger(), "");
 }
@@ -120,6 +126,117 @@ TEST_F(InvariantCheckerTest, AClaimThatOutlivedItsTouchIsAStuckFinger) {
     director().handleTouchEnded(1, {10, 10});
     EXPECT_THAT(InvariantChecker::noStuckFinger(),
                 HasSubstr("the touch listener of fixed priority 5 still holds a claim"));
+}
+
+// The game's own scenes, with a checker fed every trace event as it happens, as the monkey's.
+class GameInvariants : public game::test::GameTest {
+protected:
+    // Records for the fixture and tells the checker.
+    class Forward : public engine::TraceSink {
+    public:
+        Forward(engine::MemoryTraceSink& memory, InvariantChecker& checker)
+            : m_memory(memory), m_checker(checker) {}
+        void record(const engine::TraceEvent& event) override {
+            m_memory.record(event);
+            m_checker.observe(event);
+        }
+
+    private:
+        engine::MemoryTraceSink& m_memory;
+        InvariantChecker& m_checker;
+    };
+
+    static bool touchesBlocked() { return settings().getBool("touchStateParentScene", false); }
+    // Ticks `frames` frames, checking after each; answers the first break, or "".
+    std::string checkedFrames(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            tickFrames(1);
+            if (std::string broken = m_checker.checkAll(true); !broken.empty()) {
+                return broken;
+            }
+        }
+        return {};
+    }
+    // Home on the running gameplay scene, checked at once, as after every input.
+    void home() {
+        tap("home");
+        ASSERT_EQ(m_checker.checkAll(true), "");
+    }
+
+    InvariantChecker m_checker;
+    Forward m_forward{m_trace, m_checker};
+    engine::ScopedTraceSink m_forwardGuard{&m_forward};
+};
+
+TEST_F(GameInvariants, TheExitDialogCoversEveryMomentTheSceneTouchesAreBlocked) {
+    startScene<GamePlaySceneThree>();
+    EXPECT_EQ(checkedFrames(1), "");
+    // In, open, out, and the 0.5 s until the block is lifted, every frame.
+    key(engine::KeyCode::KEY_BACK);
+    ASSERT_TRUE(touchesBlocked());
+    EXPECT_EQ(m_checker.checkAll(true), "") << "the dialog is on its way in";
+    EXPECT_EQ(checkedFrames(30), "");
+    key(engine::KeyCode::KEY_BACK);
+    EXPECT_EQ(checkedFrames(14), "");
+    ASSERT_TRUE(touchesBlocked()) << "a frame before the block is lifted";
+    EXPECT_EQ(checkedFrames(1), "");
+    ASSERT_FALSE(touchesBlocked());
+
+    // The block with the dialog away, as a scene that came in while another's dialog was up.
+    settings().setBool("touchStateParentScene", true);
+    EXPECT_THAT(m_checker.checkAll(true),
+                HasSubstr("exit dialog shown while touches are blocked: \"touchStateParentScene\" "
+                          "is set in GamePlaySceneThree, but its exit dialog is away"));
+}
+
+TEST_F(GameInvariants, TheBlockIsNoConcernOfTheMainMenu) {
+    startScene<MainMenu>();
+    settings().setBool("touchStateParentScene", true);
+    EXPECT_EQ(checkedFrames(1), "");
+}
+
+TEST_F(GameInvariants, HomeEndsOnTheMainMenuThatStaysUntilThePlayerActs) {
+    startScene<GamePlaySceneThree>();
+    home();
+    EXPECT_EQ(checkedFrames(90), "");
+    EXPECT_EQ(runningScreen(), "MainMenu");
+    tapAt({300, 300}); // the player acts on the menu
+    director().replaceScene(GamePlaySceneFour::createScene(), 0.5);
+    EXPECT_EQ(checkedFrames(30), "");
+    EXPECT_EQ(runningScreen(), "GamePlaySceneFour");
+}
+
+// What the scene being left still runs until the fade's midpoint asks for another scene: on its
+// way to the main menu, or once the menu is on.
+TEST_F(GameInvariants, ASceneAskedForAfterHomeWithoutThePlayerIsNamed) {
+    struct Case {
+        int framesAfterHome;
+        const char* named;
+    };
+    for (const Case& c : {Case{0, "after home, GamePlaySceneFour is asked for before it"},
+                          Case{5, "after home, GamePlaySceneFour is asked for before it"},
+                          Case{60, "after home, GamePlaySceneFour replaces the main menu"}}) {
+        SCOPED_TRACE(c.framesAfterHome);
+        SetUp();
+        startScene<GamePlaySceneThree>();
+        home();
+        ASSERT_EQ(checkedFrames(c.framesAfterHome), "");
+        director().replaceScene(GamePlaySceneFour::createScene(), 0.5);
+        EXPECT_THAT(m_checker.homeEndsOnTheMainMenu(),
+                    HasSubstr(std::string("home ends on the main menu: ") + c.named +
+                              " without the player acting on the main menu"));
+        TearDown();
+    }
+}
+
+TEST_F(GameInvariants, TheHostBuildingAScreenAfterHomeIsNoFault) {
+    startScene<GamePlaySceneThree>();
+    home();
+    EXPECT_EQ(checkedFrames(30), "");
+    m_checker.hostChangesScene();
+    director().replaceScene(GamePlaySceneThree::createScene());
+    EXPECT_EQ(checkedFrames(5), "");
+    EXPECT_EQ(runningScreen(), "GamePlaySceneThree");
 }
 
 } // namespace

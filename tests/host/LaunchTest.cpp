@@ -108,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"play", "--events", "10"}, "--events is an option of monkey"},
         BadArguments{{"--seed", "3"}, "--seed is an option of monkey"}));
 
-// No JDK, simulated both ways: asked for none, or pointed at a library that is not there.
+// No JDK, simulated three ways: asked for none, pointed at a library that is not there, or at
+// one that is no JVM (in a sanitizer build, whatever that leaves behind fails the exit status).
 class WithoutJdkTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(WithoutJdkTest, TheHostSaysSoOnceAndRunsDroppingMessagesToJava) {
@@ -137,7 +138,8 @@ TEST_P(WithoutJdkTest, TheHostSaysSoOnceAndRunsDroppingMessagesToJava) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Jvm, WithoutJdkTest,
-                         ::testing::Values("none", "/no/such/jdk/lib/server/libjvm.so"));
+                         ::testing::Values("none", "/no/such/jdk/lib/server/libjvm.so",
+                                           "libm.so.6"));
 
 TEST(Launch, WithTheJdkTheStandInTalksToTheGameBothWays) {
     TempDir dir;

@@ -1,5 +1,6 @@
 #include "engine/jni/JniHelper.h"
 
+#include "core/IllFormedUtf8.h"
 #include "engine/core/Trace.h"
 #include "support/engine/JvmEnvironment.h"
 
@@ -128,29 +129,12 @@ TEST_F(JniHelperTest, ConversionAgreesWithJavasOwnCharacters) {
 }
 
 TEST_F(JniHelperTest, InvalidUtf8BecomesReplacementCharacters) {
-    const std::string fffd = "\xEF\xBF\xBD";
-    const struct {
-        const char* what;
-        std::string input;
-        std::string expected;
-    } cases[] = {
-        {"stray continuation byte", "a\x80z", "a" + fffd + "z"},
-        {"byte never used in UTF-8", "\xFF", fffd},
-        {"lead byte at the end", "ok\xC3", "ok" + fffd},
-        {"truncated three-byte form", "\xE2\x82z", fffd + "z"},
-        {"truncated emoji at the end", "\xF0\x9F\x90", fffd},
-        {"overlong two-byte slash", "\xC0\xAF", fffd + fffd},
-        {"overlong three-byte form", "\xE0\x80\xAF", fffd + fffd + fffd},
-        {"encoded surrogate", "\xED\xA0\x80", fffd + fffd + fffd},
-        {"above U+10FFFF", "\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},
-        {"valid text around a bad byte", "\xC3\xA9\xFE\xF0\x9F\x90\x84",
-         "\xC3\xA9" + fffd + "\xF0\x9F\x90\x84"},
-    };
+    const std::vector<test::IllFormedUtf8> cases = test::illFormedUtf8Cases();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         jstring text = JniHelper::newJavaString(m_env, c.input);
         ASSERT_NE(text, nullptr);
-        EXPECT_EQ(JniHelper::jstringToString(m_env, text), c.expected);
+        EXPECT_EQ(JniHelper::jstringToString(m_env, text), c.mended);
         m_env->DeleteLocalRef(text);
     }
 }

@@ -19,7 +19,7 @@ using engine::Vec2;
 class ProbeScene : public GamePlayScene {
 public:
     static GamePlaySetup s_setup;
-    static ProbeScene* create() { return createGamePlayLayer<ProbeScene>(); }
+    static ProbeScene* create() { return engine::create<ProbeScene>(); }
     static engine::Scene* createScene() { return createGamePlayScene<ProbeScene>(); }
 
     bool pickUp = false;
@@ -37,7 +37,7 @@ protected:
     void touchEndedSteps(Vec2) override { seen.push_back("ended"); }
 
 private:
-    friend ProbeScene* createGamePlayLayer<ProbeScene>();
+    friend class engine::CreateAccess;
     ProbeScene() : GamePlayScene(s_setup) {}
 };
 

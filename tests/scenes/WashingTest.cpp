@@ -1,6 +1,8 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/content/Timeline.h"
+#include "engine/input/KeyCode.h"
+#include "game/app/StoredKeys.h"
 #include "game/scenes/play/GamePlaySceneFour.h"
 #include "support/game/StepSceneTest.h"
 
@@ -233,6 +235,63 @@ TEST_F(WashingStages, ALetGoSlidesHomeRestartsTheHintAndKeepsTheProgress) {
             TearDown();
         }
     }
+}
+
+// A rub already going when the back key opens the exit dialog stops there: its moves count
+// nothing behind the dialog, the foam goes home as after a let-go, and once the dialog has
+// closed the rub goes on from the progress it had.
+TEST_F(Washing, ARubBehindTheExitDialogCountsNothing) {
+    press("foam_2");
+    rub(40);
+    EXPECT_EQ(opacity("WashingBubble1"), 40) << "the moves before the dialog count";
+    EXPECT_EQ(count(kSoapRub), 1u);
+    key(engine::KeyCode::KEY_BACK);
+    ASSERT_TRUE(settings().getBool(keys::kTouchStateParentScene, false));
+    rub(25);
+    EXPECT_EQ(opacity("WashingBubble1"), 40) << "the moves behind it do not";
+    EXPECT_EQ(count(kSoapRub), 1u) << "no rub sound at the 60th move";
+    release();
+    walk<bool>({{0.5, false, true}}, [](bool home, const std::string& when) {
+        EXPECT_EQ(standsAt("foam_2", kFoamHome), home) << when;
+    });
+
+    key(engine::KeyCode::KEY_BACK);
+    tickSeconds(0.6);
+    ASSERT_FALSE(settings().getBool(keys::kTouchStateParentScene, false));
+    press("foam_2");
+    rub(1);
+    EXPECT_EQ(opacity("WashingBubble1"), 41);
+}
+
+// The towel let go and taken again before its hint came back, then rubbed dry: the hint of
+// the let-go must not loop over the finished scene.
+TEST_F(Washing, AFinishedSceneShowsNoHint) {
+    reachTowel();
+    press("napkin_4");
+    rub(40);
+    release();
+    tickFrames(3);
+    press("napkin_4");
+    rub(196); // the drops read 20 at the last one: done
+    ASSERT_EQ(opacity("drops"), 20);
+    release();
+    const size_t hints = plays("ani4");
+    struct State {
+        size_t hints;
+        bool done;
+    };
+    // From the let-go: its hint was due at 0.5 s, the completion comes 0.5 s after the towel was
+    // done, three frames later.
+    walk<State>(
+        {{0.5, {hints, false}, {hints, false}}, {0.6, {hints, false}, {hints, true}}},
+        [this](const State& s, const std::string& when) {
+            EXPECT_EQ(plays("ani4"), s.hints) << when;
+            EXPECT_EQ(mustFind("nextIndi")->isVisible(), s.done) << when;
+        },
+        3);
+    tickSeconds(2);
+    EXPECT_EQ(plays("ani4"), hints);
+    EXPECT_FALSE(timeline().isPlaying()) << "no hint plays in the finished scene";
 }
 
 TEST_F(Washing, TheShowerIsArmedHalfASecondAfterTheFoamIsDone) {

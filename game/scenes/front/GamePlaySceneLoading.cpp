@@ -1,4 +1,5 @@
 #include "game/scenes/front/GamePlaySceneLoading.h"
+#include "engine/core/Create.h"
 
 #include "engine/actions/ProgressTo.h"
 #include "engine/content/AssetManifest.h"
@@ -27,13 +28,7 @@ const engine::AssetDeclaration kAssets(
 
 GamePlaySceneLoading* GamePlaySceneLoading::create(engine::Menu* menu, engine::Layer* owner,
                                                    int variant) {
-    auto* overlay = new GamePlaySceneLoading();
-    if (!overlay->initWithOwner(menu, owner, variant)) {
-        delete overlay;
-        return nullptr;
-    }
-    overlay->autorelease();
-    return overlay;
+    return engine::create<GamePlaySceneLoading>(menu, owner, variant);
 }
 
 GamePlaySceneLoading* GamePlaySceneLoading::createGamePlaySceneLoading(engine::Menu* menu,
@@ -42,7 +37,7 @@ GamePlaySceneLoading* GamePlaySceneLoading::createGamePlaySceneLoading(engine::M
     return create(menu, owner, variant);
 }
 
-bool GamePlaySceneLoading::initWithOwner(engine::Menu* menu, engine::Layer* owner, int variant) {
+bool GamePlaySceneLoading::init(engine::Menu* menu, engine::Layer* owner, int variant) {
     if (!Layer::init()) {
         return false;
     }

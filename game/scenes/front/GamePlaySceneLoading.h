@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Create.h"
 #include "game/scenes/base/loadAd.h"
 
 namespace engine {
@@ -23,8 +24,10 @@ public:
                                                             engine::Layer* owner, int variant);
 
 private:
+    friend class engine::CreateAccess;
     GamePlaySceneLoading() = default;
-    bool initWithOwner(engine::Menu* menu, engine::Layer* owner, int variant);
+    using loadAd::init;
+    bool init(engine::Menu* menu, engine::Layer* owner, int variant);
 
     engine::Layer* m_ownerLayer = nullptr;
     engine::Menu* m_ownerMenu = nullptr;

@@ -1,4 +1,5 @@
 #include "game/scenes/front/MainMenu.h"
+#include "engine/core/Create.h"
 
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
@@ -55,13 +56,7 @@ engine::Scene* MainMenu::createScene() {
 }
 
 MainMenu* MainMenu::create() {
-    auto* layer = new MainMenu();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::create<MainMenu>();
 }
 
 bool MainMenu::init() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/content/Timeline.h"
+#include "engine/core/Create.h"
 #include "engine/core/RefPtr.h"
 #include "engine/scene/ParticleSystem.h"
 #include "game/scenes/base/loadAd.h"
@@ -23,6 +24,7 @@ public:
     void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
 
 private:
+    friend class engine::CreateAccess;
     MainMenu() = default;
     [[nodiscard]] engine::Vec2 layerLocation(engine::Touch* touch) const;
     void pressPlay();

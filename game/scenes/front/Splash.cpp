@@ -1,4 +1,5 @@
 #include "game/scenes/front/Splash.h"
+#include "engine/core/Create.h"
 
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
@@ -48,13 +49,7 @@ engine::Scene* Splash::createScene() {
 }
 
 Splash* Splash::create() {
-    auto* layer = new Splash();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return engine::create<Splash>();
 }
 
 bool Splash::init() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/Create.h"
 #include "engine/core/Geometry.h"
 #include "game/scenes/base/loadAd.h"
 
@@ -18,6 +19,7 @@ public:
     void showLoading();
 
 private:
+    friend class engine::CreateAccess;
     Splash() = default;
     void handOver();
 

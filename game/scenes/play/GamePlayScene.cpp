@@ -225,6 +225,9 @@ bool GamePlayScene::onTouchBegan(engine::Touch* touch, engine::Event*) {
 
 void GamePlayScene::onTouchMoved(engine::Touch* touch, engine::Event*) {
     const Vec2 location = layerLocation(touch);
+    if (letGoUnderOverlay(location)) {
+        return;
+    }
     if (m_setup.feedback == TouchFeedback::ClickAndTrail) {
         m_trail->setPosition(location);
     }
@@ -233,17 +236,46 @@ void GamePlayScene::onTouchMoved(engine::Touch* touch, engine::Event*) {
 
 void GamePlayScene::onTouchEnded(engine::Touch* touch, engine::Event*) {
     const Vec2 location = layerLocation(touch);
+    if (letGoUnderOverlay(location)) {
+        m_touchLetGo = false; // the next touch is the scene's again
+        return;
+    }
+    stopFeedback();
+    touchEndedSteps(location);
+}
+
+void GamePlayScene::onTouchCancelled(engine::Touch* touch, engine::Event* event) {
+    onTouchEnded(touch, event);
+}
+
+void GamePlayScene::stopFeedback() {
     if (m_setup.feedback != TouchFeedback::None) {
         m_click->stopSystem();
     }
     if (m_setup.feedback == TouchFeedback::ClickAndTrail) {
         m_trail->stopSystem();
     }
-    touchEndedSteps(location);
 }
 
-void GamePlayScene::onTouchCancelled(engine::Touch* touch, engine::Event* event) {
-    onTouchEnded(touch, event);
+bool GamePlayScene::overlayOwnsInput() {
+    return engine::SettingsStore::instance().getBool(keys::kTouchStateParentScene, false);
+}
+
+// A finger already down when the exit dialog opens must not go on playing behind it: at its
+// first move or its end under the block the touch ends as a let-go that fits nothing (what it
+// held goes back, nothing is counted), and its later moves and end do nothing, even once the
+// dialog has closed. The scene then goes on from there with the next touch.
+bool GamePlayScene::letGoUnderOverlay(Vec2 location) {
+    if (m_touchLetGo) {
+        return true;
+    }
+    if (!overlayOwnsInput()) {
+        return false;
+    }
+    m_touchLetGo = true;
+    stopFeedback();
+    touchEndedSteps(location);
+    return true;
 }
 
 bool GamePlayScene::endPendingWork() {

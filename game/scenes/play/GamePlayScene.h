@@ -2,6 +2,7 @@
 
 #include "engine/content/AssetCheck.h"
 #include "engine/content/Timeline.h"
+#include "engine/core/Create.h"
 #include "engine/core/RefPtr.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/ParticleSystem.h"
@@ -72,16 +73,19 @@ protected:
     explicit GamePlayScene(const GamePlaySetup& setup) : m_setup(setup) {}
 
     // ---- the scene's own content ----
-    // Entered step 6: additions on entry (most scenes have none).
+    // What a scene adds on entry, after the scene root and before the advert request (most
+    // scenes add nothing).
     virtual void addEntryContent() {}
-    // Entered step 7: the interstitial request; one scene asks for a video instead.
+    // The advert request on entry: an interstitial; one scene asks for a video instead.
     virtual void requestAdvert();
     // When the transition has finished.
     virtual void playIntro() = 0;
     // A touch that passed the prologue, at `location` in the layer's space. Returns whether it
     // picked up something draggable (what TouchClaim::PickUpOnly claims).
     virtual bool touchSteps(engine::Vec2 location) = 0;
-    // Moves and ends of a claimed touch, after the skeleton's feedback.
+    // Moves and ends of a claimed touch, after the skeleton's feedback. A touch that meets the
+    // overlay touch block gets its end at once instead (a let-go that fits nothing), and
+    // nothing more of it after that.
     virtual void touchMovedSteps(engine::Vec2 location) {}
     virtual void touchEndedSteps(engine::Vec2 location) {}
 
@@ -123,6 +127,11 @@ private:
     void lookUpDeclaredNodes() const;
     [[nodiscard]] engine::Vec2 layerLocation(engine::Touch* touch) const;
     void showFeedback(engine::Vec2 location);
+    void stopFeedback();
+    [[nodiscard]] static bool overlayOwnsInput();
+    // Lets the claimed touch go if the overlay touch block is set (or was, earlier in this
+    // touch); answers whether it is let go, and so must reach none of the scene's steps.
+    bool letGoUnderOverlay(engine::Vec2 location);
     // The first step of leaving; false when the scene has already left.
     bool endPendingWork();
     void handOver();
@@ -134,6 +143,7 @@ private:
     bool m_left = false;
     // The loading overlay's countdown is over; the scene goes as soon as the exit dialog allows.
     bool m_handOverDue = false;
+    bool m_touchLetGo = false; // the claimed touch met the overlay touch block
     engine::RefPtr<engine::EventListenerTouchOneByOne> m_touchListener;
     exitMenu* m_exitOverlay = nullptr;
     engine::RefPtr<engine::Node> m_root;
@@ -148,18 +158,8 @@ private:
     engine::RefPtr<engine::ParticleSystem> m_successSparkle;
 };
 
-// The two factories every scene class offers: T::create() builds and initialises the layer
-// (null on failure); T::createScene() wraps a new layer in a new engine scene.
-template <class T> T* createGamePlayLayer() {
-    T* layer = new T();
-    if (!layer->init()) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
-
+// The scene factory every scene class offers: T::createScene() wraps a new layer from T::create()
+// (engine::create<T>(), null on failure) in a new engine scene.
 template <class T> engine::Scene* createGamePlayScene() {
     engine::Scene* scene = engine::Scene::create();
     if (T* layer = T::create()) {

@@ -68,7 +68,7 @@ const engine::AssetDeclaration
 GamePlaySceneEight::GamePlaySceneEight() : TapStepScene(kSetup, kIntro, kSteps) {}
 
 GamePlaySceneEight* GamePlaySceneEight::create() {
-    return createGamePlayLayer<GamePlaySceneEight>();
+    return engine::create<GamePlaySceneEight>();
 }
 
 engine::Scene* GamePlaySceneEight::createScene() {

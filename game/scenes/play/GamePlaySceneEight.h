@@ -10,6 +10,6 @@ public:
     static engine::Scene* createScene();
 
 private:
-    friend GamePlaySceneEight* createGamePlayLayer<GamePlaySceneEight>();
+    friend class engine::CreateAccess;
     GamePlaySceneEight();
 };

@@ -69,7 +69,7 @@ const engine::AssetDeclaration kAssets(
 GamePlaySceneEleven::GamePlaySceneEleven() : TapStepScene(kSetup, kIntro, kSteps) {}
 
 GamePlaySceneEleven* GamePlaySceneEleven::create() {
-    return createGamePlayLayer<GamePlaySceneEleven>();
+    return engine::create<GamePlaySceneEleven>();
 }
 
 engine::Scene* GamePlaySceneEleven::createScene() {

@@ -14,6 +14,6 @@ protected:
     void requestAdvert() override;
 
 private:
-    friend GamePlaySceneEleven* createGamePlayLayer<GamePlaySceneEleven>();
+    friend class engine::CreateAccess;
     GamePlaySceneEleven();
 };

@@ -1,8 +1,5 @@
 #include "game/scenes/play/GamePlaySceneFifteen.h"
 
-#include "engine/actions/CallFunc.h"
-#include "engine/actions/DelayTime.h"
-#include "engine/actions/MoveTo.h"
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneSixteen.h"
@@ -10,155 +7,104 @@
 #include <vector>
 
 using engine::AssetRequirement;
-using engine::CallFunc;
-using engine::DelayTime;
-using engine::Vec2;
+using namespace tap;
 
 namespace {
 constexpr const char* kEditorFile = "scene15.csb";
-constexpr const char* kHintHand = "handP";
-constexpr const char* kNextParticle = "nextParticle";
 constexpr const char* kBigBox = "boxFront";
-// Where the "boxCome" animations leave every box, and where a box let go slides back to.
-constexpr Vec2 kReturnPoint{132.79f, 115.02f};
-constexpr double kSlideSeconds = 0.5;
-constexpr const char* kSelectionSound = "sounds/selection.mp3";
-constexpr const char* kPackSound = "sounds/plenwick/tool_back_to_place.mp3";
-constexpr const char* kBoxDoneSound = "sounds/completion.mp3";
-constexpr const char* kCheerSound = "sounds/cheer.mp3";
+constexpr const char* kHintHand = "handP";
 constexpr const char* kFirstBoxComes = "boxCome1";
-
-struct Box {
-    const char* node;
-    const char* packed; // the packed box shown in the big box
-    const char* hint;
-    const char* nextComes; // the next box's animation; null after the last box
-};
-constexpr Box kBox[] = {
-    {"butterBox1", "1", "handIndi1", "boxCome2"},
-    {"butterBox2", "2", "handIndi2", "boxCome3"},
-    {"butterBox3", "3", "handIndi3", nullptr},
-};
-
-std::vector<AssetRequirement> assets() {
-    std::vector<AssetRequirement> out = {
-        AssetRequirement::nodeExists(kEditorFile, kBigBox),
-        AssetRequirement::nodeExists(kEditorFile, kHintHand),
-        AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
-        AssetRequirement::nodeExists(kEditorFile, kNextParticle, engine::CsbNodeType::Particle),
-        // Each box is armed 1 s after it starts to come in.
-        AssetRequirement::animationExists(kEditorFile, kFirstBoxComes, 60)};
-    for (const Box& box : kBox) {
-        out.push_back(
-            AssetRequirement::nodeExists(kEditorFile, box.node, engine::CsbNodeType::Sprite));
-        out.push_back(AssetRequirement::nodeHidden(kEditorFile, box.packed));
-        out.push_back(AssetRequirement::animationExists(kEditorFile, box.hint));
-        if (box.nextComes) {
-            out.push_back(AssetRequirement::animationExists(kEditorFile, box.nextComes, 60));
-        }
-    }
-    return out;
-}
-const engine::AssetDeclaration kAssets("GamePlaySceneFifteen", assets());
+constexpr const char* kSecondBoxComes = "boxCome2";
+constexpr const char* kThirdBoxComes = "boxCome3";
+constexpr const char* kHints[] = {"handIndi1", "handIndi2", "handIndi3"};
+// The packed boxes in the big box, hidden in the file: box N's twin is shown when it is packed.
+constexpr const char* kPacked[] = {"1", "2", "3"};
+constexpr const char* kPackSound = "sounds/plenwick/tool_back_to_place.mp3";
+// Where the "boxCome" animations leave every box, and where a box let go slides back to.
+constexpr engine::Vec2 kReturnPoint{132.79f, 115.02f};
 
 const GamePlaySetup kSetup{
     .editorFile = kEditorFile,
     .feedback = TouchFeedback::ClickAndTrail,
     .claims = TouchClaim::Always,
-    .nextParticle = kNextParticle,
+    .nextParticle = "nextParticle",
     .loadingArgument = 5,
     .nextScene = &GamePlaySceneSixteen::createScene,
 };
 const GamePlayLink<GamePlaySceneFifteen> kLink(kSetup);
+
+const TapAction kIntro[] = {play(kFirstBoxComes), delay(1), armItem(1), playLooping(kHints[0])};
+
+// Held, the hint freezes where it is and its hand goes.
+const TapAction kPickUp[] = {sound(kSelectionSound), pauseTimeline(), hide(kHintHand)};
+
+const TapAction kFirstPacked[] = {hideItem(), show(kPacked[0]), sound(kPackSound),
+                                  sound(kCompletionSound), sparkle()};
+const TapAction kSecondPacked[] = {hideItem(), show(kPacked[1]), sound(kPackSound),
+                                   sound(kCompletionSound), sparkle()};
+const TapAction kThirdPacked[] = {hideItem(), show(kPacked[2]), sound(kPackSound),
+                                  sound(kCompletionSound), sparkle()};
+
+const TapAction kAfterFirst[] = {delay(1), play(kSecondBoxComes), delay(1), armItem(2),
+                                 playLooping(kHints[1])};
+const TapAction kAfterSecond[] = {delay(1), play(kThirdBoxComes), delay(1), armItem(3),
+                                  playLooping(kHints[2])};
+const TapAction kAfterThird[] = {delay(1), cheer(), delay(0.5), completion()};
+
+const TapAction kFirstLetGo[] = {slideBack(), delay(0.5), playLooping(kHints[0]), show(kHintHand)};
+const TapAction kSecondLetGo[] = {slideBack(), delay(0.5), playLooping(kHints[1]), show(kHintHand)};
+const TapAction kThirdLetGo[] = {slideBack(), delay(0.5), playLooping(kHints[2]), show(kHintHand)};
+
+// One box is armed at a time: each one's follow-up brings and arms the next.
+const DragItem kBoxes[] = {
+    {.node = "butterBox1",
+     .target = kBigBox,
+     .test = DropTest::Overlaps,
+     .rest = kReturnPoint,
+     .onPickUp = kPickUp,
+     .onDrop = kFirstPacked,
+     .followUp = kAfterFirst,
+     .onLetGo = kFirstLetGo},
+    {.node = "butterBox2",
+     .target = kBigBox,
+     .test = DropTest::Overlaps,
+     .rest = kReturnPoint,
+     .onPickUp = kPickUp,
+     .onDrop = kSecondPacked,
+     .followUp = kAfterSecond,
+     .onLetGo = kSecondLetGo},
+    {.node = "butterBox3",
+     .target = kBigBox,
+     .test = DropTest::Overlaps,
+     .rest = kReturnPoint,
+     .onPickUp = kPickUp,
+     .onDrop = kThirdPacked,
+     .followUp = kAfterThird,
+     .onLetGo = kThirdLetGo},
+};
+
+const DragTable kTable{.intro = kIntro, .taps = {}, .items = kBoxes, .allDropped = {}};
+
+const engine::AssetDeclaration kAssets(
+    "GamePlaySceneFifteen",
+    DragItemScene::assetsOf(kSetup, kTable,
+                            {
+                                // Each box is armed 1 s after it starts to come in.
+                                AssetRequirement::animationExists(kEditorFile, kFirstBoxComes, 60),
+                                AssetRequirement::animationExists(kEditorFile, kSecondBoxComes, 60),
+                                AssetRequirement::animationExists(kEditorFile, kThirdBoxComes, 60),
+                                AssetRequirement::nodeHidden(kEditorFile, kPacked[0]),
+                                AssetRequirement::nodeHidden(kEditorFile, kPacked[1]),
+                                AssetRequirement::nodeHidden(kEditorFile, kPacked[2]),
+                            }));
 } // namespace
 
-GamePlaySceneFifteen::GamePlaySceneFifteen() : GamePlayScene(kSetup) {}
+GamePlaySceneFifteen::GamePlaySceneFifteen() : DragItemScene(kSetup, kTable) {}
 
 GamePlaySceneFifteen* GamePlaySceneFifteen::create() {
-    return createGamePlayLayer<GamePlaySceneFifteen>();
+    return engine::create<GamePlaySceneFifteen>();
 }
 
 engine::Scene* GamePlaySceneFifteen::createScene() {
     return createGamePlayScene<GamePlaySceneFifteen>();
-}
-
-void GamePlaySceneFifteen::playIntro() {
-    play(kFirstBoxComes);
-    runSteps({DelayTime::create(1), CallFunc::create([this] { armBox(0); })});
-}
-
-void GamePlaySceneFifteen::armBox(int box) {
-    m_armed[box] = true;
-    play(kBox[box].hint, true);
-}
-
-bool GamePlaySceneFifteen::touchSteps(Vec2 location) {
-    bool pickedUp = false;
-    for (int i = 0; i < kBoxes; ++i) {
-        engine::Node* box = node(kBox[i].node);
-        if (!m_armed[i] || !box->getBoundingBox().containsPoint(location)) {
-            continue;
-        }
-        playEffect(kSelectionSound, false);
-        timeline().pause();
-        m_dragging[i] = true;
-        node(kHintHand)->setVisible(false);
-        // A box caught while it still slides back is the finger's from now on.
-        box->stopAllActions();
-        pickedUp = true;
-    }
-    return pickedUp;
-}
-
-void GamePlaySceneFifteen::touchMovedSteps(Vec2 location) {
-    for (int i = 0; i < kBoxes; ++i) {
-        if (!m_dragging[i]) {
-            continue;
-        }
-        engine::Node* box = node(kBox[i].node);
-        box->setPosition(location);
-        if (box->getBoundingBox().intersectsRect(node(kBigBox)->getBoundingBox())) {
-            pack(i);
-        }
-    }
-}
-
-void GamePlaySceneFifteen::pack(int box) {
-    m_armed[box] = false;
-    m_dragging[box] = false;
-    node(kBox[box].node)->setVisible(false);
-    node(kBox[box].packed)->setVisible(true);
-    playEffect(kPackSound, false);
-    playEffect(kBoxDoneSound, false);
-    restartSuccessSparkle();
-    if (const char* nextComes = kBox[box].nextComes) {
-        runSteps({DelayTime::create(1), CallFunc::create([this, nextComes] { play(nextComes); }),
-                  DelayTime::create(1), CallFunc::create([this, box] { armBox(box + 1); })});
-    } else {
-        runSteps({DelayTime::create(1), CallFunc::create([this] { cheer(); }),
-                  DelayTime::create(0.5), CallFunc::create([this] { completionStep(); })});
-    }
-}
-
-void GamePlaySceneFifteen::touchEndedSteps(Vec2) {
-    for (int i = 0; i < kBoxes; ++i) {
-        if (!m_dragging[i]) {
-            continue;
-        }
-        m_dragging[i] = false;
-        node(kBox[i].node)->runAction(engine::MoveTo::create(kSlideSeconds, kReturnPoint));
-        runSteps({DelayTime::create(kSlideSeconds), CallFunc::create([this, i] {
-                      // Caught again during the slide, the box is in the finger (or packed)
-                      // by now, and the hint stays away.
-                      if (m_armed[i] && !m_dragging[i]) {
-                          play(kBox[i].hint, true);
-                          node(kHintHand)->setVisible(true);
-                      }
-                  })});
-    }
-}
-
-void GamePlaySceneFifteen::cheer() {
-    playEffect(kCheerSound, false);
-    restartSuccessSparkle();
 }

@@ -1,232 +1,122 @@
 #include "game/scenes/play/GamePlaySceneFour.h"
 
-#include "engine/actions/CallFunc.h"
-#include "engine/actions/DelayTime.h"
-#include "engine/actions/FadeTo.h"
-#include "engine/actions/MoveTo.h"
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneFive.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <iterator>
-#include <string>
 #include <vector>
 
 using engine::AssetRequirement;
-using engine::CallFunc;
-using engine::DelayTime;
-using engine::Vec2;
+using namespace tap;
 
 namespace {
 constexpr const char* kEditorFile = "scene4.csb";
-constexpr const char* kSelectionSound = "sounds/selection.mp3";
+constexpr const char* kCow = "rect"; // a move counts as a rub while the item's box meets it
+constexpr const char* kDrops = "drops";
+constexpr const char* kFoamHint = "ani1";
+constexpr const char* kPipeHint = "ani2";
+constexpr const char* kShower = "ani3";
+constexpr const char* kTowelHint = "ani4";
 constexpr const char* kShowerSound = "sounds/scene4/shower.mp3";
-constexpr int kBubbleCount = 9;
-constexpr const char* kBubblePrefix = "WashingBubble";
-// A rub sound every this many qualifying moves of one hold.
-constexpr int kRubSoundEvery = 30;
-// The foam is done once the first bubble reads this opacity, the towel once the drops read
-// this or less.
-constexpr int kFoamDoneOpacity = 250;
-constexpr int kTowelDoneOpacity = 20;
-constexpr double kSlideHome = 0.5;
 constexpr double kShowerSeconds = 3.67;
 
-// What differs between the foam and the towel, indexed by GamePlaySceneFour::Rubbed.
-struct RubbedItem {
-    const char* node;
-    Vec2 home;     // where it slides back to when let go or done
-    int heldFrame; // the still frame of the timeline while it is held
-    const char* rubSound;
-    const char* hint; // the hint replayed after a release
-    const char* doneSounds[2];
-};
-constexpr RubbedItem kRubbed[] = {
-    {"foam_2",
-     {870.53f, 496.91f},
-     100,
-     "sounds/scene4/soap rub.mp3",
-     "ani1",
-     {"sounds/scene4/stylish.mp3", "sounds/completion.mp3"}},
-    {"napkin_4",
-     {858.59f, 187.59f},
-     380,
-     "sounds/scene4/towel.mp3",
-     "ani4",
-     {"sounds/scene4/so different.mp3", "sounds/cheer.mp3"}},
-};
-static_assert(std::size(kRubbed) == GamePlaySceneFour::RubbedCount);
-
-std::string bubble(int number) {
-    return kBubblePrefix + std::to_string(number);
-}
-
-std::vector<AssetRequirement> assets() {
-    std::vector<AssetRequirement> out = {
-        AssetRequirement::nodeExists(kEditorFile, "foam_2", engine::CsbNodeType::Sprite),
-        AssetRequirement::nodeExists(kEditorFile, "napkin_4", engine::CsbNodeType::Sprite),
-        AssetRequirement::nodeExists(kEditorFile, "rect"),
-        AssetRequirement::nodeExists(kEditorFile, "pipe"),
-        AssetRequirement::nodeExists(kEditorFile, "drops", engine::CsbNodeType::Sprite),
-        AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
-        AssetRequirement::nodeExists(kEditorFile, "ParticleNext", engine::CsbNodeType::Particle),
-        // The hints loop until a touch replaces them; the shower runs 3.67 s before "ani4".
-        AssetRequirement::animationExists(kEditorFile, "ani1"),
-        AssetRequirement::animationExists(kEditorFile, "ani2"),
-        AssetRequirement::animationExists(kEditorFile, "ani3", 220),
-        AssetRequirement::animationExists(kEditorFile, "ani4"),
-    };
-    for (int i = 1; i <= kBubbleCount; ++i) {
-        out.push_back(
-            AssetRequirement::nodeExists(kEditorFile, bubble(i), engine::CsbNodeType::Sprite));
-    }
-    return out;
-}
-const engine::AssetDeclaration kAssets("GamePlaySceneFour", assets());
-
 const GamePlaySetup kSetup{
-    kEditorFile, TouchFeedback::ClickAndTrail,   TouchClaim::Always, "ParticleNext",
-    5,           &GamePlaySceneFive::createScene};
+    .editorFile = kEditorFile,
+    .feedback = TouchFeedback::ClickAndTrail,
+    .claims = TouchClaim::Always,
+    .nextParticle = "ParticleNext",
+    .loadingArgument = 5,
+    .nextScene = &GamePlaySceneFive::createScene,
+};
 const GamePlayLink<GamePlaySceneFour> kLink(kSetup);
+
+// The first bubble's opacity is the foam's progress; the foam raises all nine, each from its
+// own opacity, and is done once the first reads 250. The towel lowers the drops, from the 255
+// the shower leaves, and is done once they read 20.
+constexpr const char* kBubbles[] = {"WashingBubble1", "WashingBubble2", "WashingBubble3",
+                                    "WashingBubble4", "WashingBubble5", "WashingBubble6",
+                                    "WashingBubble7", "WashingBubble8", "WashingBubble9"};
+constexpr const char* kDropsGauge[] = {kDrops};
+const RubGauge kFoamGauge{.nodes = kBubbles,
+                          .step = 1,
+                          .doneAt = 250,
+                          .strokesPerSound = 30,
+                          .strokeSound = "sounds/scene4/soap rub.mp3"};
+const RubGauge kTowelGauge{.nodes = kDropsGauge,
+                           .step = -1,
+                           .doneAt = 20,
+                           .strokesPerSound = 30,
+                           .strokeSound = "sounds/scene4/towel.mp3"};
+
+const TapAction kIntro[] = {playLooping(kFoamHint), armItem(1)};
+
+const TapStep kShowerStep[] = {
+    {.node = "pipe",
+     .onHit = {sound(kSelectionSound), soundLooping(kShowerSound), pauseTimeline(), disarm(),
+               play(kShower), fadeTo(kBubbles[0], 0, kShowerSeconds),
+               fadeTo(kBubbles[1], 0, kShowerSeconds), fadeTo(kBubbles[2], 0, kShowerSeconds),
+               fadeTo(kBubbles[3], 0, kShowerSeconds), fadeTo(kBubbles[4], 0, kShowerSeconds),
+               fadeTo(kBubbles[5], 0, kShowerSeconds), fadeTo(kBubbles[6], 0, kShowerSeconds),
+               fadeTo(kBubbles[7], 0, kShowerSeconds), fadeTo(kBubbles[8], 0, kShowerSeconds),
+               fadeTo(kDrops, 255, kShowerSeconds)},
+     .followUp = {delay(kShowerSeconds), stopSounds(), sound("sounds/scene4/sparkling.mp3"),
+                  armItem(2), playLooping(kTowelHint)}},
+};
+
+// Held, the timeline shows the item's still frame.
+const TapAction kFoamPickUp[] = {sound(kSelectionSound), holdFrame(100)};
+const TapAction kFoamDone[] = {
+    stopSounds(), resetCount(), sound("sounds/scene4/stylish.mp3"), sound(kCompletionSound),
+    sparkle(),    slideBack()};
+const TapAction kAfterFoam[] = {delay(0.5), arm(1), playLooping(kPipeHint)};
+const TapAction kFoamLetGo[] = {stopSounds(), resetCount(), slideBack(), delay(0.5),
+                                playLooping(kFoamHint)};
+
+const TapAction kTowelPickUp[] = {sound(kSelectionSound), holdFrame(380)};
+const TapAction kTowelDone[] = {stopSounds(), resetCount(), sound("sounds/scene4/so different.mp3"),
+                                cheer(), slideBack()};
+const TapAction kAfterTowel[] = {delay(0.5), completion()};
+const TapAction kTowelLetGo[] = {stopSounds(), resetCount(), slideBack(), delay(0.5),
+                                 playLooping(kTowelHint)};
+
+// Rubbed to the end, an item is done and slides home like a let-go; the shower comes between.
+const DragItem kRubbed[] = {
+    {.node = "foam_2",
+     .target = kCow,
+     .test = DropTest::Rubs,
+     .rest = {870.53f, 496.91f},
+     .onPickUp = kFoamPickUp,
+     .onDrop = kFoamDone,
+     .followUp = kAfterFoam,
+     .onLetGo = kFoamLetGo,
+     .rub = &kFoamGauge},
+    {.node = "napkin_4",
+     .target = kCow,
+     .test = DropTest::Rubs,
+     .rest = {858.59f, 187.59f},
+     .onPickUp = kTowelPickUp,
+     .onDrop = kTowelDone,
+     .followUp = kAfterTowel,
+     .onLetGo = kTowelLetGo,
+     .rub = &kTowelGauge},
+};
+
+const DragTable kTable{.intro = kIntro, .taps = kShowerStep, .items = kRubbed, .allDropped = {}};
+
+const engine::AssetDeclaration kAssets(
+    "GamePlaySceneFour",
+    DragItemScene::assetsOf(
+        kSetup, kTable,
+        {// The hints loop until a touch replaces them; the shower runs 3.67 s before the towel.
+         AssetRequirement::animationExists(kEditorFile, kShower, 220)}));
 } // namespace
 
-GamePlaySceneFour::GamePlaySceneFour() : GamePlayScene(kSetup) {}
+GamePlaySceneFour::GamePlaySceneFour() : DragItemScene(kSetup, kTable) {}
 
 GamePlaySceneFour* GamePlaySceneFour::create() {
-    return createGamePlayLayer<GamePlaySceneFour>();
+    return engine::create<GamePlaySceneFour>();
 }
 
 engine::Scene* GamePlaySceneFour::createScene() {
     return createGamePlayScene<GamePlaySceneFour>();
-}
-
-void GamePlaySceneFour::playIntro() {
-    play("ani1", true);
-    m_rubbed[Foam].armed = true;
-}
-
-bool GamePlaySceneFour::touchSteps(Vec2 location) {
-    pickUp(Foam, location);
-    startShower(location);
-    pickUp(Towel, location);
-    return false; // every touch is claimed: the setup says so
-}
-
-void GamePlaySceneFour::pickUp(Rubbed item, Vec2 location) {
-    const RubbedItem& what = kRubbed[item];
-    if (!m_rubbed[item].armed || !node(what.node)->getBoundingBox().containsPoint(location)) {
-        return;
-    }
-    playEffect(kSelectionSound, false);
-    timeline().gotoFrameAndPause(what.heldFrame);
-    m_rubbed[item].held = true;
-}
-
-void GamePlaySceneFour::startShower(Vec2 location) {
-    if (!m_showerArmed || !node("pipe")->getBoundingBox().containsPoint(location)) {
-        return;
-    }
-    playEffect(kSelectionSound, false);
-    playEffect(kShowerSound, true);
-    timeline().pause();
-    m_showerArmed = false;
-    play("ani3");
-    for (int i = 1; i <= kBubbleCount; ++i) {
-        node(bubble(i))->runAction(engine::FadeTo::create(kShowerSeconds, 0));
-    }
-    node("drops")->runAction(engine::FadeTo::create(kShowerSeconds, 255));
-    runSteps({DelayTime::create(kShowerSeconds), CallFunc::create([this] {
-                  stopAllEffect();
-                  playEffect("sounds/scene4/sparkling.mp3", false);
-                  m_rubbed[Towel].armed = true;
-                  play("ani4", true);
-              })});
-}
-
-void GamePlaySceneFour::touchMovedSteps(Vec2 location) {
-    rub(Foam, location);
-    rub(Towel, location);
-}
-
-void GamePlaySceneFour::rub(Rubbed item, Vec2 location) {
-    if (!m_rubbed[item].held) {
-        return;
-    }
-    const RubbedItem& what = kRubbed[item];
-    engine::Node* rubbed = node(what.node);
-    rubbed->setPosition(location);
-    if (!rubbed->getBoundingBox().intersectsRect(node("rect")->getBoundingBox())) {
-        return;
-    }
-    ++m_counter;
-    if (m_counter % kRubSoundEvery == 0) {
-        playEffect(what.rubSound, false);
-    }
-    const bool done = item == Foam ? foamProgress() : towelProgress();
-    if (!done) {
-        return;
-    }
-    stopAllEffect();
-    m_counter = 0;
-    for (const char* sound : what.doneSounds) {
-        playEffect(sound, false);
-    }
-    restartSuccessSparkle();
-    m_rubbed[item].armed = false;
-    m_rubbed[item].held = false;
-    rubbed->runAction(engine::MoveTo::create(kSlideHome, what.home));
-    runSteps({DelayTime::create(kSlideHome), CallFunc::create([this, item] {
-                  if (item == Foam) {
-                      armShower();
-                  } else {
-                      completionStep();
-                  }
-              })});
-}
-
-bool GamePlaySceneFour::foamProgress() {
-    if (node(bubble(1))->getOpacity() >= kFoamDoneOpacity) {
-        return true;
-    }
-    // Each bubble from its own opacity; one already opaque stays so instead of wrapping round.
-    for (int i = 1; i <= kBubbleCount; ++i) {
-        engine::Node* each = node(bubble(i));
-        each->setOpacity(static_cast<uint8_t>(std::min(255, each->getOpacity() + 1)));
-    }
-    return false;
-}
-
-bool GamePlaySceneFour::towelProgress() {
-    engine::Node* drops = node("drops");
-    const int opacity = drops->getOpacity();
-    if (opacity <= kTowelDoneOpacity) {
-        return true;
-    }
-    drops->setOpacity(static_cast<uint8_t>(opacity - 1));
-    return false;
-}
-
-void GamePlaySceneFour::armShower() {
-    m_showerArmed = true;
-    play("ani2", true);
-}
-
-void GamePlaySceneFour::touchEndedSteps(Vec2) {
-    letGo(Foam);
-    letGo(Towel);
-}
-
-void GamePlaySceneFour::letGo(Rubbed item) {
-    if (!m_rubbed[item].held) {
-        return;
-    }
-    const RubbedItem& what = kRubbed[item];
-    stopAllEffect();
-    m_counter = 0;
-    m_rubbed[item].held = false;
-    node(what.node)->runAction(engine::MoveTo::create(kSlideHome, what.home));
-    runSteps({DelayTime::create(kSlideHome),
-              CallFunc::create([this, hint = what.hint] { play(hint, true); })});
 }

@@ -58,7 +58,7 @@ const engine::AssetDeclaration
 GamePlaySceneNine::GamePlaySceneNine() : TapStepScene(kSetup, kIntro, kSteps) {}
 
 GamePlaySceneNine* GamePlaySceneNine::create() {
-    return createGamePlayLayer<GamePlaySceneNine>();
+    return engine::create<GamePlaySceneNine>();
 }
 
 engine::Scene* GamePlaySceneNine::createScene() {

@@ -10,6 +10,6 @@ public:
     static engine::Scene* createScene();
 
 private:
-    friend GamePlaySceneNine* createGamePlayLayer<GamePlaySceneNine>();
+    friend class engine::CreateAccess;
     GamePlaySceneNine();
 };

@@ -1,244 +1,137 @@
 #include "game/scenes/play/GamePlaySceneSix.h"
 
-#include "engine/actions/CallFunc.h"
-#include "engine/actions/DelayTime.h"
-#include "engine/actions/MoveTo.h"
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneEight.h"
 
-#include <iterator>
-#include <string>
 #include <vector>
 
 using engine::AssetRequirement;
-using engine::CallFunc;
-using engine::DelayTime;
-using engine::Vec2;
+using namespace tap;
 
 namespace {
 constexpr const char* kEditorFile = "scene6.csb";
+constexpr const char* kHandle = "handle";
+constexpr const char* kTruck = "truck"; // holds a hidden twin of every jar, shown once loaded
+constexpr const char* kWaitingHand = "handP1"; // points at the jars; shakes once the door opens
+constexpr const char* kHoldingHand = "handP2"; // shown while a jar is held
+constexpr const char* kIntro = "ani1";
+constexpr const char* kOpenTruck = "openTruck";
+constexpr const char* kCloseTruck = "closeTruck";
+constexpr const char* kTruckGoing = "truckGoing";
+constexpr const char* kSmallTruckGoing = "smallTruckW";
 constexpr const char* kDoorSound = "sounds/plenwick/Large_Metal_Rusty_Door.wav";
 constexpr const char* kTruckSound = "sounds/plenwick/truck.mp3";
-constexpr const char* kCompletionSound = "sounds/completion.mp3";
-constexpr double kSlide = 0.5;
+constexpr const char* kFantastic = "sounds/plenwick/fantastic.mp3";
 
-struct JarItem {
-    const char* node; // also the name of its loaded twin inside "truck"
-    const char* area;
-    const char* dropSound;
-    Vec2 rest;    // where a released jar slides back to
-    bool fillsUp; // loading it sets the full flag
+const GamePlaySetup kSetup{
+    .editorFile = kEditorFile,
+    .feedback = TouchFeedback::None,
+    .claims = TouchClaim::PickUpOnly,
+    .nextParticle = "ParticleNext",
+    .loadingArgument = 5,
+    .nextScene = &GamePlaySceneEight::createScene,
 };
-// Indexed by GamePlaySceneSix::Jar.
-constexpr JarItem kJars[] = {
-    {"jar1", "rect1", "sounds/plenwick/nicework.mp3", {914.65f, 123.43f}, false},
-    {"jar2", "rect2", "sounds/plenwick/fabuslous.mp3", {712.65f, 114.46f}, false},
-    {"jar3", "rect3", "sounds/plenwick/fantastic.mp3", {812.82f, 114.51f}, true},
-    {"jar4", "rect4", "sounds/plenwick/fantastic.mp3", {607.21f, 110.87f}, true},
-};
-static_assert(std::size(kJars) == GamePlaySceneSix::JarCount);
-
-std::vector<AssetRequirement> assets() {
-    std::vector<AssetRequirement> out = {
-        AssetRequirement::nodeExists(kEditorFile, "handle"),
-        AssetRequirement::nodeExists(kEditorFile, "truck"),
-        AssetRequirement::nodeExists(kEditorFile, "miniTruckRect"),
-        AssetRequirement::nodeHidden(kEditorFile, "handP1"),
-        AssetRequirement::nodeHidden(kEditorFile, "handP2"),
-        AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
-        AssetRequirement::nodeExists(kEditorFile, "ParticleNext", engine::CsbNodeType::Particle),
-        // Each one-shot animation ends before the next step that follows it by the clock: the
-        // handle is armed 6 s after "ani1", the jars 2 s after "openTruck", "truckGoing"
-        // follows "closeTruck" after 2.33 s and the small truck's hint comes 8 s after that;
-        // the cheer comes 8 s after "smallTruckW". The hints loop or wait for a touch.
-        AssetRequirement::animationExists(kEditorFile, "ani1", 360),
-        AssetRequirement::animationExists(kEditorFile, "ani2"),
-        AssetRequirement::animationExists(kEditorFile, "openTruck", 120),
-        AssetRequirement::animationExists(kEditorFile, "closeHandAni"),
-        AssetRequirement::animationExists(kEditorFile, "closeTruck", 139),
-        AssetRequirement::animationExists(kEditorFile, "truckGoing", 480),
-        AssetRequirement::animationExists(kEditorFile, "smallHandIndi"),
-        AssetRequirement::animationExists(kEditorFile, "smallTruckW", 480),
-    };
-    for (const JarItem& jar : kJars) {
-        out.push_back(AssetRequirement::nodeExists(kEditorFile, jar.node));
-        out.push_back(AssetRequirement::nodeExists(kEditorFile, jar.area));
-        out.push_back(AssetRequirement::nodeHidden(kEditorFile, std::string("truck/") + jar.node));
-    }
-    return out;
-}
-const engine::AssetDeclaration kAssets("GamePlaySceneSix", assets());
-
-const GamePlaySetup kSetup{kEditorFile,
-                           TouchFeedback::None,
-                           TouchClaim::PickUpOnly,
-                           "ParticleNext",
-                           5,
-                           &GamePlaySceneEight::createScene};
 const GamePlayLink<GamePlaySceneSix> kLink(kSetup);
+
+const TapAction kIntroSteps[] = {play(kIntro), delay(6), arm(1), playLooping("ani2")};
+
+// Only one of them is armed at a time: the door opens before the jars, closes after them.
+const TapStep kTaps[] = {
+    {.node = kHandle,
+     .onHit = {disarm(), play(kOpenTruck), sound(kDoorSound)},
+     .followUp = {delay(2), armItem(1), armItem(2), armItem(3), armItem(4), show(kWaitingHand),
+                  shake(kWaitingHand, 7, 0, 0.3)}},
+    {.node = kHandle,
+     .onHit = {disarm(), play(kCloseTruck), sound(kDoorSound), sound(kTruckSound)},
+     .followUp = {delay(2.33), play(kTruckGoing), delay(8), stopSounds(), arm(3),
+                  playLooping("smallHandIndi"), sound(kCompletionSound), sparkle()}},
+    {.node = "miniTruckRect",
+     .onHit = {disarm(), play(kSmallTruckGoing), sound(kTruckSound)},
+     .followUp = {delay(8), stopSounds(), cheer(), delay(0.5), completion()}},
+};
+
+const TapAction kPickUp[] = {show(kHoldingHand), hide(kWaitingHand)};
+const TapAction kJar1Loaded[] = {sound("sounds/plenwick/nicework.mp3"), showTwinIn(kTruck),
+                                 hideItem(), hide(kHoldingHand)};
+const TapAction kJar2Loaded[] = {sound("sounds/plenwick/fabuslous.mp3"), showTwinIn(kTruck),
+                                 hideItem(), hide(kHoldingHand)};
+const TapAction kJar3Or4Loaded[] = {sound(kFantastic), showTwinIn(kTruck), hideItem(),
+                                    hide(kHoldingHand)};
+const TapAction kAfterLoading[] = {delay(0.5), show(kWaitingHand), sound(kCompletionSound),
+                                   sparkle()};
+const TapAction kLetGo[] = {stopSounds(), slideBack(), delay(0.5), show(kWaitingHand),
+                            hide(kHoldingHand)};
+
+// The jars in the order every touch tests them; each is loaded when it meets its own area.
+const DragItem kJars[] = {
+    {.node = "jar1",
+     .target = "rect1",
+     .test = DropTest::Overlaps,
+     .rest = {914.65f, 123.43f},
+     .onPickUp = kPickUp,
+     .onDrop = kJar1Loaded,
+     .followUp = kAfterLoading,
+     .onLetGo = kLetGo},
+    {.node = "jar2",
+     .target = "rect2",
+     .test = DropTest::Overlaps,
+     .rest = {712.65f, 114.46f},
+     .onPickUp = kPickUp,
+     .onDrop = kJar2Loaded,
+     .followUp = kAfterLoading,
+     .onLetGo = kLetGo},
+    {.node = "jar3",
+     .target = "rect3",
+     .test = DropTest::Overlaps,
+     .rest = {812.82f, 114.51f},
+     .onPickUp = kPickUp,
+     .onDrop = kJar3Or4Loaded,
+     .followUp = kAfterLoading,
+     .onLetGo = kLetGo},
+    {.node = "jar4",
+     .target = "rect4",
+     .test = DropTest::Overlaps,
+     .rest = {607.21f, 110.87f},
+     .onPickUp = kPickUp,
+     .onDrop = kJar3Or4Loaded,
+     .followUp = kAfterLoading,
+     .onLetGo = kLetGo},
+};
+
+// The last jar's own follow-up shows the waiting hand at 0.5 s; the full truck hides it again.
+const TapAction kTruckFull[] = {
+    hide(kHoldingHand), hide(kWaitingHand),   delay(0.66), hide(kHoldingHand),
+    hide(kWaitingHand), play("closeHandAni"), arm(2)};
+
+const DragTable kTable{
+    .intro = kIntroSteps, .taps = kTaps, .items = kJars, .allDropped = kTruckFull};
+
+const engine::AssetDeclaration kAssets(
+    "GamePlaySceneSix",
+    DragItemScene::assetsOf(
+        kSetup, kTable,
+        {
+            AssetRequirement::nodeHidden(kEditorFile, kWaitingHand),
+            AssetRequirement::nodeHidden(kEditorFile, kHoldingHand),
+            // Each one-shot animation ends before the next step that follows it by the clock: the
+            // handle is armed 6 s after the intro, the jars 2 s after the door opens, the truck
+            // goes 2.33 s after the door closes and the small truck's hint comes 8 s after that;
+            // the cheer comes 8 s after the small truck goes. The hints loop or wait for a touch.
+            AssetRequirement::animationExists(kEditorFile, kIntro, 360),
+            AssetRequirement::animationExists(kEditorFile, kOpenTruck, 120),
+            AssetRequirement::animationExists(kEditorFile, kCloseTruck, 139),
+            AssetRequirement::animationExists(kEditorFile, kTruckGoing, 480),
+            AssetRequirement::animationExists(kEditorFile, kSmallTruckGoing, 480),
+        }));
 } // namespace
 
-GamePlaySceneSix::GamePlaySceneSix() : GamePlayScene(kSetup) {}
+GamePlaySceneSix::GamePlaySceneSix() : DragItemScene(kSetup, kTable) {}
 
 GamePlaySceneSix* GamePlaySceneSix::create() {
-    return createGamePlayLayer<GamePlaySceneSix>();
+    return engine::create<GamePlaySceneSix>();
 }
 
 engine::Scene* GamePlaySceneSix::createScene() {
     return createGamePlayScene<GamePlaySceneSix>();
-}
-
-void GamePlaySceneSix::playIntro() {
-    play("ani1");
-    runSteps({DelayTime::create(6), CallFunc::create([this] {
-                  m_openArmed = true;
-                  play("ani2", true);
-              })});
-}
-
-bool GamePlaySceneSix::hits(const char* name, Vec2 location) const {
-    return node(name)->getBoundingBox().containsPoint(location);
-}
-
-// The steps in their order; only a picked-up jar claims the touch and ends the test.
-bool GamePlaySceneSix::touchSteps(Vec2 location) {
-    if (m_openArmed && hits("handle", location)) {
-        openDoor();
-    }
-    if (pickUpJar(location)) {
-        return true;
-    }
-    if (m_closeArmed && hits("handle", location)) {
-        closeDoor();
-    }
-    if (m_smallTruckArmed && hits("miniTruckRect", location)) {
-        sendSmallTruck();
-    }
-    return false;
-}
-
-void GamePlaySceneSix::openDoor() {
-    m_openArmed = false;
-    play("openTruck");
-    playEffect(kDoorSound, false);
-    runSteps({DelayTime::create(2), CallFunc::create([this] {
-                  for (JarState& jar : m_jars) {
-                      jar.armed = true;
-                  }
-                  engine::Node* hand = node("handP1");
-                  hand->setVisible(true);
-                  shakeNode(hand, 7, 0, 0.3);
-              })});
-}
-
-bool GamePlaySceneSix::pickUpJar(Vec2 location) {
-    for (int i = 0; i < JarCount; ++i) {
-        if (m_jars[i].armed && hits(kJars[i].node, location)) {
-            m_jars[i].held = true;
-            node("handP2")->setVisible(true);
-            node("handP1")->setVisible(false);
-            return true;
-        }
-    }
-    return false;
-}
-
-void GamePlaySceneSix::closeDoor() {
-    m_closeArmed = false;
-    play("closeTruck");
-    playEffect(kDoorSound, false);
-    playEffect(kTruckSound, false);
-    runSteps({DelayTime::create(2.33), CallFunc::create([this] { play("truckGoing"); }),
-              DelayTime::create(8), CallFunc::create([this] {
-                  stopAllEffect();
-                  m_smallTruckArmed = true;
-                  play("smallHandIndi", true);
-                  playEffect(kCompletionSound, false);
-                  restartSuccessSparkle();
-              })});
-}
-
-void GamePlaySceneSix::sendSmallTruck() {
-    m_smallTruckArmed = false;
-    play("smallTruckW");
-    playEffect(kTruckSound, false);
-    runSteps({DelayTime::create(8), CallFunc::create([this] {
-                  stopAllEffect();
-                  playEffect("sounds/cheer.mp3", false);
-                  restartSuccessSparkle();
-              }),
-              DelayTime::create(0.5), CallFunc::create([this] { completionStep(); })});
-}
-
-void GamePlaySceneSix::touchMovedSteps(Vec2 location) {
-    for (int i = 0; i < JarCount; ++i) {
-        if (!m_jars[i].held) {
-            continue;
-        }
-        engine::Node* jar = node(kJars[i].node);
-        jar->setPosition(location);
-        if (jar->getBoundingBox().intersectsRect(node(kJars[i].area)->getBoundingBox())) {
-            load(static_cast<Jar>(i));
-        }
-    }
-    if (m_full && !anyJarArmed()) {
-        truckFull();
-    }
-}
-
-void GamePlaySceneSix::load(Jar jar) {
-    const JarItem& what = kJars[jar];
-    if (what.fillsUp) {
-        m_full = true;
-    }
-    playEffect(what.dropSound, false);
-    m_jars[jar].armed = false;
-    m_jars[jar].held = false;
-    node("truck", what.node)->setVisible(true);
-    node(what.node)->setVisible(false);
-    node("handP2")->setVisible(false);
-    runSteps({DelayTime::create(kSlide), CallFunc::create([this] {
-                  node("handP1")->setVisible(true);
-                  playEffect(kCompletionSound, false);
-                  restartSuccessSparkle();
-              })});
-}
-
-bool GamePlaySceneSix::anyJarArmed() const {
-    for (const JarState& jar : m_jars) {
-        if (jar.armed) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void GamePlaySceneSix::truckFull() {
-    m_full = false;
-    const auto hideHands = [this] {
-        node("handP2")->setVisible(false);
-        node("handP1")->setVisible(false);
-    };
-    hideHands();
-    runSteps({DelayTime::create(0.66), CallFunc::create([this, hideHands] {
-                  hideHands();
-                  play("closeHandAni");
-                  m_closeArmed = true;
-              })});
-}
-
-void GamePlaySceneSix::touchEndedSteps(Vec2) {
-    for (int i = 0; i < JarCount; ++i) {
-        if (!m_jars[i].held) {
-            continue;
-        }
-        stopAllEffect();
-        m_jars[i].held = false; // it stays armed
-        node(kJars[i].node)->runAction(engine::MoveTo::create(kSlide, kJars[i].rest));
-        runSteps({DelayTime::create(kSlide), CallFunc::create([this] {
-                      node("handP1")->setVisible(true);
-                      node("handP2")->setVisible(false);
-                  })});
-    }
 }

@@ -5,7 +5,9 @@
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/front/MainMenu.h"
 #include "game/scenes/play/GamePlayChain.h"
+#include "game/scenes/play/SharedSounds.h"
 
+#include <string>
 #include <vector>
 
 using engine::AssetRequirement;
@@ -16,17 +18,19 @@ using engine::Vec2;
 namespace {
 constexpr const char* kEditorFile = "scene16.csb";
 constexpr const char* kDialogue = "dialogue";
-constexpr const char* kHome = "home";
+constexpr const char* kHome = "home"; // the dialogue's buttons
 constexpr const char* kRefresh = "refresh";
 constexpr const char* kTruck = "truck";
 constexpr const char* kTruckHint = "handIndi";
 constexpr const char* kTruckLeaves = "goingToMarket";
 constexpr const char* kDialogueComes = "completionPopUp";
-constexpr const char* kSelectionSound = "sounds/selection.mp3";
 constexpr const char* kTruckSound = "sounds/plenwick/truck.mp3";
 constexpr const char* kWinMusic = "sounds/plenwick/win_contest_music.mp3";
-constexpr const char* kCheerSound = "sounds/cheer.mp3";
 constexpr const char* kVoice = "sounds/plenwick/have_so_much_funn.mp3";
+
+std::string inDialogue(const char* button) {
+    return std::string(kDialogue) + "/" + button;
+}
 
 // The dialogue's buttons answer every touch, shown or not: until "completionPopUp" brings the
 // dialogue in, they must lie off screen in every pose the scene holds before it (the file's
@@ -35,15 +39,15 @@ std::vector<AssetRequirement> assets() {
     std::vector<AssetRequirement> out = {
         AssetRequirement::nodeExists(kEditorFile, kTruck),
         AssetRequirement::nodeExists(kEditorFile, kDialogue),
-        AssetRequirement::nodeExists(kEditorFile, "dialogue/home"),
-        AssetRequirement::nodeExists(kEditorFile, "dialogue/refresh"),
+        AssetRequirement::nodeExists(kEditorFile, inDialogue(kHome)),
+        AssetRequirement::nodeExists(kEditorFile, inDialogue(kRefresh)),
         AssetRequirement::animationExists(kEditorFile, kTruckHint),
         // The dialogue comes 10 s after the truck leaves, the cheer 2 s after the dialogue.
         AssetRequirement::animationExists(kEditorFile, kTruckLeaves, 600),
         AssetRequirement::animationExists(kEditorFile, kDialogueComes, 120)};
     for (const double frame : {0.0, 10.0, 70.0, 80.0, 380.0}) {
-        for (const char* button : {"dialogue/home", "dialogue/refresh"}) {
-            out.push_back(AssetRequirement::nodeOutOfReach(kEditorFile, button, frame));
+        for (const char* button : {kHome, kRefresh}) {
+            out.push_back(AssetRequirement::nodeOutOfReach(kEditorFile, inDialogue(button), frame));
         }
     }
     return out;
@@ -65,7 +69,7 @@ const GamePlayLink<GamePlaySceneSixteen> kLink(kSetup);
 GamePlaySceneSixteen::GamePlaySceneSixteen() : GamePlayScene(kSetup) {}
 
 GamePlaySceneSixteen* GamePlaySceneSixteen::create() {
-    return createGamePlayLayer<GamePlaySceneSixteen>();
+    return engine::create<GamePlaySceneSixteen>();
 }
 
 engine::Scene* GamePlaySceneSixteen::createScene() {
@@ -96,7 +100,7 @@ bool GamePlaySceneSixteen::touchSteps(Vec2 location) {
     }
     if (m_truckArmed && node(kTruck)->getBoundingBox().containsPoint(location)) {
         m_truckArmed = false;
-        playEffect(kSelectionSound, false);
+        playEffect(shared_sounds::kSelection, false);
         timeline().pause();
         play(kTruckLeaves);
         playEffect(kTruckSound, false);
@@ -111,11 +115,6 @@ void GamePlaySceneSixteen::showEndDialogue() {
     stopAllEffect();
     playEffect(kWinMusic, false);
     play(kDialogueComes);
-}
-
-void GamePlaySceneSixteen::cheer() {
-    playEffect(kCheerSound, false);
-    restartSuccessSparkle();
 }
 
 void GamePlaySceneSixteen::shakeButtons() {

@@ -74,7 +74,7 @@ const engine::AssetDeclaration
 GamePlaySceneTen::GamePlaySceneTen() : TapStepScene(kSetup, kIntro, kSteps) {}
 
 GamePlaySceneTen* GamePlaySceneTen::create() {
-    return createGamePlayLayer<GamePlaySceneTen>();
+    return engine::create<GamePlaySceneTen>();
 }
 
 engine::Scene* GamePlaySceneTen::createScene() {

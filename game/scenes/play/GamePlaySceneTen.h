@@ -10,6 +10,6 @@ public:
     static engine::Scene* createScene();
 
 private:
-    friend GamePlaySceneTen* createGamePlayLayer<GamePlaySceneTen>();
+    friend class engine::CreateAccess;
     GamePlaySceneTen();
 };

@@ -85,7 +85,7 @@ const engine::AssetDeclaration kAssets(
 GamePlaySceneThirteen::GamePlaySceneThirteen() : TapStepScene(kSetup, kIntro, kSteps) {}
 
 GamePlaySceneThirteen* GamePlaySceneThirteen::create() {
-    return createGamePlayLayer<GamePlaySceneThirteen>();
+    return engine::create<GamePlaySceneThirteen>();
 }
 
 engine::Scene* GamePlaySceneThirteen::createScene() {

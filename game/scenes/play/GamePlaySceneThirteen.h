@@ -11,6 +11,6 @@ public:
     static engine::Scene* createScene();
 
 private:
-    friend GamePlaySceneThirteen* createGamePlayLayer<GamePlaySceneThirteen>();
+    friend class engine::CreateAccess;
     GamePlaySceneThirteen();
 };

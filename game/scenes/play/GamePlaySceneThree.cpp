@@ -1,14 +1,14 @@
 #include "game/scenes/play/GamePlaySceneThree.h"
 
-#include "engine/actions/CallFunc.h"
-#include "engine/actions/DelayTime.h"
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneFour.h"
 
+#include <utility>
+#include <vector>
+
 using engine::AssetRequirement;
-using engine::CallFunc;
-using engine::DelayTime;
+using namespace tap;
 
 namespace {
 constexpr const char* kEditorFile = "scene3.csb";
@@ -18,33 +18,53 @@ constexpr int kCowFrameCount = 3;
 constexpr float kCowFrameDelay = 0.3f;
 // The largest count: the cows walk for as long as the scene can run.
 constexpr unsigned kForever = 4294967295u;
-
-const engine::AssetDeclaration kAssets(
-    "GamePlaySceneThree",
-    {AssetRequirement::nodeExists(kEditorFile, "cow1", engine::CsbNodeType::Sprite),
-     AssetRequirement::nodeExists(kEditorFile, "cow2", engine::CsbNodeType::Sprite),
-     AssetRequirement::nodeExists(kEditorFile, "cow3", engine::CsbNodeType::Sprite),
-     AssetRequirement::nodeExists(kEditorFile, "rect"),
-     AssetRequirement::nodeHidden(kEditorFile, "nextIndi"),
-     AssetRequirement::nodeExists(kEditorFile, "ParticleNext", engine::CsbNodeType::Particle),
-     // "ani2" follows "ani1" after 4 s, the hint 2 s later.
-     AssetRequirement::animationExists(kEditorFile, "ani1", 240),
-     AssetRequirement::animationExists(kEditorFile, "ani2", 120),
-     AssetRequirement::animationExists(kEditorFile, "handIndi"),
-     AssetRequirement::animationExists(kEditorFile, "cowOut", 660),
-     AssetRequirement::fileExists("cowAni/0.png"), AssetRequirement::fileExists("cowAni/1.png"),
-     AssetRequirement::fileExists("cowAni/2.png")});
+constexpr const char* kIntro = "ani1";
+constexpr const char* kSecondIntro = "ani2";
+constexpr const char* kCowsOut = "cowOut";
+constexpr const char* kMoo = "cow.mp3";
 
 const GamePlaySetup kSetup{
-    kEditorFile, TouchFeedback::ClickAndTrail,   TouchClaim::Always, "ParticleNext",
-    4,           &GamePlaySceneFour::createScene};
+    .editorFile = kEditorFile,
+    .feedback = TouchFeedback::ClickAndTrail,
+    .claims = TouchClaim::Always,
+    .nextParticle = "ParticleNext",
+    .loadingArgument = 4,
+    .nextScene = &GamePlaySceneFour::createScene,
+};
 const GamePlayLink<GamePlaySceneThree> kLink(kSetup);
+
+const TapAction kIntroSteps[] = {play(kIntro), delay(4), play(kSecondIntro),
+                                 delay(2),     arm(1),   playLooping("handIndi")};
+
+// The door opens once a visit; at the cheer only the last cow stops walking.
+const TapStep kSteps[] = {
+    {.node = "rect",
+     .onHit = {sound("pizza/door_open.mp3"), play(kCowsOut), disarm(), sound(kMoo)},
+     .followUp = {delay(4), sound(kMoo), delay(3), sound(kMoo), delay(2), stopActions(kCows[2]),
+                  cheer(), delay(2), completion()}},
+};
+
+std::vector<AssetRequirement> assets() {
+    std::vector<AssetRequirement> out = {
+        // The second intro follows the first after 4 s, the hint 2 s later.
+        AssetRequirement::animationExists(kEditorFile, kIntro, 240),
+        AssetRequirement::animationExists(kEditorFile, kSecondIntro, 120),
+        AssetRequirement::animationExists(kEditorFile, kCowsOut, 660)};
+    for (const char* cow : kCows) {
+        out.push_back(AssetRequirement::nodeExists(kEditorFile, cow, engine::CsbNodeType::Sprite));
+    }
+    for (int frame = 0; frame < kCowFrameCount; ++frame) {
+        out.push_back(AssetRequirement::fileExists(kCowFrames + std::to_string(frame) + ".png"));
+    }
+    return TapStepScene::assetsOf(kSetup, kIntroSteps, kSteps, std::move(out));
+}
+const engine::AssetDeclaration kAssets("GamePlaySceneThree", assets());
 } // namespace
 
-GamePlaySceneThree::GamePlaySceneThree() : GamePlayScene(kSetup) {}
+GamePlaySceneThree::GamePlaySceneThree() : TapStepScene(kSetup, kIntroSteps, kSteps) {}
 
 GamePlaySceneThree* GamePlaySceneThree::create() {
-    return createGamePlayLayer<GamePlaySceneThree>();
+    return engine::create<GamePlaySceneThree>();
 }
 
 engine::Scene* GamePlaySceneThree::createScene() {
@@ -55,34 +75,4 @@ void GamePlaySceneThree::addEntryContent() {
     for (const char* cow : kCows) {
         playAnimation(node(cow), kCowFrameCount, kCowFrames, kCowFrameDelay, kForever, false);
     }
-}
-
-void GamePlaySceneThree::playIntro() {
-    play("ani1");
-    runSteps({DelayTime::create(4), CallFunc::create([this] { play("ani2"); }),
-              DelayTime::create(2), CallFunc::create([this] {
-                  m_doorArmed = true;
-                  play("handIndi", true);
-              })});
-}
-
-bool GamePlaySceneThree::touchSteps(engine::Vec2 location) {
-    if (!m_doorArmed || !node("rect")->getBoundingBox().containsPoint(location)) {
-        return false;
-    }
-    playEffect("pizza/door_open.mp3", false);
-    play("cowOut");
-    m_doorArmed = false;
-    playEffect("cow.mp3", false);
-    runSteps({DelayTime::create(4), CallFunc::create([this] { playEffect("cow.mp3", false); }),
-              DelayTime::create(3), CallFunc::create([this] { playEffect("cow.mp3", false); }),
-              DelayTime::create(2), CallFunc::create([this] { cheer(); }), DelayTime::create(2),
-              CallFunc::create([this] { completionStep(); })});
-    return false;
-}
-
-void GamePlaySceneThree::cheer() {
-    node("cow3")->stopAllActions();
-    playEffect("sounds/cheer.mp3", false);
-    restartSuccessSparkle();
 }

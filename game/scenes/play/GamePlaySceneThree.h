@@ -1,23 +1,18 @@
 #pragma once
 
-#include "game/scenes/play/GamePlayScene.h"
+#include "game/scenes/play/TapStepScene.h"
 
 // The cow door: three frame-animated cows, a hint at the door, one touch opens it and lets the
 // cows out; three moos, a cheer, and the next indicator.
-class GamePlaySceneThree : public GamePlayScene {
+class GamePlaySceneThree : public TapStepScene {
 public:
     static GamePlaySceneThree* create();
     static engine::Scene* createScene();
 
 protected:
     void addEntryContent() override;
-    void playIntro() override;
-    bool touchSteps(engine::Vec2 location) override;
 
 private:
-    friend GamePlaySceneThree* createGamePlayLayer<GamePlaySceneThree>();
+    friend class engine::CreateAccess;
     GamePlaySceneThree();
-    void cheer();
-
-    bool m_doorArmed = false;
 };

@@ -68,7 +68,7 @@ const engine::AssetDeclaration kAssets(
 GamePlaySceneTwelve::GamePlaySceneTwelve() : TapStepScene(kSetup, kIntro, kSteps) {}
 
 GamePlaySceneTwelve* GamePlaySceneTwelve::create() {
-    return createGamePlayLayer<GamePlaySceneTwelve>();
+    return engine::create<GamePlaySceneTwelve>();
 }
 
 engine::Scene* GamePlaySceneTwelve::createScene() {

@@ -10,6 +10,6 @@ public:
     static engine::Scene* createScene();
 
 private:
-    friend GamePlaySceneTwelve* createGamePlayLayer<GamePlaySceneTwelve>();
+    friend class engine::CreateAccess;
     GamePlaySceneTwelve();
 };

@@ -6,6 +6,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <utility>
 
 TapStepScene::TapStepScene(const GamePlaySetup& setup, std::span<const TapAction> intro,
                            std::span<const TapStep> steps)
@@ -22,6 +23,8 @@ const char* nodeOf(const TapAction& action) {
     case Kind::Hide:
     case Kind::FadeTo:
     case Kind::Shake:
+    case Kind::StopNode:
+    case Kind::ShowTwin:
         return action.name;
     default:
         return nullptr;
@@ -35,9 +38,10 @@ const char* animationOf(const TapAction& action) {
     return plays ? action.name : nullptr;
 }
 
-// Every action of the tables, intro first.
+// Every action of the tables, intro first, the steps' next, then the other lists.
 template <class Visit>
-void forEachAction(std::span<const TapAction> intro, std::span<const TapStep> steps, Visit visit) {
+void forEachAction(std::span<const TapAction> intro, std::span<const TapStep> steps,
+                   std::span<const std::span<const TapAction>> moreLists, Visit visit) {
     for (const TapAction& action : intro) {
         visit(action);
     }
@@ -46,6 +50,11 @@ void forEachAction(std::span<const TapAction> intro, std::span<const TapStep> st
             for (const TapAction& action : *list) {
                 visit(action);
             }
+        }
+    }
+    for (const std::span<const TapAction> list : moreLists) {
+        for (const TapAction& action : list) {
+            visit(action);
         }
     }
 }
@@ -63,6 +72,12 @@ std::vector<AssetRequirement> TapStepScene::assetsOf(const GamePlaySetup& setup,
                                                      std::span<const TapAction> intro,
                                                      std::span<const TapStep> steps,
                                                      std::vector<AssetRequirement> extras) {
+    return assetsOf(setup, intro, steps, {}, std::move(extras));
+}
+
+std::vector<AssetRequirement> TapStepScene::assetsOf(
+    const GamePlaySetup& setup, std::span<const TapAction> intro, std::span<const TapStep> steps,
+    std::span<const std::span<const TapAction>> moreLists, std::vector<AssetRequirement> extras) {
     std::vector<AssetRequirement> out = GamePlayScene::skeletonAssetsOf(setup);
     out.insert(out.end(), extras.begin(), extras.end());
     const auto require = [&](const char* name, bool animation) {
@@ -77,7 +92,7 @@ std::vector<AssetRequirement> TapStepScene::assetsOf(const GamePlaySetup& setup,
     for (const TapStep& step : steps) {
         require(step.node, false);
     }
-    forEachAction(intro, steps, [&](const TapAction& action) {
+    forEachAction(intro, steps, moreLists, [&](const TapAction& action) {
         if (const char* node = nodeOf(action)) {
             require(node, false);
         }
@@ -103,10 +118,11 @@ bool TapStepScene::touchSteps(engine::Vec2 location) {
     return false;
 }
 
-void TapStepScene::run(std::span<const TapAction> actions, size_t step) {
+void TapStepScene::run(std::span<const TapAction> actions, size_t owner,
+                       std::function<bool()> stillDue) {
     auto next = actions.begin();
     for (; next != actions.end() && next->kind != TapAction::Kind::Delay; ++next) {
-        perform(*next, step);
+        perform(*next, owner);
     }
     if (next == actions.end()) {
         return;
@@ -123,16 +139,19 @@ void TapStepScene::run(std::span<const TapAction> actions, size_t step) {
             ++next;
         }
         const std::span<const TapAction> calls(group, next);
-        sequence.push_back(engine::CallFunc::create([this, calls, step] {
+        sequence.push_back(engine::CallFunc::create([this, calls, owner, stillDue] {
+            if (stillDue && !stillDue()) {
+                return;
+            }
             for (const TapAction& action : calls) {
-                perform(action, step);
+                perform(action, owner);
             }
         }));
     }
     runSteps(sequence);
 }
 
-void TapStepScene::perform(const TapAction& action, size_t step) {
+void TapStepScene::perform(const TapAction& action, size_t owner) {
     using Kind = TapAction::Kind;
     switch (action.kind) {
     case Kind::Sound:
@@ -160,7 +179,8 @@ void TapStepScene::perform(const TapAction& action, size_t step) {
         break;
     }
     case Kind::Disarm:
-        m_armed[step] = false;
+        assert(owner < m_armed.size() && "disarm outside a step's lists");
+        m_armed[owner] = false;
         break;
     case Kind::Show:
         node(action.name)->setVisible(true);
@@ -184,5 +204,29 @@ void TapStepScene::perform(const TapAction& action, size_t step) {
     case Kind::Complete:
         completionStep();
         break;
+    case Kind::StopNode:
+        node(action.name)->stopAllActions();
+        break;
+    case Kind::Pause:
+        timeline().pause();
+        break;
+    case Kind::Sparkle:
+        restartSuccessSparkle();
+        break;
+    case Kind::ResetCount:
+        m_counter = 0;
+        break;
+    case Kind::ArmItem:
+    case Kind::SlideBack:
+    case Kind::MoveItem:
+    case Kind::PlaceItem:
+    case Kind::HideItem:
+    case Kind::ShowTwin:
+        performOnItem(action, owner);
+        break;
     }
+}
+
+void TapStepScene::performOnItem(const TapAction&, size_t) {
+    assert(false && "a step table uses a word about draggable items in a scene that has none");
 }

@@ -5,10 +5,11 @@
 #include "game/scenes/play/SharedSounds.h"
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <vector>
 
-// One thing a tap station does, in the words of its step table.
+// One thing a scene does, in the words of its step table or its table of draggable items.
 struct TapAction {
     enum class Kind {
         Sound,      // play the effect `name` once
@@ -26,6 +27,17 @@ struct TapAction {
         Delay,      // wait `a` seconds before what follows
         Cheer,      // the skeleton's cheer
         Complete,   // the completion step: next indicator shown
+        StopNode,   // stop every action of the node `name`: a frame animation stops where it is
+        Pause,      // pause the scene timeline where it stands
+        Sparkle,    // restart the success sparkle
+        ResetCount, // set the scene's counter back to 0
+        // Words of a draggable item's lists, about the item whose list it is:
+        ArmItem,   // arm item `a` (counted from 1, as the item tables count)
+        SlideBack, // move the item to its rest point over half a second
+        MoveItem,  // move the item to (`a`, `b`) over `c` seconds
+        PlaceItem, // put the item at (`a`, `b`) at once
+        HideItem,  // make the item invisible
+        ShowTwin,  // make visible the child of the node `name` that bears the item's name
     };
     Kind kind;
     const char* name = nullptr;
@@ -37,6 +49,7 @@ struct TapAction {
 // The words the step tables are written in.
 namespace tap {
 inline constexpr const char* kSelectionSound = shared_sounds::kSelection;
+inline constexpr const char* kCompletionSound = shared_sounds::kCompletion;
 
 constexpr TapAction sound(const char* path) {
     return {TapAction::Kind::Sound, path};
@@ -83,6 +96,36 @@ constexpr TapAction cheer() {
 constexpr TapAction completion() {
     return {TapAction::Kind::Complete};
 }
+constexpr TapAction stopActions(const char* node) {
+    return {TapAction::Kind::StopNode, node};
+}
+constexpr TapAction pauseTimeline() {
+    return {TapAction::Kind::Pause};
+}
+constexpr TapAction sparkle() {
+    return {TapAction::Kind::Sparkle};
+}
+constexpr TapAction resetCount() {
+    return {TapAction::Kind::ResetCount};
+}
+constexpr TapAction armItem(int item) {
+    return {TapAction::Kind::ArmItem, nullptr, static_cast<double>(item)};
+}
+constexpr TapAction slideBack() {
+    return {TapAction::Kind::SlideBack};
+}
+constexpr TapAction moveItemTo(double x, double y, double seconds) {
+    return {TapAction::Kind::MoveItem, nullptr, x, y, seconds};
+}
+constexpr TapAction placeItemAt(double x, double y) {
+    return {TapAction::Kind::PlaceItem, nullptr, x, y};
+}
+constexpr TapAction hideItem() {
+    return {TapAction::Kind::HideItem};
+}
+constexpr TapAction showTwinIn(const char* parent) {
+    return {TapAction::Kind::ShowTwin, parent};
+}
 } // namespace tap
 
 // One touch step: while it is armed, a touch inside `node`'s bounding box runs `onHit` at once
@@ -110,6 +153,13 @@ public:
              std::span<const TapStep> steps, std::vector<engine::AssetRequirement> extras);
 
 protected:
+    // The same for a scene with more lists of actions than its steps (a drag scene's items),
+    // whose names count as the steps' do.
+    static std::vector<engine::AssetRequirement>
+    assetsOf(const GamePlaySetup& setup, std::span<const TapAction> intro,
+             std::span<const TapStep> steps, std::span<const std::span<const TapAction>> moreLists,
+             std::vector<engine::AssetRequirement> extras);
+
     // `intro` runs when the transition has finished; `steps` are tested in this order. Both
     // must outlive the scene (the scene classes keep their tables in static storage).
     TapStepScene(const GamePlaySetup& setup, std::span<const TapAction> intro,
@@ -118,12 +168,18 @@ protected:
     void playIntro() final;
     // Tests every step in table order within the same touch; a hit step disarms itself and
     // only a later follow-up arms the next, so one touch completes at most one step.
-    bool touchSteps(engine::Vec2 location) final;
+    bool touchSteps(engine::Vec2 location) override;
+
+    // Runs a list of actions. `owner` is the index of the step (or, in a list of a draggable
+    // item, of the item) whose actions these are: what Disarm disarms and what the item words
+    // act on. With `stillDue`, the call-backs after the first delay run only while it answers
+    // true.
+    void run(std::span<const TapAction> actions, size_t owner, std::function<bool()> stillDue = {});
+    // The words about a draggable item; a scene without items has none to act on.
+    virtual void performOnItem(const TapAction& action, size_t item);
 
 private:
-    // `step` is the index of the step whose actions these are (what Disarm disarms).
-    void run(std::span<const TapAction> actions, size_t step);
-    void perform(const TapAction& action, size_t step);
+    void perform(const TapAction& action, size_t owner);
 
     std::span<const TapAction> m_intro;
     std::span<const TapStep> m_steps;

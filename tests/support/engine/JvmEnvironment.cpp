@@ -2,6 +2,8 @@
 
 #ifdef DAIRY_WITH_JVM
 
+#include "engine/core/SanitizerBuild.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -77,7 +79,7 @@ JavaVM* sharedJvm() {
 
 } // namespace engine::test
 
-#if defined(__SANITIZE_ADDRESS__)
+#if DAIRY_ADDRESS_SANITIZER
 // The same settings CTest passes, for runs of a JVM test program by hand: the JVM takes SIGSEGV
 // on purpose (implicit null checks, stack banging) and must keep its own handler; its stack
 // walking does not cope with fake stacks. ASAN_OPTIONS, when set, override these.

@@ -1,0 +1,193 @@
+#include "game/scenes/play/DragItemScene.h"
+
+#include "engine/actions/MoveTo.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+
+using engine::AssetRequirement;
+using engine::Vec2;
+
+namespace {
+// Every let-go, and every slideBack, takes the item to its rest point in this time.
+constexpr double kSlideSeconds = 0.5;
+// What the lists that belong to no step and no item run as.
+constexpr size_t kNoOwner = SIZE_MAX;
+} // namespace
+
+std::vector<AssetRequirement> DragItemScene::assetsOf(const GamePlaySetup& setup,
+                                                      const DragTable& table,
+                                                      std::vector<AssetRequirement> extras) {
+    std::vector<std::span<const TapAction>> lists = {table.allDropped};
+    for (const DragItem& item : table.items) {
+        requireItem(item, setup.editorFile, extras);
+        lists.insert(lists.end(), {item.onPickUp, item.onDrop, item.followUp, item.onLetGo});
+    }
+    return TapStepScene::assetsOf(setup, table.intro, table.taps, lists, std::move(extras));
+}
+
+void DragItemScene::requireItem(const DragItem& item, const char* editorFile,
+                                std::vector<AssetRequirement>& out) {
+    out.push_back(AssetRequirement::nodeExists(editorFile, item.node, engine::CsbNodeType::Sprite));
+    // Items often share their target.
+    if (std::none_of(out.begin(), out.end(),
+                     [&](const AssetRequirement& known) { return known.node == item.target; })) {
+        out.push_back(AssetRequirement::nodeExists(editorFile, item.target));
+    }
+    for (const auto list : {item.onDrop, item.followUp}) {
+        for (const TapAction& action : list) {
+            if (action.kind == TapAction::Kind::ShowTwin) {
+                out.push_back(AssetRequirement::nodeHidden(editorFile, std::string(action.name) +
+                                                                           "/" + item.node));
+            }
+        }
+    }
+    if (item.rub) {
+        for (const char* gauge : item.rub->nodes) {
+            out.push_back(
+                AssetRequirement::nodeExists(editorFile, gauge, engine::CsbNodeType::Sprite));
+        }
+    }
+}
+
+DragItemScene::DragItemScene(const GamePlaySetup& setup, const DragTable& table)
+    : TapStepScene(setup, table.intro, table.taps), m_table(table), m_items(table.items.size()) {}
+
+bool DragItemScene::touchSteps(Vec2 location) {
+    if (pickUp(location)) {
+        return true;
+    }
+    TapStepScene::touchSteps(location);
+    return false;
+}
+
+bool DragItemScene::pickUp(Vec2 location) {
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        engine::Node* item = itemNode(i);
+        if (!m_items[i].armed || !item->getBoundingBox().containsPoint(location)) {
+            continue;
+        }
+        m_items[i].held = true;
+        // Caught while it still slides back, the item is the finger's from now on: left to
+        // run, the slide would pull it away from the finger, and out of its place after a drop.
+        item->stopAllActions();
+        run(m_table.items[i].onPickUp, i);
+        return true;
+    }
+    return false;
+}
+
+void DragItemScene::touchMovedSteps(Vec2 location) {
+    bool droppedOne = false;
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (!m_items[i].held) {
+            continue;
+        }
+        itemNode(i)->setPosition(location);
+        if (meetsTarget(i, location)) {
+            drop(i);
+            droppedOne = true;
+        }
+    }
+    if (droppedOne && allDropped()) {
+        run(m_table.allDropped, kNoOwner);
+    }
+}
+
+bool DragItemScene::meetsTarget(size_t index, Vec2 location) {
+    const DragItem& item = m_table.items[index];
+    const engine::Rect target = node(item.target)->getBoundingBox();
+    switch (item.test) {
+    case DropTest::FingerInside:
+        return target.containsPoint(location);
+    case DropTest::Overlaps:
+        return itemNode(index)->getBoundingBox().intersectsRect(target);
+    case DropTest::Rubs:
+        assert(item.rub && "a rubbed item needs its gauge");
+        return itemNode(index)->getBoundingBox().intersectsRect(target) && stroke(*item.rub);
+    }
+    return false;
+}
+
+bool DragItemScene::stroke(const RubGauge& gauge) {
+    ++m_counter;
+    if (m_counter % gauge.strokesPerSound == 0) {
+        playEffect(gauge.strokeSound, false);
+    }
+    const int reading = node(gauge.nodes.front())->getOpacity();
+    if (gauge.step > 0 ? reading >= gauge.doneAt : reading <= gauge.doneAt) {
+        return true;
+    }
+    // Each node from its own opacity; one already at the end of the scale stays there instead
+    // of wrapping round.
+    for (const char* name : gauge.nodes) {
+        engine::Node* each = node(name);
+        each->setOpacity(static_cast<uint8_t>(std::clamp(each->getOpacity() + gauge.step, 0, 255)));
+    }
+    return false;
+}
+
+void DragItemScene::drop(size_t index) {
+    m_items[index] = {.armed = false, .held = false, .dropped = true};
+    run(m_table.items[index].onDrop, index);
+    run(m_table.items[index].followUp, index);
+}
+
+bool DragItemScene::allDropped() const {
+    return std::all_of(m_items.begin(), m_items.end(),
+                       [](const ItemState& item) { return item.dropped; });
+}
+
+void DragItemScene::touchEndedSteps(Vec2) {
+    for (size_t i = 0; i < m_items.size(); ++i) {
+        if (m_items[i].held) {
+            letGo(i);
+        }
+    }
+}
+
+void DragItemScene::letGo(size_t index) {
+    m_items[index].held = false;
+    run(m_table.items[index].onLetGo, index,
+        [this, index] { return m_items[index].armed && !m_items[index].held; });
+}
+
+void DragItemScene::performOnItem(const TapAction& action, size_t item) {
+    using Kind = TapAction::Kind;
+    if (action.kind == Kind::ArmItem) {
+        const auto index = static_cast<size_t>(action.a) - 1;
+        assert(index < m_items.size() && "a table arms an item it does not have");
+        m_items[index].armed = true;
+        return;
+    }
+    assert(item < m_items.size() && "a word about the item outside an item's lists");
+    engine::Node* target = itemNode(item);
+    switch (action.kind) {
+    case Kind::SlideBack:
+        target->runAction(engine::MoveTo::create(kSlideSeconds, m_table.items[item].rest));
+        break;
+    case Kind::MoveItem:
+        target->runAction(engine::MoveTo::create(
+            action.c, Vec2(static_cast<float>(action.a), static_cast<float>(action.b))));
+        break;
+    case Kind::PlaceItem:
+        target->setPosition(static_cast<float>(action.a), static_cast<float>(action.b));
+        break;
+    case Kind::HideItem:
+        target->setVisible(false);
+        break;
+    case Kind::ShowTwin:
+        node(action.name, m_table.items[item].node)->setVisible(true);
+        break;
+    default: // the words about steps, sounds and the timeline are the tap walker's
+        break;
+    }
+}
+
+engine::Node* DragItemScene::itemNode(size_t index) const {
+    return node(m_table.items[index].node);
+}

@@ -1,0 +1,170 @@
+#include "engine/input/KeyCode.h"
+#include "game/app/StoredKeys.h"
+#include "game/scenes/play/GamePlaySceneFifteen.h"
+#include "game/scenes/play/GamePlaySceneFive.h"
+#include "game/scenes/play/GamePlaySceneFourteen.h"
+#include "game/scenes/play/GamePlaySceneSix.h"
+#include "scenes/PlayTest.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Vec2;
+
+// Well away from every item and target of the drag scenes.
+constexpr Vec2 kAstray{150, 450};
+
+class DragItemScenes : public game::test::PlayTest {
+public:
+    // Each case's way to its first armed item.
+    void startPipes() {
+        startScene<GamePlaySceneFive>();
+        tickFrames(frames(6.67));
+    }
+    void startTruck() {
+        startScene<GamePlaySceneSix>();
+        tickFrames(frames(6));
+        tap("handle");
+        tickFrames(frames(2));
+    }
+    void startButter() {
+        startScene<GamePlaySceneFourteen>();
+        tickFrames(frames(6));
+    }
+    void startBoxes() {
+        startScene<GamePlaySceneFifteen>();
+        tickFrames(frames(1));
+    }
+
+protected:
+    [[nodiscard]] static bool overlayBlocks() {
+        return settings().getBool(keys::kTouchStateParentScene, false);
+    }
+};
+
+struct HeldCase {
+    const char* scene;
+    void (DragItemScenes::*start)();
+    const char* item;
+    const char* target;
+    Vec2 rest;
+    const char* dropSound;
+    const char* waitingHand; // the hint hand that a let-go brings back
+};
+
+const HeldCase kHeldCases[] = {
+    {"pipes",
+     &DragItemScenes::startPipes,
+     "leftPipe",
+     "rect",
+     {384.44f, 58.22f},
+     "sounds/scene4/zoom in out.mp3",
+     "hand1"},
+    {"truck",
+     &DragItemScenes::startTruck,
+     "jar1",
+     "rect1",
+     {914.65f, 123.43f},
+     "sounds/plenwick/nicework.mp3",
+     "handP1"},
+    {"butter",
+     &DragItemScenes::startButter,
+     "butter1",
+     "box1Front",
+     {281.09f, 262.06f},
+     "sounds/plenwick/tool_back_to_place.mp3",
+     "handP"},
+    {"boxes",
+     &DragItemScenes::startBoxes,
+     "butterBox1",
+     "boxFront",
+     {132.79f, 115.02f},
+     "sounds/plenwick/tool_back_to_place.mp3",
+     "handP"},
+};
+
+// A finger already down on an item when the back key opens the exit dialog: from then on its
+// moves reach nothing behind the dialog; the item goes back as after a let-go that fits
+// nothing, and once the dialog has closed the scene goes on from there.
+TEST_F(DragItemScenes, AHeldItemGoesBackAndIsNotDroppedBehindTheDialog) {
+    for (const HeldCase& c : kHeldCases) {
+        SetUp();
+        (this->*c.start)();
+        engine::Node* item = mustFind(c.item);
+        press(c.item);
+        moveTo(kAstray, 3);
+        expectAt(item, kAstray, std::string(c.scene) + ": the move before the dialog");
+
+        key(engine::KeyCode::KEY_BACK);
+        ASSERT_TRUE(overlayBlocks()) << c.scene;
+        moveTo(centreOf(mustFind(c.target)), 10);
+        expectAt(item, kAstray, std::string(c.scene) + ": the moves behind the dialog");
+        release();
+        EXPECT_EQ(count(c.dropSound), 0u) << c.scene << ": nothing is dropped behind the dialog";
+        startClock();
+        tickTo(0.5, -1);
+        EXPECT_FALSE(standsAt(c.item, c.rest)) << c.scene << ": still going back";
+        tickTo(0.5);
+        expectAt(item, c.rest, std::string(c.scene) + ": back at its rest point");
+
+        key(engine::KeyCode::KEY_BACK);
+        tickSeconds(0.6);
+        ASSERT_FALSE(overlayBlocks()) << c.scene << ": the dialog has closed";
+        press(c.item);
+        moveTo(centreOf(mustFind(c.target)), 10);
+        release();
+        EXPECT_EQ(count(c.dropSound), 1u) << c.scene << ": the scene goes on from there";
+        TearDown();
+    }
+}
+
+// Caught again while it slides back after a let-go, an item is the finger's: the slide no
+// longer pulls it, and the let-go's hint does not come back over it.
+TEST_F(DragItemScenes, AnItemCaughtWhileSlidingBackStaysWithTheFinger) {
+    const Vec2 held{170, 440};
+    for (const HeldCase& c : kHeldCases) {
+        SetUp();
+        (this->*c.start)();
+        engine::Node* item = mustFind(c.item);
+        press(c.item);
+        moveTo(kAstray, 3);
+        release();
+        tickFrames(3);
+        press(centreOf(item));
+        moveTo(held, 4);
+        tickSeconds(1);
+        expectAt(item, held, std::string(c.scene) + ": held");
+        EXPECT_FALSE(mustFind(c.waitingHand)->isVisible()) << c.scene;
+        release();
+        TearDown();
+    }
+}
+
+// The rest of a touch that met the dialog stays out of the scene, even once the dialog has
+// closed while the finger was still down.
+TEST_F(DragItemScenes, ATouchLetGoUnderTheDialogStaysLetGoUntilItEnds) {
+    startButter();
+    engine::Node* butter = mustFind("butter1");
+    press("butter1");
+    moveTo(kAstray, 2);
+    key(engine::KeyCode::KEY_BACK);
+    moveTo({160, 460});
+    tickSeconds(0.6);
+    key(engine::KeyCode::KEY_BACK);
+    tickSeconds(0.6);
+    ASSERT_FALSE(overlayBlocks());
+    const size_t selections = count("sounds/selection.mp3");
+    moveTo(centreOf(mustFind("box1Front")), 10);
+    release();
+    EXPECT_EQ(count("sounds/plenwick/tool_back_to_place.mp3"), 0u);
+    expectAt(butter, {281.09f, 262.06f}, "back at its rest point");
+    EXPECT_EQ(count("sounds/selection.mp3"), selections);
+
+    press("butter1");
+    moveTo(centreOf(mustFind("box1Front")), 10);
+    EXPECT_EQ(count("sounds/plenwick/tool_back_to_place.mp3"), 1u) << "a new touch plays on";
+}
+
+} // namespace
