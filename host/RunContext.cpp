@@ -54,6 +54,26 @@ int RunContext::badUsage(const std::string& message) {
     return kBadUsage;
 }
 
+int RunContext::run(const std::function<int(RunContext&)>& play, Ending ending) {
+    if (const int status = check()) {
+        return status;
+    }
+    if (const int status = open()) {
+        return status;
+    }
+    int status = kFailed;
+    if (launch()) {
+        status = play(*this);
+        reportEnd();
+    }
+    if (ending == Ending::Summary) {
+        printSummary();
+    } else {
+        std::fprintf(stderr, "wall time: %.2f s\n", m_summary.wallSeconds());
+    }
+    return close(status);
+}
+
 int RunContext::check() {
     if (m_options.scene) {
         m_jumpTo = PlaybookRegistry::instance().find(*m_options.scene);

@@ -8,6 +8,7 @@
 #include "host/TraceHub.h"
 #include "host/TraceWriter.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,6 +34,13 @@ public:
     ~RunContext();
     RunContext(const RunContext&) = delete;
     RunContext& operator=(const RunContext&) = delete;
+
+    // How a run ends on the standard streams: the summary block, or (the monkey's, whose own
+    // summary is on stdout and the same for the same seed) the wall time on stderr.
+    enum class Ending { Summary, WallTime };
+    // The whole run of a command: check(), open(), launch(), then `play` in the launched game
+    // (answering the run's status), reportEnd(), the ending, close(). Answers the exit status.
+    int run(const std::function<int(RunContext&)>& play, Ending ending = Ending::Summary);
 
     // The --scene screen and the asset folder (--assets, else the one beside the host) exist:
     // 0, or kBadUsage with one line said.

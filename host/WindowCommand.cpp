@@ -33,23 +33,32 @@ std::string replayHeading(const CommandLine& options) {
            ".\n";
 }
 
-// The player goes on with the mouse until the window is closed or the game ends; the screens
-// entered on the way count in the summary.
-void playByHand(RunContext& context, size_t seen) {
+// The script first (when there is one), then the player goes on with the mouse until the
+// window is closed or the game ends; the screens entered on the way count in the summary.
+// Answers the run's status.
+int play(RunContext& context, WindowFrames& window, const Script* script) {
+    const int status = script ? RunCommand::play(context, *script) : RunContext::kPlayed;
+    if (script && context.options().closeAtEnd) {
+        window.close();
+    }
+    size_t seen = script ? context.trace().end() : 0;
     do {
         context.summary().collectScreens(context.trace(), seen);
     } while (context.runner().tick());
     context.summary().collectScreens(context.trace(), seen);
+    context.reportEnd();
+    if (!context.runner().stopReason().empty()) {
+        std::printf("%s\n", context.runner().stopReason().c_str());
+    }
+    return status;
 }
 } // namespace
 
 int WindowCommand::run(const CommandLine& options) {
     Script script;
     const bool scripted = !options.scriptPath.empty();
-    if (scripted) {
-        if (const int status = RunCommand::load(options.scriptPath, script)) {
-            return status;
-        }
+    if (const int status = RunCommand::loadIfGiven(options.scriptPath, script)) {
+        return status;
     }
     RunContext context(options);
     if (const int status = context.check()) {
@@ -84,23 +93,13 @@ int WindowCommand::run(const CommandLine& options) {
                                               : window.get());
     int status = RunContext::kFailed;
     if (context.launch()) {
-        status = scripted ? RunCommand::play(context, script) : RunContext::kPlayed;
-        if (scripted && options.closeAtEnd) {
-            window->close();
-        }
-        playByHand(context, scripted ? context.trace().end() : 0);
-        context.reportEnd();
-        if (!context.runner().stopReason().empty()) {
-            std::printf("%s\n", context.runner().stopReason().c_str());
-        }
+        status = play(context, *window, scripted ? &script : nullptr);
     }
-    if (recording) {
-        if (recorder.finish(error)) {
-            std::printf("recorded: %s\n", options.recordPath.c_str());
-        } else {
-            std::fprintf(stderr, "dairy: %s\n", error.c_str());
-            status = RunContext::kFailed;
-        }
+    if (recording && !recorder.finish(error)) {
+        std::fprintf(stderr, "dairy: %s\n", error.c_str());
+        status = RunContext::kFailed;
+    } else if (recording) {
+        std::printf("recorded: %s\n", options.recordPath.c_str());
     }
     context.printSummary();
     // The mixer closes its device before the window's SDL goes.
