@@ -37,7 +37,10 @@ void renderMainPage(benchmark::State& state) {
     director.runWithScene(scene);
 
     SoftwareRenderer renderer;
-    Image frame = renderer.renderFrame(output); // decodes the pictures once
+    // The steady state of a still page: the first frame decodes the pictures, the second keeps
+    // the stretched ones resampled.
+    Image frame = renderer.renderFrame(output);
+    renderer.renderFrameInto(frame);
     for (auto _ : state) {
         renderer.renderFrameInto(frame);
         benchmark::DoNotOptimize(frame.rgba.data());

@@ -13,8 +13,8 @@ add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-
 add_link_options(-fsanitize=address,undefined)
 
 # One executable per fuzz/fuzz_*.cpp. Targets of the engine's readers link the static engine;
-# fuzz_bridge_* link the game library, which carries the engine; fuzz_script links the host's
-# library for its script reader.
+# fuzz_bridge_* and fuzz_game_* link the game library, which carries the engine; fuzz_script links
+# the host's library for its script reader.
 function(dairy_add_fuzz_targets)
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/fuzz_*.cpp)
     foreach(src IN LISTS srcs)
@@ -25,6 +25,10 @@ function(dairy_add_fuzz_targets)
             target_link_libraries(${name} PRIVATE dairy_host)
         elseif(name MATCHES "^fuzz_bridge_")
             target_link_libraries(${name} PRIVATE game PkgConfig::JANSSON)
+        elseif(name MATCHES "^fuzz_game_")
+            # The game's scenes, drawn: the renderer goes before the library that carries the
+            # engine it uses.
+            target_link_libraries(${name} PRIVATE engine_render game PkgConfig::JANSSON)
         else()
             target_link_libraries(${name} PRIVATE engine)
         endif()

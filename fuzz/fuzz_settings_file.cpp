@@ -10,8 +10,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 
 namespace {
+
+// The store syncs its file to disk at every close, which costs a disk tens of milliseconds: the
+// data folder lives in memory when the system offers a folder there.
+std::string dataFolder() {
+    std::string pattern = "/dev/shm/dairy-fuzz-settings-XXXXXX";
+    if (access("/dev/shm", W_OK) == 0 && mkdtemp(pattern.data())) {
+        return pattern;
+    }
+    return fuzz::scratchFolder() + "/data";
+}
 
 // Every file the last input left (the store's file, its journals, files moved aside).
 void emptyFolder(const std::string& folder) {
@@ -34,7 +45,7 @@ void readLikeTheGame(const engine::SettingsStore& store) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const std::string folder = fuzz::scratchFolder() + "/data";
+    static const std::string folder = dataFolder();
     std::filesystem::create_directories(folder);
     emptyFolder(folder);
     fuzz::writeFile(folder + "/" + engine::SettingsStore::kFileName,

@@ -3,8 +3,7 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
-#include "engine/storage/SettingsStore.h"
-#include "game/app/StoredKeys.h"
+#include "game/overlays/exitMenu.h"
 #include "game/scenes/front/GamePlaySceneLoading.h"
 #include "game/scenes/play/GamePlayScene.h"
 #include "host/GameRunner.h"
@@ -45,12 +44,6 @@ engine::Scene* sceneHandingOver() {
     return nullptr;
 }
 
-bool dialogUp() {
-    const engine::SettingsStore& store = engine::SettingsStore::instance();
-    return store.getBool(keys::kStatusExit, false) ||
-           store.getBool(keys::kTouchStateParentScene, false);
-}
-
 } // namespace
 
 void HandOverProbe::arm() {
@@ -87,7 +80,7 @@ std::optional<HandOverProbe::Input> HandOverProbe::afterFrame() {
     }
     if (input == Input::Back) {
         Gestures(m_runner).key(engine::KeyCode::KEY_BACK);
-        m_closing = dialogUp();
+        m_closing = exitMenu::isDialogUp();
         m_nextCloseFrame = m_countdownFrame + m_random.between(kMinCloseFrames, kMaxCloseFrames);
         return input;
     }
@@ -104,7 +97,7 @@ std::optional<HandOverProbe::Input> HandOverProbe::afterFrame() {
 
 void HandOverProbe::closeDialog() {
     const engine::Director& director = engine::Director::instance();
-    if (!dialogUp() || director.getRunningScene() != m_scene.get()) {
+    if (!exitMenu::isDialogUp() || director.getRunningScene() != m_scene.get()) {
         m_closing = false; // closed, or the scene has gone (what then is the invariants' to judge)
         return;
     }

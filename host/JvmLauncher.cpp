@@ -56,6 +56,7 @@ JavaVM* JvmLauncher::start(const std::string& library, const std::string& classP
         "-Xmx128m",
     };
     std::vector<JavaVMOption> vmOptions;
+    vmOptions.reserve(options.size());
     for (std::string& option : options) {
         vmOptions.push_back(JavaVMOption{option.data(), nullptr});
     }

@@ -6,12 +6,13 @@
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/app/GameHost.h"
-#include "game/app/StoredKeys.h"
+#include "game/overlays/exitMenu.h"
 #include "host/Gestures.h"
 #include "host/PlaybookRegistry.h"
 #include "host/TraceHub.h"
 
 #include <cinttypes>
+#include <cmath>
 
 namespace host {
 
@@ -29,13 +30,7 @@ constexpr int kMaxCloseTries = 4;
 constexpr uint64_t kProbeStream = 0x68616e646f766572; // "handover"
 
 int64_t framesFor(double seconds) {
-    return static_cast<int64_t>(seconds / GameRunner::kFrameSeconds + 0.5);
-}
-
-bool exitDialogState() {
-    const engine::SettingsStore& store = engine::SettingsStore::instance();
-    return store.getBool(keys::kStatusExit, false) ||
-           store.getBool(keys::kTouchStateParentScene, false);
+    return std::llround(seconds / GameRunner::kFrameSeconds);
 }
 
 } // namespace
@@ -179,7 +174,7 @@ std::optional<Monkey::Entry> Monkey::recover(const Entry& entry) {
         return untilInputReady() ? std::optional<Entry>(entry) : std::nullopt;
     }
     std::optional<Entry> rebuilt = rebuild(*playbook);
-    if (rebuilt && PlaybookRegistry::sceneNumber(playbook->screen) > 0 && exitDialogState()) {
+    if (rebuilt && PlaybookRegistry::sceneNumber(playbook->screen) > 0 && exitMenu::isDialogUp()) {
         closeExitDialog();
         rebuilt = rebuild(*playbook); // an entry with no dialog in its trace
     }
@@ -218,7 +213,7 @@ std::optional<Monkey::Entry> Monkey::rebuild(const Playbook& playbook) {
 
 void Monkey::closeExitDialog() {
     Gestures gestures(m_runner);
-    for (int i = 0; i < kMaxCloseTries && exitDialogState(); ++i) {
+    for (int i = 0; i < kMaxCloseTries && exitMenu::isDialogUp(); ++i) {
         gestures.key(engine::KeyCode::KEY_BACK);
         if (!frames(kSettleFrames)) {
             return;

@@ -106,6 +106,7 @@ const std::vector<std::string> kGarbage = {
     "{\"calling_method_name\":\"returnFromBanner\",\"calling_method_params\":{\"bundleid\":{}}}",
     "{\"calling_method_name\":\"returnFromBanner\"}",
     "{\"calling_method_name\":\"noSuchMethod\",\"calling_method_params\":{\"bundleid\":\"1\"}}",
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one reply, split to show its NUL escape.
     "{\"calling_method_name\":\"returnFromUnity\",\"calling_method_params\":{\"bundleid\":"
     "\"1\\u0000"
     "0\"}}",

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Configures and builds one build folder.
-# Usage: tools/build.sh DIR [cmake options ...]
+# Configures and builds the build folder of one preset of CMakePresets.json (dev: build/,
+# asan: build-asan/, release: build-release/, fuzz: build-fuzz/, arm64, armhf, library, ...).
+# Usage: tools/build.sh PRESET [cmake options ...]   (options override the preset's)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir=$1
+preset=$1
 shift
-cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" "$@" >/dev/null
-cmake --build "$dir" -j"${DAIRY_JOBS:-$(nproc)}"
+cmake --preset "$preset" "$@" >/dev/null
+cmake --build --preset "$preset" -j"${DAIRY_JOBS:-$(nproc)}"

@@ -10,10 +10,13 @@ packages=(cmake g++ make pkg-config python3 libjansson-dev libsqlite3-dev libpng
           libpixman-1-dev libplist-dev libcli11-dev libutfcpp-dev
           libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libsdl2-mixer-dev xvfb xdotool "$@")
 
+# The build machine's own packages: with foreign architectures added (tools/cross.sh), a
+# package of another architecture does not count.
+native=$(dpkg --print-architecture)
 missing=()
 for p in "${packages[@]}"; do
-    status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
-    [[ "$status" == *"install ok installed"* ]] || missing+=("$p")
+    dpkg-query -W -f='${Architecture} ${Status}\n' "$p" 2>/dev/null |
+        grep -qE "^($native|all) install ok installed" || missing+=("$p")
 done
 # Any installed JDK will do; default-jdk-headless is the one we ask for when there is none.
 if ! command -v javac >/dev/null 2>&1; then

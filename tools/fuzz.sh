@@ -10,8 +10,7 @@ tools/deps.sh clang libclang-rt-14-dev
 seconds=${1:-60}
 shift || true
 dir=build-fuzz
-CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDAIRY_FUZZ=ON \
-    -DDAIRY_TESTS=OFF -DDAIRY_BENCH=OFF >/dev/null
+cmake --preset fuzz >/dev/null
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
     for seeds in fuzz/corpus/*/; do

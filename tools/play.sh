@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
-tools/build.sh build -DDAIRY_TESTS=OFF -DDAIRY_BENCH=OFF
+tools/build.sh dev -DDAIRY_TESTS=OFF -DDAIRY_BENCH=OFF
 if [ $# -eq 0 ]; then
     set -- play
 fi

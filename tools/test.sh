@@ -10,10 +10,7 @@ cd "$(dirname "$0")/.."
 tools/deps.sh
 if [ "${1:-}" = "--tsan" ]; then
     dir=build-tsan
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DDAIRY_WERROR=ON \
-        -DDAIRY_BENCH=OFF -DCMAKE_C_FLAGS="-fsanitize=thread" -DCMAKE_CXX_FLAGS="-fsanitize=thread" \
-        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
-        -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=thread" >/dev/null
+    cmake --preset tsan >/dev/null
     cmake --build "$dir" -j"${DAIRY_JOBS:-$(nproc)}" --target test_bridge test_director
     # Reports go to files: a test that captures stderr would otherwise swallow the one that ends
     # it.
@@ -30,14 +27,14 @@ if [ "${1:-}" = "--tsan" ]; then
     done
     exit $status
 fi
+preset=dev
 dir=build
-opts=(-DDAIRY_WERROR=ON)
 if [ "${1:-}" = "--sanitize" ]; then
+    preset=asan
     dir=build-asan
-    opts+=(-DDAIRY_SANITIZE=ON -DDAIRY_BENCH=OFF)
 fi
-tools/build.sh "$dir" "${opts[@]}"
+tools/build.sh "$preset"
 if [ -x "$dir/asset_check" ]; then
     "$dir/asset_check" assets
 fi
-ctest --test-dir "$dir" --output-on-failure -j"${DAIRY_JOBS:-$(nproc)}"
+ctest --preset "$preset" -j"${DAIRY_JOBS:-$(nproc)}"

@@ -9,7 +9,7 @@
 
 // SDL_mixer's own types, kept out of this header.
 struct Mix_Chunk;
-struct _Mix_Music;
+struct _Mix_Music; // NOLINT(bugprone-reserved-identifier): SDL_mixer's own name
 
 namespace engine {
 

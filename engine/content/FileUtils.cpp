@@ -81,26 +81,44 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
 
-// The names of the regular files in `folder` (links followed); none when it cannot be listed.
-FileUtils::Names regularFilesIn(const std::string& folder) {
-    FileUtils::Names names;
-    DIR* listing = ::opendir(folder.c_str());
-    if (!listing) {
-        return names;
-    }
-    while (const dirent* entry = ::readdir(listing)) {
-        const std::string name = entry->d_name;
-        if (entry->d_type == DT_REG || ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
-                                        isRegularFile(folder + "/" + name))) {
-            names.insert(name);
-        }
-    }
-    ::closedir(listing);
-    return names;
-}
-
 std::string quotedText(const std::string& text) {
     return '"' + text + '"';
+}
+
+// A folder that is not there (or is not a folder) holds no files; any other failure to open or
+// read it is a listing error.
+bool isAbsence(int error) {
+    return error == ENOENT || error == ENOTDIR;
+}
+
+// The regular files in `folder` (links followed). One that cannot be listed for another reason
+// than being absent is reported once, and its files are then asked for one by one.
+FileUtils::Listing regularFilesIn(const std::string& folder) {
+    FileUtils::Listing listing;
+    int error = 0;
+    if (DIR* entries = ::opendir(folder.c_str())) {
+        const dirent* entry;
+        // readdir tells its end from an error only by errno.
+        while ((errno = 0, entry = ::readdir(entries)) != nullptr) {
+            const std::string name = entry->d_name;
+            if (entry->d_type == DT_REG ||
+                ((entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) &&
+                 isRegularFile(joined(folder, name)))) {
+                listing.names.insert(name);
+            }
+        }
+        error = errno;
+        ::closedir(entries);
+    } else if (!isAbsence(errno)) {
+        error = errno;
+    }
+    if (error != 0) {
+        logError("folder %s cannot be listed (%s); its files are asked for one by one",
+                 quotedText(folder).c_str(), std::strerror(error));
+        listing.names.clear();
+        listing.listed = false;
+    }
+    return listing;
 }
 
 } // namespace
@@ -199,8 +217,11 @@ bool FileUtils::isListedFile(std::string_view path) const {
         const std::string name(folder);
         listing = m_listings.emplace(name, regularFilesIn(name)).first;
     }
+    if (!listing->second.listed) {
+        return isRegularFile(std::string(path));
+    }
     const std::string_view file = path.substr(slash == std::string_view::npos ? 0 : slash + 1);
-    return listing->second.find(file) != listing->second.end();
+    return listing->second.names.find(file) != listing->second.names.end();
 }
 
 const std::vector<std::string>& FileUtils::folders() const {
@@ -246,8 +267,12 @@ template <typename Bytes> int readWhole(const std::string& path, Bytes& out) {
     if (!file) {
         return errno;
     }
-    std::error_code ignored;
-    out.reserve(static_cast<size_t>(fs::file_size(path, ignored)));
+    // The size is only a hint: a file that changes while it is read is read as it is.
+    std::error_code sizeError;
+    const std::uintmax_t size = fs::file_size(path, sizeError);
+    if (!sizeError && size <= out.max_size()) {
+        out.reserve(static_cast<size_t>(size));
+    }
     char buffer[1 << 16];
     size_t count;
     while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) {

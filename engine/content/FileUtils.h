@@ -16,7 +16,9 @@ namespace engine {
 // regular file found wins. A relative name is only followed inside the folder it is tried in:
 // "../x" never leaves the root or a search path. Each folder is listed once, when a look-up
 // first needs it, and every file found is remembered: files added or removed while the game
-// runs are seen after purgeCachedEntries().
+// runs are seen after purgeCachedEntries(). A folder that exists but cannot be listed (too many
+// open files, a 32-bit build on 64-bit inode numbers) writes one error line naming it and why,
+// and its files are then asked for one by one: a listing error never reads as "not found".
 //
 // A file that is not found, or cannot be read, writes one error line (log and stderr) that names
 // it and every place looked in; the caller gets "" or nothing and goes on. Safe from any thread.
@@ -31,6 +33,12 @@ public:
     };
     // The regular files of one folder, by name.
     using Names = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+    // What a folder's listing gave: its files' names, or (listed false) that it could not be
+    // listed, so each file in it is asked for by itself.
+    struct Listing {
+        Names names;
+        bool listed = true;
+    };
 
     static FileUtils& instance();
 
@@ -77,7 +85,7 @@ private:
     std::vector<std::string> m_searchPaths;
     mutable std::unordered_map<std::string, std::string> m_found;
     mutable std::vector<std::string> m_folders;
-    mutable std::unordered_map<std::string, Names, TextHash, std::equal_to<>> m_listings;
+    mutable std::unordered_map<std::string, Listing, TextHash, std::equal_to<>> m_listings;
 };
 
 } // namespace engine

@@ -19,7 +19,8 @@ public:
     RefPtr(RefPtr&& other) noexcept : m_object(std::exchange(other.m_object, nullptr)) {}
     ~RefPtr() { reset(); }
 
-    RefPtr& operator=(const RefPtr& other) {
+    // Copy and swap: assigning a pointer to itself swaps in a copy of itself.
+    RefPtr& operator=(const RefPtr& other) { // NOLINT(bugprone-unhandled-self-assignment)
         RefPtr(other).swap(*this);
         return *this;
     }

@@ -33,10 +33,15 @@ void Utf8::append(std::string& out, char32_t codePoint) {
 }
 
 std::u16string Utf8::toUtf16(std::string_view text) {
-    const std::string mended = valid(text);
     std::u16string out;
-    out.reserve(mended.size());
-    utf8::utf8to16(mended.begin(), mended.end(), std::back_inserter(out));
+    out.reserve(text.size());
+    // Checked once; well-formed text (nearly all of it) is converted without a copy.
+    if (isValid(text)) {
+        utf8::unchecked::utf8to16(text.begin(), text.end(), std::back_inserter(out));
+    } else {
+        const std::string mended = valid(text);
+        utf8::unchecked::utf8to16(mended.begin(), mended.end(), std::back_inserter(out));
+    }
     return out;
 }
 

@@ -152,6 +152,9 @@ SettingsStore& SettingsStore::instance() {
 
 SettingsStore::SettingsStore() = default;
 
+// close() throws only when its lock or a log line cannot be had; ending the process then is
+// right, a store in an unknown state is not kept.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 SettingsStore::~SettingsStore() {
     close();
 }
@@ -177,7 +180,7 @@ bool SettingsStore::open(const std::string& dataFolder) {
     return persistent;
 }
 
-std::string SettingsStore::openLocked(const std::string& dataFolder, Cache pending) {
+std::string SettingsStore::openLocked(const std::string& dataFolder, Cache&& pending) {
     m_open = true;
     std::string line = openOrRecover(dataFolder);
     for (auto& [key, value] : pending) {
@@ -460,7 +463,9 @@ void SettingsStore::close() {
 }
 
 void SettingsStore::closeFile() {
-    if (m_upsert) {
+    if (!m_upsert && !m_readOnlyPath.empty() && !m_unsaved.empty()) {
+        writeAgain(); // a last chance for the changes kept in memory
+    } else if (m_upsert) {
         saveUnsaved();
     }
     m_unsaved.clear();

@@ -6,6 +6,7 @@
 #include "engine/scene/TextureCache.h"
 #include "game/app/GameHost.h"
 #include "game/scenes/front/MainMenu.h"
+#include "support/engine/Emulator.h"
 #include "support/engine/TempDir.h"
 #include "support/game/GameTest.h"
 
@@ -22,6 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::emulatorCommandPrefix;
 using testing_support::TempDir;
 
 // Rewrites the editor file at `path` with `change` applied to its JSON document.
@@ -109,7 +111,8 @@ protected:
 };
 
 TEST_P(BrokenPackTest, TheCheckerNamesTheMissFirst) {
-    const std::string command = std::string(DAIRY_BINARY_DIR "/asset_check '") + m_pack + "' 2>&1";
+    const std::string command =
+        emulatorCommandPrefix() + "'" DAIRY_BINARY_DIR "/asset_check' '" + m_pack + "' 2>&1";
     FILE* checker = popen(command.c_str(), "r");
     ASSERT_NE(checker, nullptr);
     std::string output;

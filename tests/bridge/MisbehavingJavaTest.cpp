@@ -10,6 +10,7 @@
 #include "game/bridge/Messages.h"
 #include "game/bridge/NDKHelper.h"
 #include "game/bridge/SendMessageWithParams.h"
+#include "support/engine/Emulator.h"
 #include "support/engine/JvmEnvironment.h"
 #include "support/engine/LogCapture.h"
 #include "support/game/GameTest.h"
@@ -266,8 +267,8 @@ TEST(MissingJavaClass, EachMessageIsDroppedWithOneLineAndTheGameGoesOn) {
     std::error_code error;
     const std::string self = std::filesystem::read_symlink("/proc/self/exe", error).string();
     ASSERT_FALSE(error) << error.message();
-    const std::string command = std::string(engine::test::kWithoutAppClassesVariable) + "=1 '" +
-                                self +
+    const std::string command = std::string(engine::test::kWithoutAppClassesVariable) + "=1 " +
+                                testing_support::emulatorCommandPrefix() + "'" + self +
                                 "' --gtest_filter=MissingJavaClassChild.* --gtest_brief=0 2>&1";
     FILE* child = popen(command.c_str(), "r");
     ASSERT_NE(child, nullptr);

@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 using engine::FileUtils;
@@ -69,6 +73,59 @@ TEST_F(FileUtilsTest, ANameIsTriedAsGivenThenUnderEachSearchPathInOrder) {
         EXPECT_EQ(files().fullPathFor(c.name), c.found.empty() ? "" : at(c.found));
         EXPECT_EQ(files().isFileExist(c.name), !c.found.empty());
     }
+}
+
+// While it lives, opening any file or folder fails with "too many open files": a real listing
+// error, which permissions cannot give to tests that run as root.
+class NoFreeFileDescriptors {
+public:
+    NoFreeFileDescriptors() {
+        ::getrlimit(RLIMIT_NOFILE, &m_saved);
+        const int lowestFree = ::open("/dev/null", O_RDONLY);
+        ::close(lowestFree);
+        rlimit none = m_saved;
+        none.rlim_cur = static_cast<rlim_t>(lowestFree);
+        ::setrlimit(RLIMIT_NOFILE, &none);
+    }
+    ~NoFreeFileDescriptors() { ::setrlimit(RLIMIT_NOFILE, &m_saved); }
+    NoFreeFileDescriptors(const NoFreeFileDescriptors&) = delete;
+    NoFreeFileDescriptors& operator=(const NoFreeFileDescriptors&) = delete;
+
+private:
+    rlimit m_saved{};
+};
+
+TEST_F(FileUtilsTest, AFolderThatCannotBeListedIsNamedOnceAndItsFilesAreStillFound) {
+    files().purgeCachedEntries();
+    std::string found;
+    std::string missing = "?";
+    {
+        const NoFreeFileDescriptors noFreeFileDescriptors;
+        found = files().fullPathFor("b.png");
+        missing = files().fullPathFor("nowhere.png");
+    }
+    EXPECT_EQ(found, at("assets/misc/b.png"));
+    EXPECT_EQ(missing, "");
+    EXPECT_EQ(files().fullPathFor("pizza/door_open.mp3"), at("assets/sounds/pizza/door_open.mp3"));
+
+    // One line for each folder, the first time a look-up needed it; then the one "not found".
+    std::vector<std::string> unlisted;
+    int notFound = 0;
+    for (const std::string& line : m_log.lines()) {
+        if (line.find("cannot be listed (Too many open files)") != std::string::npos) {
+            unlisted.push_back(line);
+        } else if (line.find("not found") != std::string::npos) {
+            ++notFound;
+        }
+    }
+    const std::string folders[] = {"assets", "assets/Armature", "assets/misc", "assets/sounds",
+                                   "extra"};
+    ASSERT_EQ(unlisted.size(), std::size(folders));
+    for (size_t i = 0; i < std::size(folders); ++i) {
+        EXPECT_NE(unlisted[i].find("folder \"" + at(folders[i]) + "\" cannot"), std::string::npos)
+            << unlisted[i];
+    }
+    EXPECT_EQ(notFound, 1);
 }
 
 TEST_F(FileUtilsTest, AMissingFileGivesOneLineNamingEveryPlaceLookedIn) {

@@ -1,5 +1,6 @@
 #include "engine/core/ProcessEnd.h"
 #include "engine/core/Trace.h"
+#include "support/engine/Emulator.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,9 @@ public:
 };
 
 TEST(ProcessEndDeathTest, TheDefaultHandlerExitsWithTheStatus) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // "threadsafe" starts this program again, which an emulated build cannot do by itself (no
+    // binfmt handler): under the emulator the child is a plain fork of this process.
+    GTEST_FLAG_SET(death_test_style, testing_support::runsUnderEmulation() ? "fast" : "threadsafe");
     for (const int status : {0, 4}) {
         EXPECT_EXIT(
             {

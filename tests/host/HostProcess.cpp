@@ -1,5 +1,6 @@
 #include "host/HostProcess.h"
 
+#include "support/engine/Emulator.h"
 #include "support/engine/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,8 @@ HostRun runHostAt(const std::string& program, const std::vector<std::string>& ar
     const std::string outPath = capture / "stdout";
     const std::string errPath = capture / "stderr";
 
-    std::vector<std::string> argv = {program};
+    std::vector<std::string> argv = testing_support::emulatorWords();
+    argv.push_back(program);
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> argPointers;
     for (std::string& argument : argv) {
@@ -61,8 +63,9 @@ HostRun runHostAt(const std::string& program, const std::vector<std::string>& ar
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv.front().c_str(), &actions, nullptr,
-                                    argPointers.data(), envPointers.data());
+    // posix_spawnp: an emulator is named without its folder.
+    const int spawned = posix_spawnp(&pid, argv.front().c_str(), &actions, nullptr,
+                                     argPointers.data(), envPointers.data());
     posix_spawn_file_actions_destroy(&actions);
     HostRun run;
     if (spawned != 0) {

@@ -149,5 +149,26 @@ TEST(Monkey, AfterYesTheGameIsLaunchedAgainOnTheSameDataAndNoStoredSettingIsLost
     store.close();
 }
 
+// The bursts come at a screen's start and never reach a scene's hand-over; the probe's back keys
+// do: some fall in the 6 s countdown before the hand-over's "transition from loading screen",
+// with no scene change in between.
+TEST(Monkey, TheBackKeyComesDuringHandOverCountdownsToo) {
+    TempDir dir;
+    const std::string trace = dir / "t.jsonl";
+    const HostRun run = runHost({"monkey", "--events", "2000", "--seed", "8", "--trace", trace});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const std::vector<TraceLine> lines = readTrace(trace);
+    int keysInCountdowns = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].ev != "log" || lines[i].text("text") != "transition from loading screen") {
+            continue;
+        }
+        for (size_t j = i; j-- > 0 && lines[j].t >= lines[i].t - 6 && lines[j].ev != "scene";) {
+            keysInCountdowns += lines[j].ev == "key" ? 1 : 0;
+        }
+    }
+    EXPECT_GT(keysInCountdowns, 0);
+}
+
 } // namespace
 } // namespace host::test

@@ -201,6 +201,22 @@ INSTANTIATE_TEST_SUITE_P(
                                            "running scene"},
         FailingCommand{"drag 1,1 no/such 4", "drag 1,1 no/such 4: no node 'no/such'"}));
 
+// A finger cannot reach what lies off the screen: the last scene's dialogue buttons wait there
+// until the truck has left.
+TEST(Script, ANodeOffTheScreenCannotBeTouched) {
+    TempDir dir;
+    const std::string script = dir.write("s.txt", "wait 0.5\ntap dialogue/home\ntap 480 320\n");
+    const std::string trace = dir / "t.jsonl";
+    const HostRun run = runHost(
+        {"run", script, "--scene", "GamePlaySceneSixteen", "--trace", trace, "--jvm", "none"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(
+        run.err.find(script + ":2: tap dialogue/home: node 'dialogue/home' is off the screen"),
+        std::string::npos)
+        << run.err;
+    EXPECT_TRUE(ofKind(readTrace(trace), "touch").empty());
+}
+
 // As on a phone: in the background the frame loop stands still and the app gets no input; a
 // finger that is down when the app leaves is cancelled.
 TEST(Script, TheBackgroundStopsTheClockAndTakesNoInput) {

@@ -112,6 +112,25 @@ std::string joined(const std::vector<std::string>& lines) {
     return text;
 }
 
+// The first row a statement gives on the file, as text.
+std::string firstRow(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    std::string text = "cannot open";
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW) {
+            const auto* row = sqlite3_column_text(statement, 0);
+            text = row ? reinterpret_cast<const char*>(row) : "NULL";
+        } else {
+            text = sqlite3_errmsg(db);
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return text;
+}
+
 // The values a player has after a few launches, one of every type.
 void storeAPlayersValues() {
     SettingsStore& s = SettingsStore::instance();
@@ -513,8 +532,13 @@ TEST_F(SettingsStoreTest, AFullDiskGivesOneErrorLineAndTheGameGoesOn) {
 }
 
 // A disk already full at launch: nothing can be written, not even the write-ahead log's index.
-// The file is read all the same; changes wait in memory and are saved once the disk has room.
-TEST_F(SettingsStoreTest, AFullDiskAtLaunchReadsTheFileAndSavesOnceThereIsRoom) {
+// The file is read all the same; changes wait in memory and are saved once the disk has room:
+// by the next change, or at the latest when the store closes.
+class SettingsStoreFullAtLaunchTest : public SettingsStoreTest,
+                                      public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SettingsStoreFullAtLaunchTest, ReadsTheFileAndSavesOnceThereIsRoom) {
+    const bool changeAfterRoom = GetParam();
     ASSERT_TRUE(store().open(m_dir.path()));
     storeAPlayersValues();
     store().close();
@@ -543,7 +567,15 @@ TEST_F(SettingsStoreTest, AFullDiskAtLaunchReadsTheFileAndSavesOnceThereIsRoom) 
         if (setrlimit(RLIMIT_FSIZE, &limit) != 0) {
             return 5;
         }
-        childStore.setString("rulesExitMetaResponce", "NULL");
+        if (changeAfterRoom) {
+            childStore.setString("rulesExitMetaResponce", "NULL");
+            const std::string saved =
+                firstRow(m_dir / SettingsStore::kFileName,
+                         "SELECT value FROM settings WHERE key = 'rulesExitMetaResponce'");
+            if (saved != "NULL") {
+                return 6; // the change did not save what waited in memory
+            }
+        }
         childStore.close();
         return 0;
     });
@@ -556,10 +588,16 @@ TEST_F(SettingsStoreTest, AFullDiskAtLaunchReadsTheFileAndSavesOnceThereIsRoom) 
     EXPECT_EQ(checkAPlayersValues(), 13) << "adData was changed, the rest kept";
     EXPECT_EQ(store().getInteger("adData"), 120);
     EXPECT_TRUE(store().getBool("isOnMain"));
-    EXPECT_EQ(store().getString("rulesExitMetaResponce"), "NULL");
+    EXPECT_EQ(store().getString("rulesExitMetaResponce", "none"),
+              changeAfterRoom ? "NULL" : "none");
     EXPECT_FALSE(fs::exists(file() + ".corrupt-1"));
     EXPECT_TRUE(m_log.lines().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettingsStoreFullAtLaunchTest, ::testing::Bool(),
+                         [](const auto& param) {
+                             return std::string(param.param ? "ThenAChange" : "ThenTheClose");
+                         });
 
 // A file that can be read but not written (0444 in a writable folder) is sound: every value is
 // read, changes stay in memory with one error line, and nothing is moved aside. Tests run as root,
@@ -681,25 +719,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, SettingsStoreUnusableFileTest,
                                            UnusableFile{"DamagedTablePage", damageTablePage},
                                            UnusableFile{"FolderInItsPlace", putFolder}),
                          [](const auto& param) { return std::string(param.param.name); });
-
-// The first row a statement gives on the file, as text.
-std::string firstRow(const std::string& path, const char* sql) {
-    sqlite3* db = nullptr;
-    std::string text = "cannot open";
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW) {
-            const auto* row = sqlite3_column_text(statement, 0);
-            text = row ? reinterpret_cast<const char*>(row) : "NULL";
-        } else {
-            text = sqlite3_errmsg(db);
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return text;
-}
 
 struct RenamedKey {
     const char* key;

@@ -50,6 +50,16 @@ const RubGauge kTowelGauge{.nodes = kDropsGauge,
 
 const TapAction kIntro[] = {playLooping(kFoamHint), armItem(1)};
 
+// The foam, then the towel; held, each holds the timeline on its own still frame.
+const TapAction kFoamPickUp[] = {sound(kSelectionSound), holdFrame(100)};
+const TapAction kFoamDone[] = {
+    stopSounds(), resetCount(), sound("sounds/scene4/stylish.mp3"), sound(kCompletionSound),
+    sparkle(),    slideBack()};
+const TapAction kAfterFoam[] = {delay(0.5), arm(1), playLooping(kPipeHint)};
+const TapAction kFoamLetGo[] = {stopSounds(), resetCount(), slideBack(), delay(0.5),
+                                playLooping(kFoamHint)};
+
+// Between the two rubs, one tap: the shower rinses the bubbles off and wets the cow.
 const TapStep kShowerStep[] = {
     {.node = "pipe",
      .onHit = {sound(kSelectionSound), soundLooping(kShowerSound), pauseTimeline(), disarm(),
@@ -62,15 +72,6 @@ const TapStep kShowerStep[] = {
      .followUp = {delay(kShowerSeconds), stopSounds(), sound("sounds/scene4/sparkling.mp3"),
                   armItem(2), playLooping(kTowelHint)}},
 };
-
-// Held, the timeline shows the item's still frame.
-const TapAction kFoamPickUp[] = {sound(kSelectionSound), holdFrame(100)};
-const TapAction kFoamDone[] = {
-    stopSounds(), resetCount(), sound("sounds/scene4/stylish.mp3"), sound(kCompletionSound),
-    sparkle(),    slideBack()};
-const TapAction kAfterFoam[] = {delay(0.5), arm(1), playLooping(kPipeHint)};
-const TapAction kFoamLetGo[] = {stopSounds(), resetCount(), slideBack(), delay(0.5),
-                                playLooping(kFoamHint)};
 
 const TapAction kTowelPickUp[] = {sound(kSelectionSound), holdFrame(380)};
 const TapAction kTowelDone[] = {stopSounds(), resetCount(), sound("sounds/scene4/so different.mp3"),

@@ -8,10 +8,6 @@
 #include <cstdint>
 #include <utility>
 
-TapStepScene::TapStepScene(const GamePlaySetup& setup, std::span<const TapAction> intro,
-                           std::span<const TapStep> steps)
-    : GamePlayScene(setup), m_intro(intro), m_steps(steps), m_armed(steps.size(), false) {}
-
 namespace {
 using engine::AssetRequirement;
 
@@ -59,14 +55,19 @@ void forEachAction(std::span<const TapAction> intro, std::span<const TapStep> st
     }
 }
 
-bool names(const AssetRequirement& requirement, const std::string& node, bool animation) {
+// Whether the requirement is about the node (or the animation) of that name.
+bool names(const AssetRequirement& requirement, const std::string& name, bool animation) {
     if (animation) {
         return requirement.kind == AssetRequirement::Kind::AnimationExists &&
-               requirement.animation == node;
+               requirement.animation == name;
     }
-    return requirement.kind != AssetRequirement::Kind::AnimationExists && requirement.node == node;
+    return requirement.kind != AssetRequirement::Kind::AnimationExists && requirement.node == name;
 }
 } // namespace
+
+TapStepScene::TapStepScene(const GamePlaySetup& setup, std::span<const TapAction> intro,
+                           std::span<const TapStep> steps)
+    : GamePlayScene(setup), m_intro(intro), m_steps(steps), m_armed(steps.size(), false) {}
 
 std::vector<AssetRequirement> TapStepScene::assetsOf(const GamePlaySetup& setup,
                                                      std::span<const TapAction> intro,
@@ -119,7 +120,7 @@ bool TapStepScene::touchSteps(engine::Vec2 location) {
 }
 
 void TapStepScene::run(std::span<const TapAction> actions, size_t owner,
-                       std::function<bool()> stillDue) {
+                       const std::function<bool()>& stillDue) {
     auto next = actions.begin();
     for (; next != actions.end() && next->kind != TapAction::Kind::Delay; ++next) {
         perform(*next, owner);

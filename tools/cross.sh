@@ -1,0 +1,152 @@
+#!/usr/bin/env bash
+# Builds the game for an ARM processor with Debian's cross compilers and the target's libraries
+# from multiarch packages, and runs it under qemu-user.
+# Usage: tools/cross.sh arm64|armhf [--trace]
+#   (no option)  everything (preset arm64 or armhf, in build-<arch>/), then the asset checker and
+#                every test suite under emulation, and the game library alone as a phone's build
+#                makes it (preset <arch>-library, in build-<arch>-library/)
+#   --trace      the game library and `dairy` only, then `dairy play --trace` and a monkey run of
+#                a fixed seed under emulation, each compared byte for byte with the same run of
+#                the native build (build/dairy, which tools/test.sh makes)
+# Installs what is missing (as root; otherwise it prints the apt-get line and stops). Registers
+# no binfmt handler (that is kernel-wide): every program is started through the emulator.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+usage="usage: tools/cross.sh arm64|armhf [--trace]"
+arch=${1:-}
+mode=${2:-all}
+case "$arch" in
+arm64) triplet=aarch64-linux-gnu qemu=qemu-aarch64 machine=AArch64 ;;
+armhf) triplet=arm-linux-gnueabihf qemu=qemu-arm machine=ARM ;;
+*)
+    echo "$usage" >&2
+    exit 2
+    ;;
+esac
+if [ "$mode" != all ] && [ "$mode" != --trace ]; then
+    echo "tools/cross.sh: unknown option $mode; $usage" >&2
+    exit 2
+fi
+jobs=${DAIRY_JOBS:-$(nproc)}
+dir=build-$arch
+jdk=$dir/jdk/usr/lib/jvm/java-17-openjdk-$arch
+jvm=$jdk/lib/server/libjvm.so
+
+# The cross compiler, qemu-user, and the target's libraries. pkgconf:<arch> gives the target's
+# pkg-config; libsdl2-mixer-dev:<arch> installs only together with libjack0 and libjack-dev of
+# that architecture.
+install_target_packages() {
+    local packages=(g++-$triplet qemu-user)
+    local lib
+    for lib in libjansson-dev libsqlite3-dev libpng-dev libpixman-1-dev libplist-dev \
+        libutfcpp-dev libgtest-dev libgmock-dev libbenchmark-dev pkgconf libsdl2-dev \
+        libsdl2-mixer-dev libjack0 libjack-dev; do
+        packages+=("$lib:$arch")
+    done
+    local missing=() p
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+            missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local add_arch=""
+    dpkg --print-foreign-architectures | grep -qx "$arch" || add_arch="dpkg --add-architecture $arch && "
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "missing packages; install them with:" >&2
+        echo "  sudo sh -c '${add_arch}apt-get update && apt-get install -y ${missing[*]}'" >&2
+        exit 1
+    fi
+    echo "installing: ${missing[*]}"
+    dpkg --print-foreign-architectures | grep -qx "$arch" || dpkg --add-architecture "$arch"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get -o DPkg::Lock::Timeout=900 update -q >/dev/null
+    apt-get -o DPkg::Lock::Timeout=900 install -y -q "${missing[@]}" >/dev/null
+}
+
+# The target's JDK, unpacked into the build folder, not installed: its libjvm.so for the test
+# programs that start a JVM, its headers for JNI. The Java side is compiled by the build
+# machine's javac. Links into /etc are made to point into the unpacked copy.
+unpack_target_jdk() {
+    [ -f "$jvm" ] && return 0
+    local work
+    work=$(mktemp -d)
+    (cd "$work" && apt-get download -q "openjdk-17-jre-headless:$arch" \
+        "openjdk-17-jdk-headless:$arch" >/dev/null 2>&1) || {
+        echo "tools/cross.sh: cannot download the $arch JDK (openjdk-17-jdk-headless:$arch)" >&2
+        rm -rf "$work"
+        exit 1
+    }
+    rm -rf "$dir/jdk"
+    mkdir -p "$dir/jdk"
+    local deb link
+    for deb in "$work"/*.deb; do
+        dpkg-deb -x "$deb" "$dir/jdk"
+    done
+    rm -rf "$work"
+    local root
+    root=$(realpath "$dir/jdk")
+    find "$dir/jdk" -type l -lname '/etc/*' | while read -r link; do
+        ln -sfn "$root$(readlink "$link")" "$link"
+    done
+}
+
+# One run of `dairy` native and emulated; the traces must be the same bytes.
+compare_traces() {
+    local name=$1
+    shift
+    local out=$dir/trace-compare
+    mkdir -p "$out"
+    build/dairy "$@" --trace "$out/$name-x86-64.jsonl" >"$out/$name-x86-64.out" 2>&1 || {
+        echo "native dairy $* failed:" >&2
+        tail -n 20 "$out/$name-x86-64.out" >&2
+        return 1
+    }
+    "$qemu" "$dir/dairy" "$@" --jvm "$jvm" --trace "$out/$name-$arch.jsonl" \
+        >"$out/$name-$arch.out" 2>&1 || {
+        echo "$arch dairy $* failed:" >&2
+        tail -n 20 "$out/$name-$arch.out" >&2
+        return 1
+    }
+    local lines
+    lines=$(wc -l <"$out/$name-x86-64.jsonl")
+    if cmp "$out/$name-x86-64.jsonl" "$out/$name-$arch.jsonl"; then
+        echo "dairy $*: x86-64 and $arch traces identical ($lines lines)"
+    else
+        echo "dairy $*: the $arch trace differs from x86-64; first differing lines:" >&2
+        diff "$out/$name-x86-64.jsonl" "$out/$name-$arch.jsonl" | head -n 6 >&2
+        return 1
+    fi
+}
+
+tools/deps.sh
+install_target_packages
+unpack_target_jdk
+export DAIRY_DEBIAN_ARCH=$arch
+
+if [ "$mode" = --trace ]; then
+    if [ ! -x build/dairy ]; then
+        echo "tools/cross.sh: build/dairy is missing; run tools/test.sh first" >&2
+        exit 1
+    fi
+    cmake --preset "$arch" -DDAIRY_TESTS=OFF -DDAIRY_BENCH=OFF >/dev/null
+    cmake --build --preset "$arch" -j"$jobs" --target dairy
+    compare_traces play play
+    compare_traces monkey monkey --events 3000 --seed 20240
+    exit 0
+fi
+
+cmake --preset "$arch" >/dev/null
+cmake --build --preset "$arch" -j"$jobs"
+"$qemu" "$dir/asset_check" assets
+ctest --preset "$arch" -j"$jobs"
+
+# The phone's build: the engine and the game library alone, for the same processor.
+cmake --preset "$arch-library" >/dev/null
+cmake --build --preset "$arch-library" -j"$jobs"
+library=$dir-library/libdairygame.so
+if ! readelf -h "$library" | grep -q "Machine: *$machine\$"; then
+    echo "tools/cross.sh: $library is not built for $triplet" >&2
+    exit 1
+fi
+echo "$library: the game library alone, built for $triplet"
