@@ -180,7 +180,7 @@ bool SettingsStore::open(const std::string& dataFolder) {
     return persistent;
 }
 
-std::string SettingsStore::openLocked(const std::string& dataFolder, Cache pending) {
+std::string SettingsStore::openLocked(const std::string& dataFolder, Cache&& pending) {
     m_open = true;
     std::string line = openOrRecover(dataFolder);
     for (auto& [key, value] : pending) {

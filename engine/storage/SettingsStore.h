@@ -36,7 +36,7 @@ public:
     static SettingsStore& instance();
 
     SettingsStore();
-    ~SettingsStore();
+    ~SettingsStore(); // NOLINT(bugprone-exception-escape): see its definition
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
@@ -91,7 +91,7 @@ private:
     void dropConnection(sqlite3* db);
     void writeAgain();
     // These return the error line to write, or "".
-    std::string openLocked(const std::string& dataFolder, Cache pending);
+    std::string openLocked(const std::string& dataFolder, Cache&& pending);
     std::string openOrRecover(const std::string& dataFolder);
     std::string replaceUnusable(const std::string& path, const std::string& error, Cache rescued);
     // Returns an error line when the value could not be saved.

@@ -3,6 +3,7 @@
 #include "engine/actions/EaseCubicInOut.h"
 #include "engine/actions/FadeTo.h"
 #include "engine/actions/MoveBy.h"
+#include "engine/actions/MoveTo.h"
 #include "engine/actions/Repeat.h"
 #include "engine/actions/RotateBy.h"
 #include "engine/actions/ScaleTo.h"

@@ -89,6 +89,8 @@ TEST(ShotCommand, BadRequestsAreRefusedNamingTheCause) {
         {{"play", "--out", out}, 2, "--out is an option of shot"},
         {{"play", "--script", out}, 2, "--script is an option of shot and window"},
         {{"window", "--close-at-end"}, 2, "--close-at-end requires --script"},
+        {{"window", "--record", out, "--script", out}, 2, "--script excludes --record"},
+        {{"play", "--record", out}, 2, "--record is an option of window"},
         // Past the end of the run: the shots before it are written, the missing one named.
         {{"shot", "--out", out, "--at", "3", "--at", "900"}, 1, "no shot at 900 s"},
     };

@@ -120,7 +120,7 @@ bool TapStepScene::touchSteps(engine::Vec2 location) {
 }
 
 void TapStepScene::run(std::span<const TapAction> actions, size_t owner,
-                       std::function<bool()> stillDue) {
+                       const std::function<bool()>& stillDue) {
     auto next = actions.begin();
     for (; next != actions.end() && next->kind != TapAction::Kind::Delay; ++next) {
         perform(*next, owner);

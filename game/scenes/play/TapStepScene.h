@@ -174,7 +174,8 @@ protected:
     // item, of the item) whose actions these are: what Disarm disarms and what the item words
     // act on. With `stillDue`, the call-backs after the first delay run only while it answers
     // true.
-    void run(std::span<const TapAction> actions, size_t owner, std::function<bool()> stillDue = {});
+    void run(std::span<const TapAction> actions, size_t owner,
+             const std::function<bool()>& stillDue = {});
     // The words about a draggable item; a scene without items has none to act on.
     virtual void performOnItem(const TapAction& action, size_t item);
 

@@ -5,7 +5,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextureCache.h"
 #include "support/engine/EngineTest.h"
-#include "support/engine/NodePath.h"
 
 #include <string>
 
@@ -30,7 +29,7 @@ protected:
 
     // Finds a node by a path of child names joined by "/".
     static Node* at(Node* root, const std::string& path) {
-        return testing_support::childAtPath(root, path);
+        return root ? root->getChildByPath(path) : nullptr;
     }
 
     Scene* m_scene = nullptr;

@@ -7,7 +7,6 @@
 #include "engine/storage/SettingsStore.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/GameHost.h"
-#include "support/engine/NodePath.h"
 
 #ifdef DAIRY_WITH_JVM
 #include "engine/jni/JniHelper.h"
@@ -16,27 +15,8 @@
 #endif
 
 #include <cmath>
-#include <deque>
-#include <sstream>
 
 namespace game::test {
-
-namespace {
-engine::Node* shallowest(engine::Node* root, const std::string& name) {
-    std::deque<engine::Node*> queue{root};
-    while (!queue.empty()) {
-        engine::Node* node = queue.front();
-        queue.pop_front();
-        if (node != root && node->getName() == name) {
-            return node;
-        }
-        for (const auto& child : node->getChildren()) {
-            queue.push_back(child.get());
-        }
-    }
-    return nullptr;
-}
-} // namespace
 
 void GameTest::SetUp() {
     GameHost::resetProcessState();
@@ -115,15 +95,17 @@ std::string GameTest::runningScreen() {
 }
 
 engine::Node* GameTest::find(const std::string& nameOrPath) {
-    engine::Scene* scene = engine::Director::instance().getRunningScene();
-    if (nameOrPath.empty()) {
+    engine::Node* scene = engine::Director::instance().getRunningScene();
+    if (!scene) {
         return nullptr;
     }
+    // The first name is the shallowest of it in the scene, the rest a path of its children.
     const size_t slash = nameOrPath.find('/');
-    engine::Node* first = scene ? shallowest(scene, nameOrPath.substr(0, slash)) : nullptr;
-    return slash == std::string::npos
-               ? first
-               : testing_support::childAtPath(first, nameOrPath.substr(slash + 1));
+    engine::Node* first = scene->findDescendantByPath(nameOrPath.substr(0, slash));
+    if (!first || slash == std::string::npos) {
+        return first;
+    }
+    return first->getChildByPath(std::string_view(nameOrPath).substr(slash + 1));
 }
 
 engine::Node* GameTest::mustFind(const std::string& nameOrPath) {

@@ -8,7 +8,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextureCache.h"
 #include "game/app/AppDelegate.h"
-#include "support/engine/NodePath.h"
 
 #include <jansson.h>
 
@@ -77,7 +76,7 @@ engine::Scene* ScreenTest::show(engine::Layer* layer) {
 }
 
 engine::Node* ScreenTest::nodeAt(engine::Node* root, std::string_view path) {
-    return testing_support::childAtPath(root, path);
+    return root ? root->getChildByPath(path) : nullptr;
 }
 
 void ScreenTest::touchDownAt(engine::Vec2 designPoint, int id) {
