@@ -138,6 +138,8 @@ fi
 
 cmake --preset "$arch" >/dev/null
 cmake --build --preset "$arch" -j"$jobs"
+# The host and the tests' own JVMs take the target's JVM (the build machine's is the wrong ELF).
+export DAIRY_JVM=$PWD/$jvm
 "$qemu" "$dir/asset_check" assets
 ctest --preset "$arch" -j"$jobs"
 

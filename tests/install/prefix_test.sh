@@ -49,7 +49,12 @@ done
 [ $failures -eq 0 ] || exit 1
 
 # Paths of this machine's build compiled into the host would not exist where the prefix goes.
-if grep -qaF -e "$build/" -e "$source/assets" "$prefix/bin/dairy" "$prefix/lib/libdairygame.so"; then
+# Only the binaries' constant data counts: their debug information names the source files.
+compiled_in=$(for binary in bin/dairy lib/libdairygame.so; do
+    readelf -p .rodata "$prefix/$binary" 2>/dev/null
+done | grep -F -e "$build" -e "$source/assets" | head -n 3)
+if [ -n "$compiled_in" ]; then
+    echo "compiled in: $compiled_in"
     echo "SKIPPED: the host still has paths of the build folder or the source tree compiled in;"
     echo "the layout and RUNPATH are checked, \`dairy play\` from the prefix is not yet"
     exit 77
