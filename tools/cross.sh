@@ -140,9 +140,6 @@ cmake --preset "$arch" >/dev/null
 cmake --build --preset "$arch" -j"$jobs"
 # The host and the tests' own JVMs take the target's JVM (the build machine's is the wrong ELF).
 export DAIRY_JVM=$PWD/$jvm
-"$qemu" "$dir/asset_check" assets
-ctest --preset "$arch" -j"$jobs"
-
 # The phone's build: the engine and the game library alone, for the same processor.
 cmake --preset "$arch-library" >/dev/null
 cmake --build --preset "$arch-library" -j"$jobs"
@@ -152,3 +149,6 @@ if ! readelf -h "$library" | grep -q "Machine: *$machine\$"; then
     exit 1
 fi
 echo "$library: the game library alone, built for $triplet"
+
+"$qemu" "$dir/asset_check" assets
+ctest --preset "$arch" -j"$jobs"
