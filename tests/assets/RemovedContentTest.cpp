@@ -197,7 +197,9 @@ std::set<std::string> playableScreens(const fs::path& scratch) {
 }
 
 size_t linesNaming(const std::string& text, const std::string& file, const std::string& name) {
-    const std::string quoted = "\"" + name.substr(name.rfind('/') + 1) + "\"";
+    // Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "\"" + std::string.
+    std::string quoted = "\"";
+    quoted.append(name, name.rfind('/') + 1).append("\"");
     size_t count = 0;
     std::istringstream lines(text);
     for (std::string line; std::getline(lines, line);) {

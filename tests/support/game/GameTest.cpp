@@ -20,7 +20,6 @@ namespace game::test {
 
 void GameTest::SetUp() {
     GameHost::resetProcessState();
-    m_trace.clear();
     ASSERT_TRUE(GameHost::setDataFolder(m_data.path()));
     GameHost::setAssetFolder(DAIRY_ASSETS);
     engine::AudioEngine::instance().setBackend(nullptr);
@@ -29,6 +28,8 @@ void GameTest::SetUp() {
     ASSERT_TRUE(JavaSide::loadGame());
     JavaSide::reset();
 #endif
+    // Whatever the library logs when the first test of a program loads it is not the test's.
+    m_trace.clear();
 }
 
 void GameTest::TearDown() {
