@@ -60,8 +60,13 @@ void Summary::printMeasures(std::FILE* out, const GameRunner& runner) const {
     std::fprintf(out, "  java start-up:      %.1f ms\n", javaStart * 1000);
     std::fprintf(out, "  game wall time:     %.1f ms (%.0fx faster than real time)\n", game * 1000,
                  game > 0 ? runner.gameTime() / game : 0.0);
-    std::fprintf(out, "  peak resident:      %.1f MB\n",
-                 static_cast<double>(peakResidentBytes()) / kMegabyte);
+    // The kernel's high-water mark misses pages dropped without an unmap (madvise, and qemu-user
+    // on ARM builds), so it can read below a sample taken earlier: the peak is at least that.
+    size_t peak = peakResidentBytes();
+    for (const Resident& resident : m_resident) {
+        peak = std::max(peak, resident.bytes);
+    }
+    std::fprintf(out, "  peak resident:      %.1f MB\n", static_cast<double>(peak) / kMegabyte);
     for (const Resident& resident : m_resident) {
         std::fprintf(out, "  resident after %s: %.1f MB\n", resident.screen.c_str(),
                      static_cast<double>(resident.bytes) / kMegabyte);

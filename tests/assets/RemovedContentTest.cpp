@@ -13,6 +13,7 @@
 #include "game/scenes/play/GamePlaySceneSix.h"
 #include "game/scenes/play/GamePlaySceneTen.h"
 #include "game/scenes/play/GamePlaySceneThree.h"
+#include "support/engine/Emulator.h"
 #include "support/engine/TempDir.h"
 #include "support/game/GameTest.h"
 
@@ -168,14 +169,16 @@ HostRun runHost(const std::vector<std::string>& arguments, const fs::path& scrat
     posix_spawn_file_actions_addopen(&files, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                      0644);
     std::vector<char*> argv;
-    std::vector<std::string> owned = arguments;
+    // A cross build's host runs under its emulator.
+    std::vector<std::string> owned = testing_support::emulatorWords();
+    owned.insert(owned.end(), arguments.begin(), arguments.end());
     for (std::string& argument : owned) {
         argv.push_back(argument.data());
     }
     argv.push_back(nullptr);
     HostRun run;
     pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) != 0 ||
+    if (posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), environ) != 0 ||
         waitpid(pid, &run.status, 0) != pid) {
         run.status = -1;
     }
