@@ -155,8 +155,7 @@ bool NodeConverter::convertString(plist_t node, const std::string& path, Value& 
 } // namespace
 
 std::optional<Value> BinaryPlist::parse(const std::string& bytes,
-                                        const std::string& fileNameForErrors,
-                                        std::string* error) {
+                                        const std::string& fileNameForErrors, std::string* error) {
     const auto refuse = [&](const std::string& what) {
         if (error) {
             *error = what;

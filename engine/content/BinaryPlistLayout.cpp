@@ -10,7 +10,7 @@ namespace engine {
 
 namespace {
 
-constexpr size_t kHeaderBytes = 8;  // "bplist00"
+constexpr size_t kHeaderBytes = 8;   // "bplist00"
 constexpr size_t kTrailerBytes = 32; // sizes, object count, top object, offset table offset
 
 // Object kinds: the high four bits of an object's marker byte.
@@ -62,7 +62,7 @@ private:
     size_t m_refSize = 0;
     uint64_t m_objects = 0;
     uint64_t m_top = 0;
-    size_t m_table = 0; // where the offset table starts: every object ends before it
+    size_t m_table = 0;       // where the offset table starts: every object ends before it
     std::vector<bool> m_open; // objects on the path from the top value: a cycle
     size_t m_budget;          // values left to visit: shared objects cannot expand past the file
     std::string m_error;
@@ -73,8 +73,8 @@ bool LayoutWalker::readTrailer() {
         return fail(m_bytes.size(), "the file ends before its trailer");
     }
     if (m_bytes.substr(0, kHeaderBytes) != "bplist00") {
-        return fail(6, "unknown binary plist version \"" +
-                           std::string(m_bytes.substr(6, 2)) + "\" (only \"00\" is read)");
+        return fail(6, "unknown binary plist version \"" + std::string(m_bytes.substr(6, 2)) +
+                           "\" (only \"00\" is read)");
     }
     if (m_bytes.size() > UINT32_MAX) {
         return fail(0, "the file is too large");
@@ -213,8 +213,8 @@ bool LayoutWalker::visit(uint64_t index, int depth) {
         return false;
     }
     if (depth > Plist::kMaxDepth) {
-        return fail(start, "values nested deeper than " + std::to_string(Plist::kMaxDepth) +
-                               " levels");
+        return fail(start,
+                    "values nested deeper than " + std::to_string(Plist::kMaxDepth) + " levels");
     }
     if (m_budget == 0) {
         return fail(start, "shared objects expand to more values than the file has bytes");

@@ -1,6 +1,6 @@
+#include "engine/content/Plist.h"
 #include "engine/content/FileText.h"
 #include "engine/content/ParticleConfig.h"
-#include "engine/content/Plist.h"
 
 #include <gtest/gtest.h>
 #include <plist/plist.h>
@@ -287,7 +287,9 @@ std::string binaryOf(plist_t node) {
     return out;
 }
 
-std::string binaryOf(const Value& value) { return binaryOf(nodeOf(value)); }
+std::string binaryOf(const Value& value) {
+    return binaryOf(nodeOf(value));
+}
 
 // A binary plist written byte by byte, for the files libplist's writer never makes: each object
 // is given as its encoded bytes, references and offsets are one byte (two for offsets).
@@ -337,9 +339,9 @@ std::string ascii(const std::string& text) {
 } // namespace
 
 TEST(BinaryPlist, PackParticleFilesReadAsTheirXml) {
-    for (const char* file : {"particles/click.plist", "particles/moveParticle.plist",
-                             "particles/dressSparkleR.plist", "particles/nextParticle.plist",
-                             "scenes/particle/successSparkle_fullScreen.plist"}) {
+    for (const char* file :
+         {"particles/click.plist", "particles/moveParticle.plist", "particles/dressSparkleR.plist",
+          "particles/nextParticle.plist", "scenes/particle/successSparkle_fullScreen.plist"}) {
         const std::string xmlPath = std::string(DAIRY_ASSETS) + "/" + file;
         std::string error;
         const std::optional<Value> xml = Plist::load(xmlPath, &error);
