@@ -1,4 +1,8 @@
-# One GoogleTest program per folder of tests/, each run by CTest as one test.
+# One GoogleTest program per folder of tests/; CTest lists each of its cases as a test of its own,
+# named "<area>.<Suite>.<Case>" and labelled with the area, so `ctest -R` or `ctest -L` picks
+# cases and they run in parallel. The cases are listed when CTest runs (not at build time), so a
+# cross build that cannot run its programs still builds.
+include(GoogleTest)
 # Engine areas link the static engine; game areas link the shared game library (which carries
 # the engine), never both, so each process has one copy of the engine's singletons.
 set(DAIRY_ENGINE_TEST_AREAS core scene actions director input content storage audio jni render)
@@ -107,8 +111,20 @@ function(dairy_add_test_area area kind)
     if(TARGET asset_check)
         add_dependencies(${name} asset_check)
     endif()
-    add_test(NAME ${area} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${area} PROPERTIES ENVIRONMENT "${DAIRY_TEST_ENV}" TIMEOUT 900)
+    gtest_discover_tests(${name}
+        TEST_PREFIX "${area}."
+        NO_PRETTY_VALUES
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT 900 LABELS ${area})
+    # gtest_discover_tests flattens a list given as a property's value, so the environment is set
+    # on the listed cases by a file CTest reads after listing them (${name}_TESTS holds them).
+    set(environment_file ${CMAKE_BINARY_DIR}/${name}_environment.cmake)
+    file(WRITE ${environment_file}
+         "if(${name}_TESTS)\n"
+         "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${DAIRY_TEST_ENV}\")\n"
+         "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()
 
 foreach(area IN LISTS DAIRY_ENGINE_TEST_AREAS)

@@ -26,15 +26,10 @@ std::string seconds(double value) {
 } // namespace
 
 int Autoplay::run(const std::optional<std::string>& firstScreen) {
-    const PlaybookRegistry& registry = PlaybookRegistry::instance();
     std::optional<Entry> entry = awaitScreen(0, firstScreen, Step::kDefaultLimit);
     if (!entry) {
         if (m_runner.hasEnded()) {
             return endedByGame("start-up");
-        }
-        if (registry.empty() && !firstScreen) {
-            m_outcome = "no screen entered after launch: the chain played so far is the start-up";
-            return 0;
         }
         stuck("start-up", "",
               (firstScreen ? *firstScreen : std::string("no screen")) + " did not enter within " +
@@ -63,12 +58,9 @@ Autoplay::Played Autoplay::playScreen(const Entry& entry, Entry& next) {
             }
             return Played::Stuck;
         }
-        if (!laterPlaybookAfter(entry.screen)) {
+        if (entry.screen == PlaybookRegistry::chain().back()) {
             reportScreen(entry, true, m_runner.gameTime());
-            const bool last = entry.screen == PlaybookRegistry::chain().back();
-            m_outcome = last ? "the chain was played to its end"
-                             : "the chain was played as far as it is built (no screen after " +
-                                   entry.screen + " has a playbook yet)";
+            m_outcome = "the chain was played to its end";
             return Played::ChainEnd;
         }
     }
@@ -78,12 +70,6 @@ Autoplay::Played Autoplay::playScreen(const Entry& entry, Entry& next) {
         if (m_runner.hasEnded()) {
             endedByGame(entry.screen);
             return Played::Stuck;
-        }
-        if (!playbook && !laterPlaybookAfter(entry.screen)) {
-            reportScreen(entry, false, m_runner.gameTime());
-            m_outcome =
-                "the chain played so far ends at " + entry.screen + ", which has no playbook yet";
-            return Played::ChainEnd;
         }
         const std::string expected = nextInChain(entry.screen);
         stuck(entry.screen, playbook ? "the end of its playbook" : "",
@@ -281,18 +267,6 @@ std::string Autoplay::nextInChain(const std::string& screen) {
         return {};
     }
     return chain[static_cast<size_t>(index) + 1];
-}
-
-bool Autoplay::laterPlaybookAfter(const std::string& screen) const {
-    const auto& chain = PlaybookRegistry::chain();
-    const PlaybookRegistry& registry = PlaybookRegistry::instance();
-    const int index = PlaybookRegistry::chainIndex(screen); // -1: not in the chain
-    for (size_t i = index < 0 ? 0 : static_cast<size_t>(index) + 1; i < chain.size(); ++i) {
-        if (registry.find(chain[i])) {
-            return true;
-        }
-    }
-    return false;
 }
 
 int Autoplay::endedByGame(const std::string& where) {

@@ -16,11 +16,10 @@ class TraceHub;
 // `dairy play`: plays the scene chain from the first screen on, each screen by its playbook.
 //
 // A screen is over when the next one enters. A screen without a playbook is watched until the
-// next one enters by itself (the splash screen needs no input); the chain ends at the last screen
-// that has a playbook, which is how "every screen built so far" is known: adding a screen's
-// playbook extends the run. The run is stuck, and says where, when a wait passes its limit, a
-// target is missing, a screen other than the chain's next one enters, or nothing follows a
-// screen although later screens have playbooks.
+// next one enters by itself (the splash screen needs no input); the run ends when the chain's
+// last screen has played its playbook. The run is stuck, and says where, when a wait passes its
+// limit, a target is missing, a screen other than the chain's next one enters, or nothing
+// follows a screen before the chain's end.
 //
 // Waits watch the trace and the node tree frame by frame; no wait is a time taken from the
 // game's timings.
@@ -70,7 +69,6 @@ private:
     // Sets m_stuck; returns false.
     bool stuck(const std::string& screen, const std::string& step, const std::string& why);
     void reportScreen(const Entry& entry, bool played, double until);
-    [[nodiscard]] bool laterPlaybookAfter(const std::string& screen) const;
     // The screen that follows in the chain, or "" (the last, or one outside the chain).
     [[nodiscard]] static std::string nextInChain(const std::string& screen);
     int endedByGame(const std::string& where);

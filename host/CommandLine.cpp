@@ -84,7 +84,9 @@ void addCommonOptions(CLI::App& app, CommandLine& line) {
         ->type_name("WxH")
         ->check(valueCheck([](const std::string& text) { return frameOf(text).has_value(); },
                            "WIDTHxHEIGHT in pixels from 1 to 16384 a side, as 960x640"));
-    app.add_option("--assets", line.assetFolder, "asset folder (default: the repository's pack)")
+    app.add_option("--assets", line.assetFolder,
+                   "asset folder (default: share/dairy/assets beside the folder of dairy,\n"
+                   "else below it)")
         ->type_name("DIR")
         ->check(kValue);
     app.add_option("--data", line.dataFolder,
@@ -103,8 +105,8 @@ void addCommonOptions(CLI::App& app, CommandLine& line) {
                  "add the Java side's start-up, the wall time against game time\n"
                  "and the resident memory (peak, after every screen) to the summary");
     app.add_option("--jvm", line.jvmLibrary,
-                   "libjvm.so to start the Java side with, or 'none'\n"
-                   "(default: $DAIRY_JVM, else the JDK found at build time)")
+                   "libjvm.so to start the Java side with, or 'none' (default: $DAIRY_JVM,\n"
+                   "else $JAVA_HOME's, else that of the java on the PATH, else none)")
         ->type_name("PATH")
         ->check(kValue);
 }
@@ -138,6 +140,13 @@ CLI::App* addWindow(CLI::App& app, CommandLine& line) {
             ->check(kValue);
     window->add_flag("--close-at-end", line.closeAtEnd, "close the window when the script has run")
         ->needs(script);
+    window
+        ->add_option("--record", line.recordPath,
+                     "write what is played by hand as a script that `dairy run` replays\n"
+                     "to the same trace (game time runs 1/30 s a frame meanwhile)")
+        ->type_name("FILE")
+        ->check(kValue)
+        ->excludes(script);
     return window;
 }
 
@@ -246,10 +255,8 @@ CLI::App* chosen(const Commands& commands, CommandLine& line) {
 } // namespace
 
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& arguments,
-                                              const char* environmentJvm, std::string& error) {
+                                              std::string& error) {
     CommandLine line;
-    line.jvmLibrary = environmentJvm && *environmentJvm ? environmentJvm : DAIRY_JVM_LIBRARY;
-    line.assetFolder = DAIRY_SOURCE_DIR "/assets";
 
     CLI::App app("The desktop host of the dairy game: it plays the phone's part around the game\n"
                  "library, headless at virtual time (1/30 s a frame), or in a window.",

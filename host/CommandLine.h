@@ -18,7 +18,7 @@ struct CommandLine {
     std::string text;                      // Print: the help or the version, for stdout
     std::string scriptPath;                // `run SCRIPT`, or --script SCRIPT of shot and window
     engine::Size frame{960, 640};          // --frame WxH, view pixels
-    std::string assetFolder;               // --assets DIR; the repository's pack when empty
+    std::string assetFolder;               // --assets DIR; found beside the host when empty
     std::optional<std::string> dataFolder; // --data DIR; a fresh temporary folder when absent
     std::optional<std::string> scene;      // --scene CLASSNAME
     std::optional<std::string> tracePath;  // --trace FILE
@@ -27,15 +27,16 @@ struct CommandLine {
     std::string shotPath;                  // --out FILE.png (shot)
     std::vector<double> shotTimes;         // --at SECONDS, as given (shot)
     bool closeAtEnd = false;               // --close-at-end (window with a script)
+    std::string recordPath;                // --record FILE (window): the script written
     int64_t monkeyEvents = 0;              // --events N (monkey; required, at least 1)
     uint64_t monkeySeed = 1;               // --seed S (monkey)
-    // --jvm PATH, else $DAIRY_JVM, else the JDK found at build time; "none" runs without Java.
+    // --jvm PATH; "none" runs without Java; when empty, the JDK the environment names.
     std::string jvmLibrary;
 
     // Reads argv[1..]. On a usage error returns nothing and sets `error` to one line naming the
-    // bad argument. `environmentJvm` is $DAIRY_JVM (null when unset).
+    // bad argument.
     static std::optional<CommandLine> parse(const std::vector<std::string>& arguments,
-                                            const char* environmentJvm, std::string& error);
+                                            std::string& error);
 };
 
 } // namespace host

@@ -13,7 +13,7 @@ JavaSide::~JavaSide() {
     }
 }
 
-bool JavaSide::connect(JavaVM* vm, std::string& problem) {
+bool JavaSide::connect(JavaVM* vm, const std::string& classPath, std::string& problem) {
     if (!vm || vm->GetEnv(reinterpret_cast<void**>(&m_env), JNI_VERSION_1_6) != JNI_OK) {
         problem = "the Java VM gave no environment to the main thread";
         m_env = nullptr;
@@ -25,7 +25,7 @@ bool JavaSide::connect(JavaVM* vm, std::string& problem) {
     if (!found) {
         engine::JniHelper::clearException(m_env);
         problem = std::string("the Java side stand-in ") + messages::kJavaClass +
-                  " is not on the class path " DAIRY_JAVA_CLASSES;
+                  " is not on the class path " + classPath;
         return false;
     }
     // Initialises the class, whose static initializer loads the game library.

@@ -21,7 +21,7 @@ public:
     // the game itself, its native method is registered from here and the platform start is run
     // directly, so the game starts either way. Returns false, with `problem` set to one line,
     // when the stand-in cannot be used; the game then runs with the VM but without answers.
-    bool connect(JavaVM* vm, std::string& problem);
+    bool connect(JavaVM* vm, const std::string& classPath, std::string& problem);
     [[nodiscard]] bool isConnected() const { return m_class != nullptr; }
 
     // Sends the queued answers to the game; the host calls this once per frame, after the tick.

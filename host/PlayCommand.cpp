@@ -8,20 +8,7 @@
 namespace host {
 
 int PlayCommand::run(const CommandLine& options) {
-    RunContext context(options);
-    if (const int status = context.check()) {
-        return status;
-    }
-    if (const int status = context.open()) {
-        return status;
-    }
-    int status = RunContext::kFailed;
-    if (context.launch()) {
-        status = autoplay(context);
-        context.reportEnd();
-    }
-    context.printSummary();
-    return context.close(status);
+    return RunContext(options).run(&PlayCommand::autoplay);
 }
 
 int PlayCommand::autoplay(RunContext& context) {

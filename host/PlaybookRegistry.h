@@ -18,7 +18,6 @@ public:
     // A second playbook for the same screen replaces the first.
     void add(Playbook playbook);
     [[nodiscard]] const Playbook* find(const std::string& screen) const;
-    [[nodiscard]] bool empty() const { return m_playbooks.empty(); }
     // Screen names, those of the scene chain first in chain order, then the others by name.
     [[nodiscard]] std::vector<std::string> screens() const;
 

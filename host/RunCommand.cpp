@@ -15,20 +15,12 @@ int RunCommand::run(const CommandLine& options) {
     if (const int status = load(options.scriptPath, script)) {
         return status;
     }
-    RunContext context(options);
-    if (const int status = context.check()) {
-        return status;
-    }
-    if (const int status = context.open()) {
-        return status;
-    }
-    int status = RunContext::kFailed;
-    if (context.launch()) {
-        status = play(context, script);
-        context.reportEnd();
-    }
-    context.printSummary();
-    return context.close(status);
+    return RunContext(options).run(
+        [&script](RunContext& context) { return play(context, script); });
+}
+
+int RunCommand::loadIfGiven(const std::string& path, Script& script) {
+    return path.empty() ? RunContext::kPlayed : load(path, script);
 }
 
 int RunCommand::load(const std::string& path, Script& script) {

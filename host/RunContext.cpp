@@ -5,12 +5,14 @@
 #include "engine/director/Director.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/app/PlatformStart.h"
+#include "host/InstallLayout.h"
 #include "host/JvmLauncher.h"
 #include "host/PlaybookRegistry.h"
 
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 namespace host {
@@ -42,7 +44,8 @@ std::string startableScreens() {
 
 } // namespace
 
-RunContext::RunContext(const CommandLine& options) : m_options(options) {}
+RunContext::RunContext(const CommandLine& options)
+    : m_options(options), m_executableFolder(InstallLayout::executableFolder()) {}
 
 RunContext::~RunContext() = default;
 
@@ -51,20 +54,53 @@ int RunContext::badUsage(const std::string& message) {
     return kBadUsage;
 }
 
+int RunContext::run(const std::function<int(RunContext&)>& play, Ending ending) {
+    if (const int status = check()) {
+        return status;
+    }
+    if (const int status = open()) {
+        return status;
+    }
+    int status = kFailed;
+    if (launch()) {
+        status = play(*this);
+        reportEnd();
+    }
+    if (ending == Ending::Summary) {
+        printSummary();
+    } else {
+        std::fprintf(stderr, "wall time: %.2f s\n", m_summary.wallSeconds());
+    }
+    return close(status);
+}
+
 int RunContext::check() {
     if (m_options.scene) {
         m_jumpTo = PlaybookRegistry::instance().find(*m_options.scene);
         if (!m_jumpTo || !m_jumpTo->create) {
             const std::string known = startableScreens();
-            return badUsage(
-                "--scene " + *m_options.scene + ": the host cannot start that screen" +
-                (known.empty() ? " (it can start none yet)" : " (it can start " + known + ")"));
+            return badUsage("--scene " + *m_options.scene +
+                            ": the host cannot start that screen (it can start " + known + ")");
         }
+    }
+    if (m_options.assetFolder.empty()) {
+        const std::vector<std::string> places = InstallLayout::assetFolders(m_executableFolder);
+        m_setup.assetFolder = InstallLayout::firstFolder(places);
+        if (m_setup.assetFolder.empty()) {
+            std::string tried;
+            for (const std::string& place : places) {
+                tried += (tried.empty() ? "" : ", ") + place;
+            }
+            return badUsage("no asset folder beside the host (tried " + tried +
+                            "): name one with --assets");
+        }
+        return kPlayed;
     }
     std::error_code code;
     if (!std::filesystem::is_directory(m_options.assetFolder, code)) {
         return badUsage("the asset folder " + m_options.assetFolder + " is not a folder");
     }
+    m_setup.assetFolder = m_options.assetFolder;
     return kPlayed;
 }
 
@@ -87,21 +123,33 @@ int RunContext::open() {
     startJavaSide();
     m_runner = std::make_unique<GameRunner>(m_java, m_options.tracePath ? &m_writer : nullptr);
     m_setup.frame = m_options.frame;
-    m_setup.assetFolder = m_options.assetFolder;
     m_setup.dataFolder = m_data.path();
     return kPlayed;
 }
 
+std::string RunContext::jvmLibrary() const {
+    if (!m_options.jvmLibrary.empty()) {
+        return m_options.jvmLibrary;
+    }
+    const std::string found = InstallLayout::jvmLibrary(
+        std::getenv("DAIRY_JVM"), std::getenv("JAVA_HOME"), std::getenv("PATH"));
+    return found.empty() ? JvmLauncher::kNone : found;
+}
+
 void RunContext::startJavaSide() {
+    const std::vector<std::string> places = InstallLayout::classFolders(m_executableFolder);
+    std::string classes = InstallLayout::firstFolder(places);
+    if (classes.empty() && !places.empty()) {
+        classes = places.front(); // named by the error below
+    }
     std::string notice;
-    JavaVM* vm =
-        JvmLauncher::start(m_options.jvmLibrary, DAIRY_JAVA_CLASSES, gameLibraryPath(), notice);
+    JavaVM* vm = JvmLauncher::start(jvmLibrary(), classes, gameLibraryPath(), notice);
     m_summary.javaSideStarted();
     if (!notice.empty()) {
         std::fprintf(stderr, "%s\n", notice.c_str());
     }
     std::string error;
-    if (vm && !m_java.connect(vm, error)) {
+    if (vm && !m_java.connect(vm, classes, error)) {
         std::fprintf(stderr, "%s: messages to Java are dropped\n", error.c_str());
     }
 }

@@ -8,6 +8,7 @@
 #include "host/TraceHub.h"
 #include "host/TraceWriter.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,7 +35,15 @@ public:
     RunContext(const RunContext&) = delete;
     RunContext& operator=(const RunContext&) = delete;
 
-    // The --scene screen and the asset folder exist: 0, or kBadUsage with one line said.
+    // How a run ends on the standard streams: the summary block, or (the monkey's, whose own
+    // summary is on stdout and the same for the same seed) the wall time on stderr.
+    enum class Ending { Summary, WallTime };
+    // The whole run of a command: check(), open(), launch(), then `play` in the launched game
+    // (answering the run's status), reportEnd(), the ending, close(). Answers the exit status.
+    int run(const std::function<int(RunContext&)>& play, Ending ending = Ending::Summary);
+
+    // The --scene screen and the asset folder (--assets, else the one beside the host) exist:
+    // 0, or kBadUsage with one line said.
     int check();
     // The data folder, the trace file, the log sink, the JVM and the Java side, the runner:
     // 0, or kBadUsage with one line said.
@@ -60,9 +69,11 @@ public:
 
 private:
     void startJavaSide();
+    [[nodiscard]] std::string jvmLibrary() const;
 
     const CommandLine& m_options;
     const Playbook* m_jumpTo = nullptr;
+    std::string m_executableFolder;
     GameRunner::Setup m_setup;
     DataFolder m_data;
     TraceWriter m_writer;

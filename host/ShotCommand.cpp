@@ -23,10 +23,8 @@ bool shootAfterFrame(ShotTaker& shots, GameRunner& runner) {
 int ShotCommand::run(const CommandLine& options) {
     Script script;
     const bool scripted = !options.scriptPath.empty();
-    if (scripted) {
-        if (const int status = RunCommand::load(options.scriptPath, script)) {
-            return status;
-        }
+    if (const int status = RunCommand::loadIfGiven(options.scriptPath, script)) {
+        return status;
     }
     RunContext context(options);
     if (const int status = context.check()) {

@@ -3,7 +3,10 @@
 #include "engine/director/Director.h"
 #include "engine/render/WindowFrontEnd.h"
 
+#include <signal.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -39,6 +42,26 @@ void WindowFrames::close() {
     m_window->close();
 }
 
+void WindowFrames::setInputHandler(
+    std::function<void(const engine::WindowFrontEnd::Input&)> handler) {
+    m_window->setInputHandler(std::move(handler));
+}
+
+namespace {
+volatile std::sig_atomic_t g_interrupted = 0;
+void interrupt(int) {
+    g_interrupted = 1;
+}
+} // namespace
+
+void WindowFrames::closeOnInterrupt() {
+    struct sigaction action {};
+    action.sa_handler = &interrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
 namespace {
 double animationInterval() {
     const double interval = engine::Director::instance().getAnimationInterval();
@@ -47,6 +70,9 @@ double animationInterval() {
 } // namespace
 
 bool WindowFrames::begin(double& dt) {
+    if (g_interrupted) {
+        m_window->close();
+    }
     if (!m_window->isOpen() || !m_window->pollEvents()) {
         return false;
     }

@@ -1,14 +1,12 @@
 #pragma once
 
+#include "engine/render/WindowFrontEnd.h"
 #include "host/GameRunner.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
-
-namespace engine {
-class WindowFrontEnd;
-}
 
 namespace host {
 
@@ -34,6 +32,11 @@ public:
 
     // Makes the next frame the last, as closing the window does.
     void close();
+    // The window's input goes to `handler` instead of the director (see WindowFrontEnd).
+    void setInputHandler(std::function<void(const engine::WindowFrontEnd::Input&)> handler);
+    // An interrupt (SIGINT, SIGTERM: Ctrl-C in the terminal) from now on closes the window as its
+    // close button does, so the run ends whole: its summary, its trace, a recording.
+    static void closeOnInterrupt();
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -13,7 +13,6 @@
 #include "host/WindowCommand.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -43,7 +42,7 @@ int main(int argc, char** argv) {
     using Command = host::CommandLine::Command;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string error;
-    const auto options = host::CommandLine::parse(arguments, std::getenv("DAIRY_JVM"), error);
+    const auto options = host::CommandLine::parse(arguments, error);
     if (!options) {
         std::fprintf(stderr, "dairy: %s (try `dairy --help`)\n", error.c_str());
         return 2;

@@ -1,6 +1,6 @@
 // The asset checker: proves that the pack holds every file, node and animation the game's code
 // declares it looks up, found the way the game's file lookup finds them.
-// Usage: asset_check [ASSET_FOLDER]    (default: the pack in the repository)
+// Usage: asset_check ASSET_FOLDER
 // Prints every miss by name and exits 1 when there is one; prints a one-line summary otherwise.
 #include "engine/content/AssetCheck.h"
 #include "engine/content/AssetManifest.h"
@@ -12,7 +12,11 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    const std::string root = argc > 1 ? argv[1] : DAIRY_SOURCE_DIR "/assets";
+    if (argc != 2 || !*argv[1]) {
+        std::fprintf(stderr, "usage: asset_check ASSET_FOLDER\n");
+        return 2;
+    }
+    const std::string root = argv[1];
     const engine::AssetManifest& manifest = engine::AssetManifest::instance();
     const std::vector<std::string> searchPaths(AppDelegate::kSearchPaths.begin(),
                                                AppDelegate::kSearchPaths.end());

@@ -5,10 +5,10 @@
 set -euo pipefail
 
 # SDL2 and SDL2_mixer build the desktop window and its sound (the build leaves them out when they
-# are missing); xvfb gives the window tests a display of their own.
+# are missing); xvfb gives the window tests a display of their own, xdotool their mouse and keys.
 packages=(cmake g++ make pkg-config python3 libjansson-dev libsqlite3-dev libpng-dev
           libpixman-1-dev libplist-dev libcli11-dev libutfcpp-dev
-          libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libsdl2-mixer-dev xvfb "$@")
+          libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libsdl2-mixer-dev xvfb xdotool "$@")
 
 # The build machine's own packages: with foreign architectures added (tools/cross.sh), a
 # package of another architecture does not count.

@@ -17,7 +17,9 @@ if [ "${1:-}" = "--tsan" ]; then
     rm -f "$dir"/tsan-report.*
     export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:log_path=$PWD/$dir/tsan-report:suppressions=$PWD/tests/support/tsan.supp"
     status=0
-    ctest --test-dir "$dir" --output-on-failure -j"${DAIRY_JOBS:-$(nproc)}" -R '^(bridge|director)$' ||
+    # Every case of the two areas (CTest labels each case with its area).
+    ctest --test-dir "$dir" --output-on-failure -j"${DAIRY_JOBS:-$(nproc)}" -L '^(bridge|director)$' \
+        --no-tests=error ||
         status=1
     for report in "$dir"/tsan-report.*; do
         if [ -e "$report" ]; then

@@ -13,22 +13,6 @@
 
 namespace engine {
 
-namespace {
-// The node at a path of child names joined by "/" under `root` ("" is the root itself).
-Node* findByPath(Node* root, std::string_view path) {
-    Node* node = root;
-    size_t start = 0;
-    while (node && start < path.size()) {
-        const size_t slash = std::min(path.find('/', start), path.size());
-        if (slash > start) {
-            node = node->getChildByName(path.substr(start, slash - start));
-        }
-        start = slash + 1;
-    }
-    return node;
-}
-} // namespace
-
 Timeline* Timeline::create(std::shared_ptr<const CsbDocument> document,
                            const std::string& fileName) {
     return engine::create<Timeline>(std::move(document), fileName);
@@ -62,7 +46,7 @@ void Timeline::resolveTracks() {
         return;
     }
     for (const CsbTrack& track : m_document->timeline().tracks) {
-        if (Node* node = findByPath(m_target, track.node)) {
+        if (Node* node = m_target->getChildByPath(track.node)) {
             m_bindings.push_back({&track, WeakPtr<Node>(node)});
         }
     }

@@ -195,8 +195,36 @@ Vec2 WindowFrontEnd::toViewPixels(int x, int y) const {
     return point;
 }
 
-void WindowFrontEnd::handle(const SDL_Event& event) {
+void WindowFrontEnd::deliver(const Input& input) {
+    if (m_inputHandler) {
+        m_inputHandler(input);
+        return;
+    }
     Director& director = Director::instance();
+    switch (input.kind) {
+    case Input::Kind::Press:
+        director.handleTouchBegan(0, input.viewPoint);
+        break;
+    case Input::Kind::Move:
+        director.handleTouchMoved(0, input.viewPoint);
+        break;
+    case Input::Kind::Release:
+        director.handleTouchEnded(0, input.viewPoint);
+        break;
+    case Input::Kind::Cancel:
+        director.handleTouchCancelled(0, input.viewPoint);
+        break;
+    case Input::Kind::Key:
+        director.handleKey(input.key, input.down);
+        break;
+    case Input::Kind::Background:
+    case Input::Kind::Foreground:
+        break; // the app's callbacks are the host's to call
+    }
+}
+
+void WindowFrontEnd::handle(const SDL_Event& event) {
+    using Kind = Input::Kind;
     switch (event.type) {
     case SDL_QUIT:
         m_open = false;
@@ -206,34 +234,40 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
             m_open = false;
         } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST && m_pressed) {
             m_pressed = false;
-            director.handleTouchCancelled(0, m_lastTouch);
+            deliver({Kind::Cancel, m_lastTouch});
+        } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                   event.window.event == SDL_WINDOWEVENT_HIDDEN) {
+            deliver({Kind::Background, {}});
+        } else if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                   event.window.event == SDL_WINDOWEVENT_SHOWN) {
+            deliver({Kind::Foreground, {}});
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
         if (event.button.button == SDL_BUTTON_LEFT && !m_pressed) {
             m_pressed = true;
             m_lastTouch = toViewPixels(event.button.x, event.button.y);
-            director.handleTouchBegan(0, m_lastTouch);
+            deliver({Kind::Press, m_lastTouch});
         }
         break;
     case SDL_MOUSEMOTION:
         if (m_pressed) {
             m_lastTouch = toViewPixels(event.motion.x, event.motion.y);
-            director.handleTouchMoved(0, m_lastTouch);
+            deliver({Kind::Move, m_lastTouch});
         }
         break;
     case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_LEFT && m_pressed) {
             m_pressed = false;
             m_lastTouch = toViewPixels(event.button.x, event.button.y);
-            director.handleTouchEnded(0, m_lastTouch);
+            deliver({Kind::Release, m_lastTouch});
         }
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         if (event.type == SDL_KEYUP || event.key.repeat == 0) {
             if (const KeyCode key = keyFor(event.key.keysym.sym); key != KeyCode::KEY_NONE) {
-                director.handleKey(key, event.type == SDL_KEYDOWN);
+                deliver({Kind::Key, {}, key, event.type == SDL_KEYDOWN});
             }
         }
         break;

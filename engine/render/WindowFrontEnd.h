@@ -47,7 +47,24 @@ public:
     WindowFrontEnd(const WindowFrontEnd&) = delete;
     WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
 
-    // Delivers every pending event to the director; false once the window has been closed.
+    // What the window's mouse, keys and state make of a person's play: the left button's
+    // touch 0 in view pixels, keys, the window minimised or hidden (the app in the background)
+    // and restored or shown again (a Foreground may come while already in the foreground).
+    struct Input {
+        enum class Kind { Press, Move, Release, Cancel, Key, Background, Foreground };
+        Kind kind;
+        Vec2 viewPoint;                  // Press, Move, Release, Cancel
+        KeyCode key = KeyCode::KEY_NONE; // Key
+        bool down = false;               // Key: pressed, else released
+    };
+    // Input goes to `handler` in place of the director, from the next pollEvents() on (empty:
+    // to the director, the default; minimising and restoring then change nothing).
+    void setInputHandler(std::function<void(const Input&)> handler) {
+        m_inputHandler = std::move(handler);
+    }
+
+    // Delivers every pending event to the director (or the input handler); false once the
+    // window has been closed.
     bool pollEvents();
     // Renders the director's frame now and shows it.
     void present();
@@ -80,6 +97,7 @@ public:
 private:
     WindowFrontEnd() = default;
     void handle(const SDL_Event& event);
+    void deliver(const Input& input);
     [[nodiscard]] Vec2 toViewPixels(int x, int y) const;
 
     SDL_Window* m_window = nullptr;
@@ -91,6 +109,7 @@ private:
     bool m_open = false;
     bool m_pressed = false;
     Vec2 m_lastTouch;
+    std::function<void(const Input&)> m_inputHandler;
 };
 
 } // namespace engine

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <numbers>
 
 namespace engine {
@@ -155,6 +156,76 @@ Node* Node::getChildByName(std::string_view name) const {
         }
     }
     return nullptr;
+}
+
+namespace {
+
+// The names of a path; false when one between the slashes is empty.
+bool splitPath(std::string_view path, std::vector<std::string_view>& names) {
+    for (size_t start = 0;;) {
+        const size_t slash = path.find('/', start);
+        const size_t end = slash == std::string_view::npos ? path.size() : slash;
+        if (end == start) {
+            return false;
+        }
+        names.push_back(path.substr(start, end - start));
+        if (slash == std::string_view::npos) {
+            return true;
+        }
+        start = slash + 1;
+    }
+}
+
+// names[at..] below `from`, each at any depth, breadth first.
+Node* findDescendant(const Node* from, const std::vector<std::string_view>& names, size_t at) {
+    std::deque<Node*> queue;
+    for (const RefPtr<Node>& child : from->getChildren()) {
+        queue.push_back(child.get());
+    }
+    while (!queue.empty()) {
+        Node* node = queue.front();
+        queue.pop_front();
+        if (node->getName() == names[at]) {
+            if (at + 1 == names.size()) {
+                return node;
+            }
+            if (Node* found = findDescendant(node, names, at + 1)) {
+                return found;
+            }
+        }
+        for (const RefPtr<Node>& child : node->getChildren()) {
+            queue.push_back(child.get());
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+Node* Node::getChildByPath(std::string_view path) const {
+    std::vector<std::string_view> names;
+    if (path.empty()) {
+        return const_cast<Node*>(this);
+    }
+    if (!splitPath(path, names)) {
+        return nullptr;
+    }
+    const Node* node = this;
+    for (std::string_view name : names) {
+        node = node->getChildByName(name);
+        if (!node) {
+            return nullptr;
+        }
+    }
+    return const_cast<Node*>(node);
+}
+
+Node* Node::findDescendantByPath(std::string_view path) const {
+    std::vector<std::string_view> names;
+    if (path.empty() || !splitPath(path, names)) {
+        return nullptr;
+    }
+    return findDescendant(this, names, 0);
 }
 
 Node* Node::getChildByTag(int tag) const {

@@ -79,6 +79,15 @@ public:
     // Direct children only; the first of that name in draw order.
     [[nodiscard]] Node* getChildByName(std::string_view name) const;
     [[nodiscard]] Node* getChildByTag(int tag) const;
+    // The node at a path of names joined by "/" below this one, each name a direct child of the
+    // one before ("panel/yes": the child "yes" of the child "panel"; the first of a name, as
+    // getChildByName). "" is this node; a path with an empty name ("a//b", "/a", "a/") finds
+    // nothing.
+    [[nodiscard]] Node* getChildByPath(std::string_view path) const;
+    // The same path with each name at any depth below the one before: the shallowest first,
+    // breadth first (children in draw order), and a shallower node of a name that cannot
+    // complete the path does not hide a deeper one that can. "" finds nothing.
+    [[nodiscard]] Node* findDescendantByPath(std::string_view path) const;
     // Children in draw order: ascending local z, equal z by order of addition.
     [[nodiscard]] const std::vector<RefPtr<Node>>& getChildren() const { return m_children; }
     [[nodiscard]] size_t getChildrenCount() const { return m_children.size(); }

@@ -36,8 +36,7 @@ public:
     static SettingsStore& instance();
 
     SettingsStore();
-    // NOLINTNEXTLINE(bugprone-exception-escape): see the definition
-    ~SettingsStore();
+    ~SettingsStore(); // NOLINT(bugprone-exception-escape): see its definition
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 

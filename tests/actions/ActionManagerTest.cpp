@@ -4,11 +4,13 @@
 #include "engine/actions/EaseCubicInOut.h"
 #include "engine/actions/FadeTo.h"
 #include "engine/actions/MoveBy.h"
+#include "engine/actions/MoveTo.h"
 #include "engine/actions/Repeat.h"
 #include "engine/actions/RotateBy.h"
 #include "engine/actions/Sequence.h"
 #include "engine/actions/Spawn.h"
 #include "engine/scene/Scene.h"
+#include "support/engine/CaseName.h"
 #include "support/engine/EngineTest.h"
 
 #include <functional>
@@ -55,90 +57,94 @@ protected:
 // The manager steps the innermost running interval of a chain of sequences and repeats
 // directly; each tree must still come out frame for frame as its parts say: time left over by a
 // part goes to the next, a repeat of no passes is skipped, pieces of no length take no frame.
-TEST_F(ActionManagerTest, NestedSequencesAndRepeatsKeepTheirTimingFrameForFrame) {
-    const std::vector<TreeCase> cases = {
-        {"a swing repeated forever",
-         [](auto&) {
-             return RepeatForever::create(
-                 Sequence::create({MoveBy::create(0.25, {7, 0}), MoveBy::create(0.25, {-7, 0})}));
-         },
-         {{7, 6.5333f}, {8, 6.5333f}, {14, 0.9333f}, {15, 0}, {16, 0.9333f}, {450, 0}},
-         {}},
-        {"a delay and a call-back repeated forever",
-         [](auto& note) {
-             return RepeatForever::create(Sequence::create({DelayTime::create(0.1), note(1)}));
-         },
-         {{2, 0}, {12, 0}},
-         {{1, 3}, {1, 6}, {1, 9}, {1, 12}}},
-        {"a counted repeat of a move and a delay",
-         [](auto& note) {
-             return Sequence::create(
-                 {Repeat::create(
-                      Sequence::create({MoveBy::create(0.2, {3, 0}), DelayTime::create(0.1)}), 3),
-                  note(2)});
-         },
-         {{5, 2.5f}, {6, 3}, {9, 3}, {12, 4.5f}, {26, 9}, {27, 9}, {28, 9}},
-         {{2, 27}}},
-        {"a repeat of no passes is skipped at once",
-         [](auto& note) {
-             return Sequence::create({Repeat::create(MoveBy::create(0.3, {9, 0}), 0),
-                                      MoveBy::create(0.2, {6, 0}), note(3)});
-         },
-         {{1, 1}, {5, 5}, {6, 6}, {7, 6}},
-         {{3, 6}}},
-        {"a repeated move inside a sequence",
-         [](auto& note) {
-             return Sequence::create({Repeat::create(MoveBy::create(0.1, {1, 0}), 3), note(4),
-                                      MoveBy::create(0.2, {6, 0}), note(5)});
-         },
-         {{8, 2.6667f}, {9, 3}, {10, 4}, {14, 8}, {15, 9}, {16, 9}},
-         {{4, 9}, {5, 15}}},
-        {"nested sequences and a spawn",
-         [](auto& note) {
-             return Sequence::create(
-                 {Sequence::create({MoveBy::create(0.1, {3, 0}), MoveBy::create(0.1, {-3, 0})}),
-                  Spawn::create({MoveBy::create(0.2, {6, 0}), DelayTime::create(0.3)}), note(6)});
-         },
-         {{3, 3}, {6, 0}, {12, 6}, {14, 6}, {15, 6}},
-         {{6, 15}}},
-        {"an eased move repeated forever",
-         [](auto&) {
-             return RepeatForever::create(EaseCubicInOut::create(MoveTo::create(0.2, {40, 0})));
-         },
-         {{1, 0.7407f}, {3, 20}, {6, 40}, {9, 40}},
-         {}},
-        {"pieces of no length",
-         [](auto& note) {
-             return Sequence::create({MoveBy::create(0, {3, 0}), DelayTime::create(0), note(7),
-                                      MoveBy::create(0.1, {3, 0}), note(8)});
-         },
-         {{1, 4}, {2, 5}, {3, 6}, {4, 6}},
-         {{7, 1}, {8, 3}}},
-        {"time left over by a part goes to the next",
-         [](auto& note) {
-             return Sequence::create(
-                 {MoveBy::create(0.05, {3, 0}), MoveBy::create(0.05, {3, 0}), note(9)});
-         },
-         {{1, 2}, {2, 4}, {3, 6}, {4, 6}},
-         {{9, 3}}},
-    };
-    for (const TreeCase& c : cases) {
-        SetUp();
-        m_calls.clear();
-        Node* node = Node::create();
-        m_scene->addChild(node);
-        node->runAction(c.build([this](int id) { return note(id); }));
-        int frame = 0;
-        for (const Checkpoint& checkpoint : c.checkpoints) {
-            tickFrames(checkpoint.frame - frame);
-            frame = checkpoint.frame;
-            EXPECT_NEAR(node->getPosition().x, checkpoint.x, 1e-3)
-                << c.name << ", after frame " << frame;
-        }
-        EXPECT_EQ(m_calls, c.calls) << c.name;
-        TearDown();
+const TreeCase kTrees[] = {
+    {"a swing repeated forever",
+     [](auto&) {
+         return RepeatForever::create(
+             Sequence::create({MoveBy::create(0.25, {7, 0}), MoveBy::create(0.25, {-7, 0})}));
+     },
+     {{7, 6.5333f}, {8, 6.5333f}, {14, 0.9333f}, {15, 0}, {16, 0.9333f}, {450, 0}},
+     {}},
+    {"a delay and a call-back repeated forever",
+     [](auto& note) {
+         return RepeatForever::create(Sequence::create({DelayTime::create(0.1), note(1)}));
+     },
+     {{2, 0}, {12, 0}},
+     {{1, 3}, {1, 6}, {1, 9}, {1, 12}}},
+    {"a counted repeat of a move and a delay",
+     [](auto& note) {
+         return Sequence::create(
+             {Repeat::create(
+                  Sequence::create({MoveBy::create(0.2, {3, 0}), DelayTime::create(0.1)}), 3),
+              note(2)});
+     },
+     {{5, 2.5f}, {6, 3}, {9, 3}, {12, 4.5f}, {26, 9}, {27, 9}, {28, 9}},
+     {{2, 27}}},
+    {"a repeat of no passes is skipped at once",
+     [](auto& note) {
+         return Sequence::create({Repeat::create(MoveBy::create(0.3, {9, 0}), 0),
+                                  MoveBy::create(0.2, {6, 0}), note(3)});
+     },
+     {{1, 1}, {5, 5}, {6, 6}, {7, 6}},
+     {{3, 6}}},
+    {"a repeated move inside a sequence",
+     [](auto& note) {
+         return Sequence::create({Repeat::create(MoveBy::create(0.1, {1, 0}), 3), note(4),
+                                  MoveBy::create(0.2, {6, 0}), note(5)});
+     },
+     {{8, 2.6667f}, {9, 3}, {10, 4}, {14, 8}, {15, 9}, {16, 9}},
+     {{4, 9}, {5, 15}}},
+    {"nested sequences and a spawn",
+     [](auto& note) {
+         return Sequence::create(
+             {Sequence::create({MoveBy::create(0.1, {3, 0}), MoveBy::create(0.1, {-3, 0})}),
+              Spawn::create({MoveBy::create(0.2, {6, 0}), DelayTime::create(0.3)}), note(6)});
+     },
+     {{3, 3}, {6, 0}, {12, 6}, {14, 6}, {15, 6}},
+     {{6, 15}}},
+    {"an eased move repeated forever",
+     [](auto&) {
+         return RepeatForever::create(EaseCubicInOut::create(MoveTo::create(0.2, {40, 0})));
+     },
+     {{1, 0.7407f}, {3, 20}, {6, 40}, {9, 40}},
+     {}},
+    {"pieces of no length",
+     [](auto& note) {
+         return Sequence::create({MoveBy::create(0, {3, 0}), DelayTime::create(0), note(7),
+                                  MoveBy::create(0.1, {3, 0}), note(8)});
+     },
+     {{1, 4}, {2, 5}, {3, 6}, {4, 6}},
+     {{7, 1}, {8, 3}}},
+    {"time left over by a part goes to the next",
+     [](auto& note) {
+         return Sequence::create(
+             {MoveBy::create(0.05, {3, 0}), MoveBy::create(0.05, {3, 0}), note(9)});
+     },
+     {{1, 2}, {2, 4}, {3, 6}, {4, 6}},
+     {{9, 3}}},
+};
+
+class ActionManagerTrees : public ActionManagerTest,
+                           public ::testing::WithParamInterface<TreeCase> {};
+
+TEST_P(ActionManagerTrees, KeepTheirTimingFrameForFrame) {
+    const TreeCase& c = GetParam();
+    Node* node = Node::create();
+    m_scene->addChild(node);
+    node->runAction(c.build([this](int id) { return note(id); }));
+    int frame = 0;
+    for (const Checkpoint& checkpoint : c.checkpoints) {
+        tickFrames(checkpoint.frame - frame);
+        frame = checkpoint.frame;
+        EXPECT_NEAR(node->getPosition().x, checkpoint.x, 1e-3) << "after frame " << frame;
     }
+    EXPECT_EQ(m_calls, c.calls);
 }
+
+INSTANTIATE_TEST_SUITE_P(NestedSequencesAndRepeats, ActionManagerTrees, ::testing::ValuesIn(kTrees),
+                         [](const ::testing::TestParamInfo<TreeCase>& param) {
+                             return testing_support::caseName(param.param.name);
+                         });
 
 // A node that stops all its actions once it is faded below half.
 class FadeStopper : public Node {

@@ -3,6 +3,7 @@
 #include "engine/actions/EaseCubicInOut.h"
 #include "engine/actions/FadeTo.h"
 #include "engine/actions/MoveBy.h"
+#include "engine/actions/MoveTo.h"
 #include "engine/actions/Repeat.h"
 #include "engine/actions/RotateBy.h"
 #include "engine/actions/ScaleTo.h"
@@ -38,36 +39,44 @@ protected:
 };
 
 struct DelayChain {
+    const char* name;
     std::vector<double> delays;
     std::vector<int> expectedFrames;
 };
 
-// Each call-back fires in the first frame at which the sum of the delays before it has passed.
-TEST_F(ActionTiming, CallBacksAfterDelaysFireInTheExactFrame) {
-    const std::vector<DelayChain> cases = {
-        {{4, 2}, {120, 180}}, {{0.5, 0.5, 0.5}, {15, 30, 45}},
-        {{3.67}, {111}},      {{0.66, 6.0, 0.5}, {20, 200, 215}},
-        {{6.67}, {201}},      {{0.75, 0.75}, {23, 45}},
-        {{0, 0.1}, {1, 3}},
-    };
-    for (const DelayChain& c : cases) {
-        SetUp();
-        m_calls.clear();
-        std::vector<Action*> steps;
-        for (size_t i = 0; i < c.delays.size(); ++i) {
-            steps.push_back(DelayTime::create(c.delays[i]));
-            steps.push_back(mark(static_cast<int>(i)));
-        }
-        m_node->runAction(Sequence::create(steps));
-        runFrames(c.expectedFrames.back() + 5);
-        ASSERT_EQ(m_calls.size(), c.expectedFrames.size());
-        for (size_t i = 0; i < m_calls.size(); ++i) {
-            EXPECT_EQ(m_calls[i].second, c.expectedFrames[i])
-                << "call-back " << i << " of a chain starting with " << c.delays.front();
-        }
-        TearDown();
+// Each call-back fires in the first frame at which the sum of the delays before it has passed:
+// the scenes' own delays, and delays of nothing.
+const DelayChain kChains[] = {
+    {"FourThenTwo", {4, 2}, {120, 180}},
+    {"ThreeHalves", {0.5, 0.5, 0.5}, {15, 30, 45}},
+    {"ThreeSixtySeven", {3.67}, {111}},
+    {"SixSixSixThenSixThenAHalf", {0.66, 6.0, 0.5}, {20, 200, 215}},
+    {"SixSixtySeven", {6.67}, {201}},
+    {"TwoThreeQuarters", {0.75, 0.75}, {23, 45}},
+    {"NothingThenATenth", {0, 0.1}, {1, 3}},
+};
+
+class ActionTimingDelays : public ActionTiming, public ::testing::WithParamInterface<DelayChain> {};
+
+TEST_P(ActionTimingDelays, CallBacksFireInTheExactFrame) {
+    const DelayChain& c = GetParam();
+    std::vector<Action*> steps;
+    for (size_t i = 0; i < c.delays.size(); ++i) {
+        steps.push_back(DelayTime::create(c.delays[i]));
+        steps.push_back(mark(static_cast<int>(i)));
+    }
+    m_node->runAction(Sequence::create(steps));
+    runFrames(c.expectedFrames.back() + 5);
+    ASSERT_EQ(m_calls.size(), c.expectedFrames.size());
+    for (size_t i = 0; i < m_calls.size(); ++i) {
+        EXPECT_EQ(m_calls[i].second, c.expectedFrames[i]) << "call-back " << i;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Delays, ActionTimingDelays, ::testing::ValuesIn(kChains),
+                         [](const ::testing::TestParamInfo<DelayChain>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST_F(ActionTiming, AnActionRunFromACallBackStartsCountingInTheNextTick) {
     m_node->runAction(Sequence::create(

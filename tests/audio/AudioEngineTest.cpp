@@ -1,6 +1,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "engine/core/Trace.h"
+#include "support/engine/Frames.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ using engine::RecordingAudioBackend;
 using engine::SoundingEffect;
 using Kind = AudioCall::Kind;
 
-constexpr double kFrame = 1.0 / 30.0;
+using testing_support::kFrame;
 
 AudioCall call(Kind kind, unsigned id = 0) {
     AudioCall out;

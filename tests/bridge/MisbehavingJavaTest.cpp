@@ -11,6 +11,7 @@
 #include "game/bridge/NDKHelper.h"
 #include "game/bridge/SendMessageWithParams.h"
 #include "support/engine/Emulator.h"
+#include "support/engine/Frames.h"
 #include "support/engine/JvmEnvironment.h"
 #include "support/engine/LogCapture.h"
 #include "support/game/GameTest.h"
@@ -313,7 +314,7 @@ TEST(MissingJavaClassChild, SendsAreDroppedAndRepliesStillWork) {
     receiveJavaMessage(
         R"({"calling_method_name":"returnFromUnity","calling_method_params":{"bundleid":"0"}})");
     for (int frame = 0; frame < 30; ++frame) {
-        director.tick(1.0 / 30);
+        director.tick(testing_support::kFrame);
     }
     EXPECT_TRUE(engine::SettingsStore::instance().getBool(keys::kUnityAdLoaded));
     EXPECT_NE(director.getRunningScene(), nullptr);

@@ -1,8 +1,9 @@
 // The editor files of the cow door, washing, pipe, truck loading, butter boxing, box packing and
-// market scenes (scene3 to scene6, scene14 to scene16): the nodes and animations their scene code
-// looks up, and the layout, poses and timing their touch steps rely on. A timeline applies every
-// track of its file while any of its animations plays, so these files keep tracks off whatever the
-// code moves, fades, shows or shakes itself.
+// market scenes (scene3 to scene6, scene14 to scene16): beyond the nodes and animations their
+// scenes declare (proved against the pack by the asset checker), the layout, poses and timing
+// their touch steps rely on. A timeline applies every track of its file while any of its
+// animations plays, so these files keep tracks off whatever the code moves, fades, shows or
+// shakes itself.
 #include "engine/content/AssetCheck.h"
 #include "engine/content/CsbCache.h"
 #include "engine/content/PngImage.h"
@@ -139,118 +140,18 @@ Rect grown(const Rect& box, float by) {
                 box.size.height + 2 * by);
 }
 
-int frames(double seconds) {
-    return static_cast<int>(std::floor(seconds * CsbTimelineSpec::kFramesPerSecond + 1e-6));
-}
-
 const char* const kFiles[] = {"scene3.csb",  "scene4.csb",  "scene5.csb", "scene6.csb",
                               "scene14.csb", "scene15.csb", "scene16.csb"};
 
 } // namespace
 
-TEST(StationFiles, HoldTheNodesAndAnimationsTheirScenesLookUp) {
-    struct Animation {
-        const char* name;
-        double longest; // seconds the code waits before its next step; 0: no limit
-    };
-    struct Scene {
-        const char* file;
-        std::vector<const char*> nodes;
-        std::vector<const char*> sprites; // of those, the ones that must be sprites
-        std::vector<const char*> hidden;
-        std::vector<Animation> animations;
-        const char* nextParticle; // null: the scene has no next indicator
-    };
-    const std::vector<Scene> scenes = {
-        {"scene3.csb",
-         {"cow1", "cow2", "cow3", "rect"},
-         {"cow1", "cow2", "cow3"},
-         {},
-         {{"ani1", 4}, {"ani2", 2}, {"handIndi", 0}, {"cowOut", 11}},
-         "ParticleNext"},
-        {"scene4.csb",
-         {"foam_2", "napkin_4", "rect", "pipe", "WashingBubble1", "WashingBubble2",
-          "WashingBubble3", "WashingBubble4", "WashingBubble5", "WashingBubble6", "WashingBubble7",
-          "WashingBubble8", "WashingBubble9", "drops"},
-         {"foam_2", "napkin_4"},
-         {},
-         {{"ani1", 0}, {"ani2", 0}, {"ani3", 3.67}, {"ani4", 0}},
-         "ParticleNext"},
-        {"scene5.csb",
-         {"leftPipe", "rightPipe", "centerPipe", "rect", "hand1", "hand2"},
-         {"leftPipe", "rightPipe", "centerPipe"},
-         {"hand1", "hand2"},
-         {{"ani1", 6.67}, {"ani2", 6.66}},
-         "ParticleNext"},
-        {"scene6.csb",
-         {"handle", "jar1", "jar2", "jar3", "jar4", "rect1", "rect2", "rect3", "rect4", "truck",
-          "truck/jar1", "truck/jar2", "truck/jar3", "truck/jar4", "miniTruckRect", "handP1",
-          "handP2"},
-         {"jar1", "jar2", "jar3", "jar4"},
-         {"truck/jar1", "truck/jar2", "truck/jar3", "truck/jar4", "handP1", "handP2"},
-         {{"ani1", 6},
-          {"ani2", 0},
-          {"openTruck", 2},
-          {"closeHandAni", 0},
-          {"closeTruck", 2.33},
-          {"truckGoing", 8},
-          {"smallHandIndi", 0},
-          {"smallTruckW", 8}},
-         "ParticleNext"},
-        {"scene14.csb",
-         {"butter1", "butter2", "box1Front", "box2Front", "handP"},
-         {"butter1", "butter2"},
-         {"handP"},
-         {{"dialogueAni", 5},
-          {"cube1Come", 1},
-          {"cube2Come", 1},
-          {"handIndi1", 0},
-          {"handIndi2", 0}},
-         "nextParticle"},
-        {"scene15.csb",
-         {"butterBox1", "butterBox2", "butterBox3", "boxFront", "1", "2", "3", "handP"},
-         {"butterBox1", "butterBox2", "butterBox3"},
-         {"1", "2", "3", "handP"},
-         {{"boxCome1", 1},
-          {"boxCome2", 1},
-          {"boxCome3", 1},
-          {"handIndi1", 0},
-          {"handIndi2", 0},
-          {"handIndi3", 0}},
-         "nextParticle"},
-        {"scene16.csb",
-         {"truck", "dialogue", "dialogue/home", "dialogue/refresh"},
-         {},
-         {},
-         {{"handIndi", 0}, {"goingToMarket", 10}, {"completionPopUp", 2}},
-         nullptr},
-    };
-    for (const Scene& scene : scenes) {
-        SCOPED_TRACE(scene.file);
-        std::vector<Req> requirements;
-        for (const char* node : scene.nodes) {
-            requirements.push_back(Req::nodeExists(scene.file, node));
-        }
-        for (const char* node : scene.sprites) {
-            requirements.push_back(Req::nodeExists(scene.file, node, CsbNodeType::Sprite));
-        }
-        for (const char* node : scene.hidden) {
-            requirements.push_back(Req::nodeHidden(scene.file, node));
-        }
-        for (const Animation& a : scene.animations) {
-            requirements.push_back(a.longest > 0
-                                       ? Req::animationExists(scene.file, a.name, frames(a.longest))
-                                       : Req::animationExists(scene.file, a.name));
-        }
-        if (scene.nextParticle) {
-            requirements.push_back(Req::nodeExists(scene.file, "nextIndi", CsbNodeType::Sprite));
-            requirements.push_back(Req::nodeHidden(scene.file, "nextIndi"));
-            requirements.push_back(
-                Req::nodeExists(scene.file, scene.nextParticle, CsbNodeType::Particle));
-        }
-        EXPECT_EQ(AssetCheck::check(requirements, packResolver()), std::vector<std::string>{});
-
-        const auto doc = load(scene.file);
+// The nodes and animations each scene looks up are its own declarations, proved against the pack
+// by the asset checker; what no declaration says is where the root goes and where the next
+// indicator's burst plays.
+TEST(StationFiles, RootsFillTheDesignAreaAndTheNextBurstPlaysOnTheIndicator) {
+    for (const char* file : kFiles) {
+        SCOPED_TRACE(file);
+        const auto doc = load(file);
         ASSERT_TRUE(doc);
         // The root goes on the scene layer at the origin, unscaled: design points throughout.
         const CsbNodeSpec& root = doc->root();
@@ -260,15 +161,19 @@ TEST(StationFiles, HoldTheNodesAndAnimationsTheirScenesLookUp) {
         EXPECT_EQ(root.anchor, Vec2(0, 0));
         EXPECT_EQ(root.scale, Vec2(1, 1));
         EXPECT_TRUE(doc->timeline().tracksOf("").empty());
-        if (scene.nextParticle) {
-            const CsbNodeSpec* particle = root.child(scene.nextParticle);
-            const CsbNodeSpec* next = root.child("nextIndi");
-            ASSERT_TRUE(particle && next);
-            EXPECT_EQ(particle->plist, "particles/nextParticle.plist");
-            EXPECT_EQ(particle->position, next->position) << "the burst belongs on the indicator";
-        } else {
-            EXPECT_FALSE(root.child("nextIndi"));
+        const CsbNodeSpec* next = root.child("nextIndi");
+        // The market scene ends in its dialogue: no indicator, no burst.
+        if (std::string(file) == "scene16.csb") {
+            EXPECT_FALSE(next);
+            continue;
         }
+        const CsbNodeSpec* particle =
+            root.child(std::string(file) == "scene14.csb" || std::string(file) == "scene15.csb"
+                           ? "nextParticle"
+                           : "ParticleNext");
+        ASSERT_TRUE(particle && next);
+        EXPECT_EQ(particle->plist, "particles/nextParticle.plist");
+        EXPECT_EQ(particle->position, next->position) << "the burst belongs on the indicator";
     }
 }
 

@@ -1,5 +1,6 @@
 // The committed asset pack: every editor file loads, everything it names is there, and the
-// shared files hold the nodes, animations and poses the game's screens rely on.
+// shared files hold the poses and layout the game's screens rely on (the nodes, animations and
+// files the screens look up are their declarations, proved by the asset checker).
 #include "engine/content/AssetCheck.h"
 #include "engine/content/CsbCache.h"
 #include "engine/content/ParticleConfig.h"
@@ -14,7 +15,6 @@
 #include <vector>
 
 using namespace engine;
-using Req = AssetRequirement;
 namespace fs = std::filesystem;
 
 namespace {
@@ -101,50 +101,6 @@ TEST(SharedPack, EveryEditorFileLoadsAndFindsWhatItNames) {
             }
         }
     }
-}
-
-TEST(SharedPack, HoldsWhatTheSharedScreensAsk) {
-    // Overlays put their editor file's root at the centre of the screen, anchored at its middle.
-    const RootPlacement overlay{Vec2(480, 320), Vec2(0.5f, 0.5f)};
-    std::vector<Req> requirements = {
-        Req::nodeExists("Loading.csb", "bar", CsbNodeType::Sprite),
-        Req::nodeExists("exitMenu.csb", "bg"),
-        Req::nodeExists("exitMenu.csb", "bg/yes"),
-        Req::nodeExists("exitMenu.csb", "bg/no"),
-        Req::animationExists("exitMenu.csb", "exitIn", 30),
-        Req::animationExists("exitMenu.csb", "exitOut", 30),
-        Req::nodeOutOfReach("exitMenu.csb", "bg", 0, overlay),
-        Req::nodeOutOfReach("exitMenu.csb", "bg/yes", 0, overlay),
-        Req::nodeOutOfReach("exitMenu.csb", "bg/no", 0, overlay),
-        Req::nodeExists("mainAd.csb", "privacyBtn"),
-        Req::nodeExists("mainAd.csb", "modal/cross"),
-        Req::nodeExists("mainAd.csb", "modal/link"),
-        Req::nodeExists("mainAd.csb", "modal/btnOk"),
-        Req::nodeExists("mainAd.csb", "ad/cross"),
-        Req::nodeExists("mainAd.csb", "newImg/newAppImages"),
-        Req::animationExists("mainAd.csb", "policyInComing", 30),
-        Req::animationExists("mainAd.csb", "policyOutGoing", 30),
-        Req::nodeOutOfReach("mainAd.csb", "modal", 0, overlay),
-        Req::nodeOutOfReach("mainAd.csb", "modal/cross", 0, overlay),
-        Req::nodeOutOfReach("mainAd.csb", "modal/btnOk", 0, overlay),
-        Req::nodeExists("mainPage.csb", "playParticle", CsbNodeType::Particle),
-        Req::animationExists("mainPage.csb", "cloudAni"),
-        Req::animationExists("play.csb", "ani1"),
-        Req::animationExists("moreGames.csb", "moreGamesAni"),
-        Req::animationExists("title.csb", "tilteAni1"),
-    };
-    for (const char* child : {"blink", "fan", "play", "moreGames", "title"}) {
-        requirements.push_back(Req::nodeExists("mainPage.csb", child));
-    }
-    for (const char* file :
-         {"home.png", "next.png", "rateUs.png", "black.png", "soundOn.png", "soundOff.png",
-          "adLoading/bg.png", "adLoading/title.png", "adLoading/loading.png", "adLoading/strip.png",
-          "adLoading/bar.png", "particles/click.plist", "particles/moveParticle.plist",
-          "particles/dressSparkleR.plist", "scenes/particle/successSparkle_fullScreen.plist",
-          "particles/nextParticle.plist"}) {
-        requirements.push_back(Req::fileExists(file));
-    }
-    EXPECT_EQ(AssetCheck::check(requirements, packResolver()), std::vector<std::string>{});
 }
 
 TEST(SharedPack, DialogsComeWithinReachWhenTheyOpen) {

@@ -1,8 +1,9 @@
 // The editor files of the tap stations (milk pouring, wheel and burner, wheels and switches,
-// pouring buttons, handles and grinder, packing machines): each holds the nodes and animations
-// its scene looks up, its animations fit the scene's delays, its loops join up, the nodes the
-// scene moves itself carry no tracks, and each step's touch target, while the step waits for
-// it, lies on screen apart from every other target and from the corner buttons.
+// pouring buttons, handles and grinder, packing machines), beyond what their scenes declare and
+// the asset checker proves (the nodes and animations looked up, the animations' lengths): their
+// loops join up, the nodes the scene moves itself carry no tracks, and each step's touch target,
+// while the step waits for it, lies on screen apart from every other target and from the corner
+// buttons.
 #include "engine/content/AssetCheck.h"
 #include "engine/content/CsbCache.h"
 
@@ -36,8 +37,6 @@ struct Step {
 struct Station {
     const char* file;
     const char* nextParticle;
-    std::vector<const char*> hiddenAtLoad;
-    std::vector<std::pair<const char*, int>> onceAnimations; // name, most frames it may last
     std::vector<const char*> loops;
     std::vector<Step> steps;
     std::vector<const char*> codeDriven; // shown, hidden, faded or bobbed by the scene code
@@ -48,13 +47,6 @@ const std::vector<Station>& stations() {
     static const std::vector<Station> all = {
         {"Scene8.csb",
          "Particle_2",
-         {},
-         {{"dialogue", 300},
-          {"jar1Come", 60},
-          {"jar1W", 120},
-          {"wheel1W", 120},
-          {"wheel2W", 120},
-          {"wheel3W", 120}},
          {"jar1Indi", "wheel1Ani", "wheel2Ani", "wheel3Ani"},
          {{"jar", "jar1Indi", 0},
           {"wheel1", "wheel1Ani", 0},
@@ -63,8 +55,6 @@ const std::vector<Station>& stations() {
          {"tank1", "tank2"}},
         {"Scene9.csb",
          "nextParticle",
-         {},
-         {{"wheelW1", 120}, {"wheelW2", 199}, {"wheelW3", 120}, {"wheelW4", 120}, {"wheelW5", 120}},
          {"ani1", "ani2", "ani3", "ani4", "ani5"},
          {{"wheel1", "ani1", 0},
           {"wheel2", "ani2", 0},
@@ -74,13 +64,6 @@ const std::vector<Station>& stations() {
          {}},
         {"scene10.csb",
          "Particle_1",
-         {"on1", "on2"},
-         {{"ani1", 240},
-          {"wheelW1", 120},
-          {"wheelW2", 120},
-          {"wheelW3", 120},
-          {"wheelW4", 120},
-          {"wheelW5", 120}},
          {"handAni1", "handAni2", "handAni3", "handAni4", "handAni5", "handAniBtn1", "handAniBtn2",
           "vibrate1", "vibrate2"},
          {{"wheel1", "handAni1", 0},
@@ -93,14 +76,6 @@ const std::vector<Station>& stations() {
          {"off1", "on1", "off2", "on2", "handP"}},
         {"scene11.csb",
          "nextParticle",
-         {},
-         {{"wheelW1", 120},
-          {"wheelW2", 120},
-          {"machineW1", 199},
-          {"wheelW3", 120},
-          {"machineW2", 199},
-          {"wheelW4", 120},
-          {"wheelW5", 120}},
          {"handAni1", "handAni2", "handAni3", "handAni4", "handAni5", "handAni6", "handAni7"},
          {{"wheel1", "handAni1", 0},
           {"wheel2", "handAni2", 0},
@@ -112,15 +87,6 @@ const std::vector<Station>& stations() {
          {}},
         {"scene12.csb",
          "nextParticle",
-         {},
-         {{"dialogueAni", 240},
-          {"wheel1W", 120},
-          {"wheel2W", 120},
-          {"wheel3W", 120},
-          {"wheel4W", 120},
-          {"machine1", 120},
-          {"machine2", 120},
-          {"machine3", 120}},
          {"indi1", "indi2", "indi3", "indi4", "btnIndi1", "btnIndi2", "btnIndi3"},
          {{"wheel1", "indi1", 0},
           {"wheel2", "indi2", 0},
@@ -134,17 +100,6 @@ const std::vector<Station>& stations() {
         // waits on frame 1020, where the scene holds the timeline.
         {"scene13.csb",
          "nextParticle",
-         {"handPa1", "handPa2", "handPa3"},
-         {{"dialogueAni", 240},
-          {"wheelW1", 120},
-          {"wheelW2", 120},
-          {"machine1", 120},
-          {"machine1a", 120},
-          {"machine2", 120},
-          {"machine2a", 120},
-          {"machine3", 120},
-          {"machine3a", 60},
-          {"butterGoingToPack", 300}},
          {"handAni1", "handAni2", "handIndi3", "handIndi4", "handIndi5"},
          {{"wheel1", "handAni1", 0},
           {"wheel2", "handAni2", 0},
@@ -211,31 +166,10 @@ CsbValue treeValue(const CsbNodeSpec& node, CsbProperty property) {
 
 } // namespace
 
-TEST(StationScenes, HoldTheNodesAndAnimationsTheirScenesLookUp) {
-    std::vector<Req> requirements;
-    for (const Station& s : stations()) {
-        requirements.push_back(Req::nodeExists(s.file, "nextIndi", CsbNodeType::Sprite));
-        requirements.push_back(Req::nodeHidden(s.file, "nextIndi"));
-        requirements.push_back(Req::nodeExists(s.file, s.nextParticle, CsbNodeType::Particle));
-        for (const Step& step : s.steps) {
-            requirements.push_back(Req::nodeExists(s.file, step.node));
-        }
-        for (const char* node : s.codeDriven) {
-            requirements.push_back(Req::nodeExists(s.file, node));
-        }
-        for (const char* node : s.hiddenAtLoad) {
-            requirements.push_back(Req::nodeHidden(s.file, node));
-        }
-        for (const auto& [name, frames] : s.onceAnimations) {
-            requirements.push_back(Req::animationExists(s.file, name, frames));
-        }
-        for (const char* name : s.loops) {
-            requirements.push_back(Req::animationExists(s.file, name, 90));
-        }
-    }
-    EXPECT_EQ(AssetCheck::check(requirements, packResolver()), std::vector<std::string>{});
-
-    // Node names are looked up among the root's children only.
+// The nodes and animations each station looks up are its own declarations, proved against the
+// pack by the asset checker. What they do not say: a step's node is a child of the root itself
+// (names are looked up among the root's children only), and a held frame lies within the file.
+TEST(StationScenes, StepNodesAreTheRootsChildrenAndHeldFramesAreInTheFile) {
     for (const Station& s : stations()) {
         const auto doc = load(s.file);
         ASSERT_TRUE(doc);

@@ -117,10 +117,15 @@ private:
     std::function<void(Node*)> m_intro;
 };
 
+// Where an action is run from.
+enum class RunFrom { BetweenTicks, QueuedWork, TransitionFinish };
+
+class DirectorActionStart : public DirectorTest, public ::testing::WithParamInterface<RunFrom> {};
+
 // Wherever it is run from, between ticks or in the middle of one (the queued work, a
 // transition's finish), an action starts counting at the tick after it is run: a 1 s delay
 // run in frame N ends in frame N + 30.
-TEST_F(DirectorTest, AnActionRunDuringATickStartsCountingAtTheNextTick) {
+TEST_P(DirectorActionStart, AnActionRunDuringATickStartsCountingAtTheNextTick) {
     uint64_t runAt = 0;
     uint64_t firedAt = 0;
     const auto runDelay = [&runAt, &firedAt](Node* node) {
@@ -129,35 +134,42 @@ TEST_F(DirectorTest, AnActionRunDuringATickStartsCountingAtTheNextTick) {
                                               firedAt = Director::instance().getFrameCount();
                                           })}));
     };
-    const struct {
-        const char* from;
-        std::function<void(Scene*)> start;
-    } cases[] = {
-        {"between ticks", [&runDelay](Scene* scene) { runDelay(scene); }},
-        {"queued work",
-         [&runDelay](Scene* scene) {
-             Director::instance().performInMainThread([&runDelay, scene] { runDelay(scene); });
-         }},
-        {"a transition's finish",
-         [&runDelay](Scene*) {
-             Scene* next = Scene::create();
-             next->addChild(IntroLayer::create(runDelay));
-             Director::instance().replaceScene(next, 0.5);
-         }},
-    };
-    for (const auto& c : cases) {
-        SetUp();
-        Scene* scene = screen("first");
-        director().runWithScene(scene);
-        tickFrames(3);
-        runAt = firedAt = 0;
-        c.start(scene);
-        tickFrames(60);
-        EXPECT_GT(runAt, 0u) << c.from;
-        EXPECT_EQ(firedAt, runAt + 30) << c.from;
-        TearDown();
+    Scene* scene = screen("first");
+    director().runWithScene(scene);
+    tickFrames(3);
+    switch (GetParam()) {
+    case RunFrom::BetweenTicks:
+        runDelay(scene);
+        break;
+    case RunFrom::QueuedWork:
+        Director::instance().performInMainThread([&runDelay, scene] { runDelay(scene); });
+        break;
+    case RunFrom::TransitionFinish: {
+        Scene* next = Scene::create();
+        next->addChild(IntroLayer::create(runDelay));
+        Director::instance().replaceScene(next, 0.5);
+        break;
     }
+    }
+    tickFrames(60);
+    EXPECT_GT(runAt, 0u);
+    EXPECT_EQ(firedAt, runAt + 30);
 }
+
+INSTANTIATE_TEST_SUITE_P(Anywhere, DirectorActionStart,
+                         ::testing::Values(RunFrom::BetweenTicks, RunFrom::QueuedWork,
+                                           RunFrom::TransitionFinish),
+                         [](const ::testing::TestParamInfo<RunFrom>& param) {
+                             switch (param.param) {
+                             case RunFrom::BetweenTicks:
+                                 return std::string("BetweenTicks");
+                             case RunFrom::QueuedWork:
+                                 return std::string("QueuedWork");
+                             case RunFrom::TransitionFinish:
+                                 return std::string("TransitionFinish");
+                             }
+                             return std::string();
+                         });
 
 TEST_F(DirectorTest, TheTraceNamesEachScreenAsItEnters) {
     director().runWithScene(screen("a"));

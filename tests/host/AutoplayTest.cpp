@@ -1,5 +1,5 @@
-// `dairy play` plays every screen built so far: whatever is built, it succeeds, in the chain's
-// order, with one progress line a screen and the summary.
+// `dairy play` plays every screen of the chain, in the chain's order, with one progress line a
+// screen and the summary.
 
 #include "host/HostProcess.h"
 #include "support/engine/TempDir.h"

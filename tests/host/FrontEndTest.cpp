@@ -16,23 +16,6 @@ using testing_support::TempDir;
 constexpr const char* kBannerRequest =
     R"({"calling_method_name":"loadAdMobBanner","calling_method_params":{"bundleid":"loadADMob"}})";
 
-// Whether launch runs the splash screen, asked of the host once.
-bool frontEndBuilt() {
-    static const bool built = [] {
-        TempDir dir;
-        const std::string trace = dir / "t.jsonl";
-        runHost({"run", dir.write("idle.txt", "wait 0.1\n"), "--trace", trace, "--jvm", "none"});
-        const std::vector<TraceLine> scenes = ofKind(readTrace(trace), "scene");
-        return !scenes.empty() && scenes.front().text("name") == "Splash";
-    }();
-    return built;
-}
-
-#define SKIP_UNTIL_THE_FRONT_END_IS_BUILT()                                                        \
-    if (!frontEndBuilt()) {                                                                        \
-        GTEST_SKIP() << "the game's first screen is not the splash screen yet";                    \
-    }
-
 // An event the trace must hold: its kind and, when given, one field's text (for a "json" field,
 // a part of it).
 struct Expected {
@@ -67,7 +50,6 @@ void expectInOrder(const std::vector<TraceLine>& trace, const std::vector<Expect
 }
 
 TEST(FrontEnd, AScriptIntoTheFirstSceneAndBackHomeGivesItsEventsInOrder) {
-    SKIP_UNTIL_THE_FRONT_END_IS_BUILT();
     TempDir dir;
     const std::string script = dir.write("front.txt", "wait-scene MainMenu\n"
                                                       "tap play\n"
@@ -102,7 +84,6 @@ TEST(FrontEnd, AScriptIntoTheFirstSceneAndBackHomeGivesItsEventsInOrder) {
 }
 
 TEST(FrontEnd, WithDataTheSecondLaunchSeesBannersAllowedAndRequestsOne) {
-    SKIP_UNTIL_THE_FRONT_END_IS_BUILT();
     TempDir dir;
     const std::string data = dir / "data";
     const std::string first = dir / "first.jsonl";
@@ -125,7 +106,6 @@ TEST(FrontEnd, WithDataTheSecondLaunchSeesBannersAllowedAndRequestsOne) {
 }
 
 TEST(FrontEnd, TheExitDialogsYesEndsTheHostWithStatusZeroAndTheSettingsKept) {
-    SKIP_UNTIL_THE_FRONT_END_IS_BUILT();
     TempDir dir;
     const std::string data = dir / "data";
     const std::string trace = dir / "t.jsonl";

@@ -18,12 +18,17 @@ namespace host::test {
 
 HostRun runHost(const std::vector<std::string>& arguments,
                 const std::vector<std::string>& environment) {
+    return runHostAt(DAIRY_HOST, arguments, environment);
+}
+
+HostRun runHostAt(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::vector<std::string>& environment) {
     testing_support::TempDir capture;
     const std::string outPath = capture / "stdout";
     const std::string errPath = capture / "stderr";
 
     std::vector<std::string> argv = testing_support::emulatorWords();
-    argv.push_back(DAIRY_HOST);
+    argv.push_back(program);
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<char*> argPointers;
     for (std::string& argument : argv) {

@@ -22,6 +22,9 @@ struct HostRun {
 // or replacing; waits for it to end.
 HostRun runHost(const std::vector<std::string>& arguments,
                 const std::vector<std::string>& environment = {});
+// The same with the host at `program` (a copy of the built one, moved elsewhere).
+HostRun runHostAt(const std::string& program, const std::vector<std::string>& arguments,
+                  const std::vector<std::string>& environment = {});
 
 // One line of a trace file.
 struct TraceLine {

@@ -208,26 +208,33 @@ TEST_F(GameInvariants, HomeEndsOnTheMainMenuThatStaysUntilThePlayerActs) {
 
 // What the scene being left still runs until the fade's midpoint asks for another scene: on its
 // way to the main menu, or once the menu is on.
-TEST_F(GameInvariants, ASceneAskedForAfterHomeWithoutThePlayerIsNamed) {
-    struct Case {
-        int framesAfterHome;
-        const char* named;
-    };
-    for (const Case& c : {Case{0, "after home, GamePlaySceneFour is asked for before it"},
-                          Case{5, "after home, GamePlaySceneFour is asked for before it"},
-                          Case{60, "after home, GamePlaySceneFour replaces the main menu"}}) {
-        SCOPED_TRACE(c.framesAfterHome);
-        SetUp();
-        startScene<GamePlaySceneThree>();
-        home();
-        ASSERT_EQ(checkedFrames(c.framesAfterHome), "");
-        director().replaceScene(GamePlaySceneFour::createScene(), 0.5);
-        EXPECT_THAT(m_checker.homeEndsOnTheMainMenu(),
-                    HasSubstr(std::string("home ends on the main menu: ") + c.named +
-                              " without the player acting on the main menu"));
-        TearDown();
-    }
+struct HomeCase {
+    int framesAfterHome;
+    const char* named;
+};
+
+class GameInvariantsAfterHome : public GameInvariants,
+                                public ::testing::WithParamInterface<HomeCase> {};
+
+TEST_P(GameInvariantsAfterHome, ASceneAskedForAfterHomeWithoutThePlayerIsNamed) {
+    const HomeCase& c = GetParam();
+    startScene<GamePlaySceneThree>();
+    home();
+    ASSERT_EQ(checkedFrames(c.framesAfterHome), "");
+    director().replaceScene(GamePlaySceneFour::createScene(), 0.5);
+    EXPECT_THAT(m_checker.homeEndsOnTheMainMenu(),
+                HasSubstr(std::string("home ends on the main menu: ") + c.named +
+                          " without the player acting on the main menu"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    OnTheWayOrOnTheMenu, GameInvariantsAfterHome,
+    ::testing::Values(HomeCase{0, "after home, GamePlaySceneFour is asked for before it"},
+                      HomeCase{5, "after home, GamePlaySceneFour is asked for before it"},
+                      HomeCase{60, "after home, GamePlaySceneFour replaces the main menu"}),
+    [](const ::testing::TestParamInfo<HomeCase>& param) {
+        return std::to_string(param.param.framesAfterHome) + "FramesAfterHome";
+    });
 
 TEST_F(GameInvariants, TheHostBuildingAScreenAfterHomeIsNoFault) {
     startScene<GamePlaySceneThree>();

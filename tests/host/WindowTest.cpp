@@ -1,10 +1,15 @@
-// `dairy window` on a private X server: a script played in the window at real time.
+// `dairy window` on a private X server: a script played in the window at real time, and play by
+// hand (the mouse and keys of xdotool) recorded as a script that replays headless.
 
 #include "host/HostProcess.h"
 #include "support/engine/TempDir.h"
 #include "support/engine/XvfbServer.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
 
 namespace host::test {
 namespace {
@@ -49,6 +54,76 @@ TEST(Window, WithoutADisplayTheWindowFailsInOneLine) {
         runHost({"window", "--jvm", "none"}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(linesWith(run.err, "no display").size(), 1u) << run.err;
+#endif
+}
+
+// What `command` printed, run by the shell (xdotool's window ids).
+std::string shellOutput(const std::string& command) {
+    std::string out;
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, pipe)) {
+            out += buffer;
+        }
+        pclose(pipe);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) {
+        out.pop_back();
+    }
+    return out;
+}
+
+TEST(Window, WhatIsPlayedByHandIsRecordedAsAScriptThatReplaysHeadlessToTheSameTrace) {
+#ifndef DAIRY_WITH_WINDOW
+    GTEST_SKIP() << "this build has no window (SDL2 and SDL2_mixer were not found)";
+#else
+    if (testing_support::XvfbServer::findProgram("xdotool").empty()) {
+        GTEST_SKIP() << "xdotool is not installed (the Debian package xdotool)";
+    }
+    testing_support::XvfbServer server;
+    const std::string why = server.start();
+    if (!why.empty()) {
+        GTEST_SKIP() << "no display for the window test: " << why;
+    }
+    TempDir dir;
+    const std::string recording = dir / "played.txt";
+    const std::string live = dir / "live.jsonl";
+    HostRun run;
+    std::thread window([&] {
+        run = runHost({"window", "--record", recording, "--frame", "960x640", "--trace", live,
+                       "--jvm", "none"},
+                      {"DISPLAY=" + server.display(), "SDL_AUDIODRIVER=dummy"});
+    });
+    // A drag and a tap on the splash screen and the main menu, the back key, the app sent to
+    // the background and back, all in frames of their own; then an interrupt closes the window.
+    const std::string xdotool = "DISPLAY=" + server.display() + " xdotool ";
+    const std::string id = shellOutput(xdotool + "search --sync --name '^dairy$' | head -1");
+    const std::string at = " mousemove --window " + id + " ";
+    const std::string played =
+        xdotool + "windowfocus --sync " + id + " sleep 0.5" + at + "100 100 mousedown 1 sleep 0.2" +
+        at + "200 150" + at + "210 160 sleep 0.2" + at + "300 200 sleep 0.2 mouseup 1 sleep 4" +
+        at +
+        "480 320 click 1 sleep 0.5 key Escape sleep 0.5 key Escape sleep 0.3 windowunmap --sync " +
+        id + " sleep 0.5 windowmap --sync " + id + " sleep 0.5";
+    const int driven = std::system(played.c_str());
+    const std::string pid = shellOutput(xdotool + "getwindowpid " + id);
+    std::system(("kill -TERM " + pid).c_str());
+    window.join();
+    ASSERT_EQ(driven, 0) << played;
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(linesWith(run.out, "recorded: " + recording).size(), 1u) << run.out;
+
+    const std::string script = testing_support::readFile(recording);
+    for (const char* command :
+         {"press ", "move ", "release", "key back", "background", "foreground", "wait "}) {
+        EXPECT_NE(script.find(command), std::string::npos) << command << " in:\n" << script;
+    }
+    const std::string replay = dir / "replay.jsonl";
+    const HostRun replayed =
+        runHost({"run", recording, "--frame", "960x640", "--trace", replay, "--jvm", "none"});
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_EQ(testing_support::readFile(replay), testing_support::readFile(live)) << script;
+    EXPECT_GE(ofKind(readTrace(live), "touch").size(), 6u) << script;
 #endif
 }
 

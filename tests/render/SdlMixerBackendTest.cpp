@@ -6,6 +6,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/SdlMixerBackend.h"
+#include "support/engine/Frames.h"
 #include "support/engine/LogCapture.h"
 #include "support/engine/TempDir.h"
 
@@ -96,7 +97,7 @@ TEST_F(SdlMixerTest, AnEndedEffectsIdNeverReachesTheEffectThatTookItsChannel) {
     audio().stopEffect(first);
     EXPECT_TRUE(m_mixer->isEffectSounding(second));
     EXPECT_FALSE(m_mixer->isEffectPaused(second));
-    audio().update(1.0 / 30);
+    audio().update(testing_support::kFrame);
     EXPECT_TRUE(m_mixer->isEffectSounding(second));
 }
 

@@ -104,6 +104,42 @@ TEST_F(NodeTest, ChildrenKeepDrawOrderAndNameLookupStaysAmongDirectChildren) {
     EXPECT_EQ(order.front(), c);
 }
 
+// root ─ panel ─ yes
+//      ├ panel ─ no      (a second "panel": a path goes through the first only)
+//      └ layer ─ dialogue ─ box ─ home
+TEST_F(NodeTest, APathOfChildNamesWalksDirectChildrenAndAnEmptyNameFindsNothing) {
+    RefPtr<Node> root(Node::create());
+    const auto add = [](Node* parent, const char* name) {
+        Node* node = Node::create();
+        node->setName(name);
+        parent->addChild(node);
+        return node;
+    };
+    Node* yes = add(add(root.get(), "panel"), "yes");
+    add(add(root.get(), "panel"), "no");
+    Node* dialogue = add(add(root.get(), "layer"), "dialogue");
+    Node* home = add(add(dialogue, "box"), "home");
+
+    const struct {
+        const char* path;
+        Node* found;
+    } cases[] = {
+        {"panel/yes", yes},      {"layer/dialogue/box/home", home},
+        {"", root.get()},        {"panel/no", nullptr},
+        {"dialogue", nullptr},   {"layer//dialogue", nullptr},
+        {"/layer", nullptr},     {"layer/", nullptr},
+        {"layer/home", nullptr},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(root->getChildByPath(c.path), c.found) << '"' << c.path << '"';
+    }
+    // At any depth: the shallowest first, and "dialogue/home" skips the box between them.
+    EXPECT_EQ(root->findDescendantByPath("dialogue/home"), home);
+    EXPECT_EQ(root->findDescendantByPath("no"), root->getChildren()[1]->getChildren()[0].get());
+    EXPECT_EQ(root->findDescendantByPath(""), nullptr);
+    EXPECT_EQ(root->findDescendantByPath("box//home"), nullptr);
+}
+
 TEST_F(NodeTest, EnteringLeavingAndReleasingFollowTheTree) {
     Scene* scene = Scene::create();
     director().runWithScene(scene);

@@ -1,6 +1,8 @@
 #include "engine/content/Timeline.h"
 #include "game/scenes/play/GamePlaySceneFifteen.h"
 #include "scenes/PlayTest.h"
+#include "support/engine/CaseName.h"
+#include "support/engine/ShakeCheck.h"
 
 #include <functional>
 #include <string>
@@ -66,48 +68,60 @@ TEST_F(BoxPacking, TheFirstBoxComesInAndIsArmedAfterOneSecond) {
     EXPECT_FALSE(hintHandShown());
 }
 
-TEST_F(BoxPacking, ABoxThatIsNotArmedCannotBePickedUp) {
+class BoxPackingUnarmed : public BoxPacking, public ::testing::WithParamInterface<size_t> {
+public:
     struct Case {
         const char* what;
         std::function<void(BoxPacking&)> before;
         int box;
         size_t packSounds; // boxes packed before the touch
     };
-    const std::vector<Case> cases = {
-        {"box 1 a frame before it is armed", [](BoxPacking&) { tickFrames(frames(1) - 1); }, 1, 0},
-        {"box 2 come in, a frame before it is armed",
-         [](BoxPacking& t) {
-             t.bringBox(1);
-             t.pack(1);
-             tickFrames(frames(2) - 1);
-         },
-         2, 1},
-        {"box 1 once packed, where it was packed",
-         [](BoxPacking& t) {
-             t.bringBox(1);
-             t.pack(1);
-             tickSeconds(0.5);
-         },
-         1, 1},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        c.before(*this);
-        engine::Node* box = mustFind(boxName(c.box));
-        const Vec2 before = box->getPosition();
-        const size_t selections = count("sounds/selection.mp3");
-        const size_t pauses = m_trace.count("anim-pause");
-        press(centreOf(box));
-        moveTo(kAstray, 3);
-        moveTo(centreOf(mustFind("boxFront")), 3);
-        release();
-        EXPECT_EQ(count("sounds/selection.mp3"), selections) << c.what;
-        EXPECT_EQ(m_trace.count("anim-pause"), pauses) << c.what;
-        expectAt(box, before, c.what);
-        EXPECT_EQ(count(kPackSound), c.packSounds) << c.what;
-        TearDown();
+    static const std::vector<Case>& cases() {
+        static const std::vector<Case> all = {
+            {"box 1 a frame before it is armed", [](BoxPacking&) { tickFrames(frames(1) - 1); }, 1,
+             0},
+            {"box 2 come in, a frame before it is armed",
+             [](BoxPacking& t) {
+                 t.bringBox(1);
+                 t.pack(1);
+                 tickFrames(frames(2) - 1);
+             },
+             2, 1},
+            {"box 1 once packed, where it was packed",
+             [](BoxPacking& t) {
+                 t.bringBox(1);
+                 t.pack(1);
+                 tickSeconds(0.5);
+             },
+             1, 1},
+        };
+        return all;
     }
+};
+
+TEST_P(BoxPackingUnarmed, ABoxThatIsNotArmedCannotBePickedUp) {
+    const Case& c = cases()[GetParam()];
+    c.before(*this);
+    engine::Node* box = mustFind(boxName(c.box));
+    const Vec2 before = box->getPosition();
+    const size_t selections = count("sounds/selection.mp3");
+    const size_t pauses = m_trace.count("anim-pause");
+    press(centreOf(box));
+    moveTo(kAstray, 3);
+    moveTo(centreOf(mustFind("boxFront")), 3);
+    release();
+    EXPECT_EQ(count("sounds/selection.mp3"), selections) << c.what;
+    EXPECT_EQ(m_trace.count("anim-pause"), pauses) << c.what;
+    expectAt(box, before, c.what);
+    EXPECT_EQ(count(kPackSound), c.packSounds) << c.what;
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, BoxPackingUnarmed,
+                         ::testing::Range<size_t>(0, BoxPackingUnarmed::cases().size()),
+                         [](const ::testing::TestParamInfo<size_t>& param) {
+                             return testing_support::caseName(
+                                 BoxPackingUnarmed::cases()[param.param].what);
+                         });
 
 TEST_F(BoxPacking, ABoxIsPackedAtTheFirstMoveThatTouchesTheBigBox) {
     bringBox(1);
@@ -145,34 +159,38 @@ TEST_F(BoxPacking, ABoxIsPackedAtTheFirstMoveThatTouchesTheBigBox) {
     EXPECT_FALSE(packedShown(3));
 }
 
-TEST_F(BoxPacking, ABoxLetGoElsewhereSlidesBackAndTheHintResumesHalfASecondLater) {
-    for (int n = 1; n <= 3; ++n) {
-        SetUp();
-        bringBox(n);
-        engine::Node* box = mustFind(boxName(n));
-        const size_t hints = plays(hintName(n));
-        const std::string what = boxName(n);
-        press(boxName(n));
-        moveTo(kAstray, 4);
-        release();
-        startClock();
-        expectAt(box, kAstray, what);
-        EXPECT_FALSE(packedShown(n)) << what;
-        tickTo(0.5, -1);
-        EXPECT_GT(box->getPosition().y, kReturnPoint.y + 1) << what << " still sliding";
-        EXPECT_EQ(plays(hintName(n)), hints) << what;
-        EXPECT_FALSE(hintHandShown()) << what;
-        tickTo(0.5);
-        expectAt(box, kReturnPoint, what);
-        EXPECT_EQ(plays(hintName(n)), hints + 1) << what;
-        EXPECT_TRUE(loops(hintName(n))) << what;
-        EXPECT_TRUE(hintHandShown()) << what;
+class BoxPackingEachBox : public BoxPacking, public ::testing::WithParamInterface<int> {};
 
-        pack(n);
-        EXPECT_TRUE(packedShown(n)) << what << " picked up again and packed";
-        TearDown();
-    }
+TEST_P(BoxPackingEachBox, ABoxLetGoElsewhereSlidesBackAndTheHintResumesHalfASecondLater) {
+    const int n = GetParam();
+    bringBox(n);
+    engine::Node* box = mustFind(boxName(n));
+    const size_t hints = plays(hintName(n));
+    const std::string what = boxName(n);
+    press(boxName(n));
+    moveTo(kAstray, 4);
+    release();
+    startClock();
+    expectAt(box, kAstray, what);
+    EXPECT_FALSE(packedShown(n)) << what;
+    tickTo(0.5, -1);
+    EXPECT_GT(box->getPosition().y, kReturnPoint.y + 1) << what << " still sliding";
+    EXPECT_EQ(plays(hintName(n)), hints) << what;
+    EXPECT_FALSE(hintHandShown()) << what;
+    tickTo(0.5);
+    expectAt(box, kReturnPoint, what);
+    EXPECT_EQ(plays(hintName(n)), hints + 1) << what;
+    EXPECT_TRUE(loops(hintName(n))) << what;
+    EXPECT_TRUE(hintHandShown()) << what;
+
+    pack(n);
+    EXPECT_TRUE(packedShown(n)) << what << " picked up again and packed";
 }
+
+INSTANTIATE_TEST_SUITE_P(Boxes, BoxPackingEachBox, ::testing::Range(1, 4),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return "Box" + std::to_string(param.param);
+                         });
 
 // Caught again while it slides back, the box belongs to the finger: neither the slide nor the
 // hint's timeline pulls it back to the conveyor.
@@ -227,7 +245,8 @@ TEST_F(BoxPacking, EachBoxSoundsAndSparklesButOnlyTheThirdEndsTheScene) {
         EXPECT_TRUE(mustFind("nextIndi")->isVisible());
         EXPECT_EQ(count("sounds/completion.mp3"), 4u);
         EXPECT_TRUE(dynamic_cast<engine::ParticleSystem*>(mustFind("nextParticle"))->isActive());
-        EXPECT_EQ(mustFind("nextIndi")->getNumberOfRunningActions(), 1u) << "it shakes";
+        // Sideways by 7 points, a half swing of 0.25 s.
+        testing_support::expectShake(mustFind("nextIndi"), 7, 0, 0.5);
     }
     for (int n = 1; n <= 3; ++n) {
         EXPECT_TRUE(packedShown(n)) << n;

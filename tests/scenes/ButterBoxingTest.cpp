@@ -1,6 +1,8 @@
 #include "engine/content/Timeline.h"
 #include "game/scenes/play/GamePlaySceneFourteen.h"
 #include "scenes/PlayTest.h"
+#include "support/engine/CaseName.h"
+#include "support/engine/ShakeCheck.h"
 
 #include <functional>
 #include <string>
@@ -67,44 +69,56 @@ TEST_F(ButterBoxing, TheIntroBringsTheFirstBoxAndArmsItAfterSixSeconds) {
 }
 
 // Touches that must pick nothing up: the butters stay, the timeline plays on, nothing sounds.
-TEST_F(ButterBoxing, TouchesBeforeAButtersBoxIsArmedPickNothingUp) {
+class ButterBoxingBeforeArmed : public ButterBoxing, public ::testing::WithParamInterface<size_t> {
+public:
     struct Case {
         const char* what;
         std::function<void(ButterBoxing&)> before;
         Vec2 at;
     };
-    const std::vector<Case> cases = {
-        {"during the intro", [](ButterBoxing&) { tickSeconds(3); }, kButter1Start},
-        {"a frame before box 1 is armed", [](ButterBoxing&) { tickFrames(frames(6) - 1); },
-         kButter1Start},
-        {"butter 2 while box 1 is armed", [](ButterBoxing& t) { t.toFirstBox(); }, kButter2Only},
-        {"butter 2 a frame before box 2 is armed",
-         [](ButterBoxing& t) {
-             t.toFirstBox();
-             t.dropButter("butter1", "box1Front");
-             tickFrames(frames(2) - 1);
-         },
-         kButter2Start},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        c.before(*this);
-        const Vec2 butter1 = mustFind("butter1")->getPosition();
-        const size_t selections = count("sounds/selection.mp3");
-        const size_t drops = count(kDropSound);
-        const size_t pauses = m_trace.count("anim-pause");
-        press(c.at);
-        moveTo(centreOf(mustFind("box1Front")), 5);
-        moveTo(centreOf(mustFind("box2Front")), 5);
-        release();
-        EXPECT_EQ(count("sounds/selection.mp3"), selections) << c.what;
-        EXPECT_EQ(count(kDropSound), drops) << c.what;
-        EXPECT_EQ(m_trace.count("anim-pause"), pauses) << c.what;
-        expectAt(mustFind("butter1"), butter1, c.what);
-        expectAt(mustFind("butter2"), kButter2Start, c.what);
-        TearDown();
+    static const std::vector<Case>& cases() {
+        static const std::vector<Case> all = {
+            {"during the intro", [](ButterBoxing&) { tickSeconds(3); }, kButter1Start},
+            {"a frame before box 1 is armed", [](ButterBoxing&) { tickFrames(frames(6) - 1); },
+             kButter1Start},
+            {"butter 2 while box 1 is armed", [](ButterBoxing& t) { t.toFirstBox(); },
+             kButter2Only},
+            {"butter 2 a frame before box 2 is armed",
+             [](ButterBoxing& t) {
+                 t.toFirstBox();
+                 t.dropButter("butter1", "box1Front");
+                 tickFrames(frames(2) - 1);
+             },
+             kButter2Start},
+        };
+        return all;
     }
+};
+
+TEST_P(ButterBoxingBeforeArmed, TouchesBeforeAButtersBoxIsArmedPickNothingUp) {
+    const Case& c = cases()[GetParam()];
+    c.before(*this);
+    const Vec2 butter1 = mustFind("butter1")->getPosition();
+    const size_t selections = count("sounds/selection.mp3");
+    const size_t drops = count(kDropSound);
+    const size_t pauses = m_trace.count("anim-pause");
+    press(c.at);
+    moveTo(centreOf(mustFind("box1Front")), 5);
+    moveTo(centreOf(mustFind("box2Front")), 5);
+    release();
+    EXPECT_EQ(count("sounds/selection.mp3"), selections) << c.what;
+    EXPECT_EQ(count(kDropSound), drops) << c.what;
+    EXPECT_EQ(m_trace.count("anim-pause"), pauses) << c.what;
+    expectAt(mustFind("butter1"), butter1, c.what);
+    expectAt(mustFind("butter2"), kButter2Start, c.what);
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, ButterBoxingBeforeArmed,
+                         ::testing::Range<size_t>(0, ButterBoxingBeforeArmed::cases().size()),
+                         [](const ::testing::TestParamInfo<size_t>& param) {
+                             return testing_support::caseName(
+                                 ButterBoxingBeforeArmed::cases()[param.param].what);
+                         });
 
 TEST_F(ButterBoxing, TheButterFollowsTheFingerAndDropsIntoItsBoxAtTheFirstOverlappingMove) {
     toFirstBox();
@@ -142,7 +156,8 @@ TEST_F(ButterBoxing, TheButterFollowsTheFingerAndDropsIntoItsBoxAtTheFirstOverla
     EXPECT_FALSE(hintHandShown());
 }
 
-TEST_F(ButterBoxing, AButterLetGoOutsideItsBoxGlidesBackInHalfASecondAndCanBePickedUpAgain) {
+class ButterBoxingEachButter : public ButterBoxing, public ::testing::WithParamInterface<size_t> {
+public:
     struct Case {
         const char* butter;
         const char* box;
@@ -152,63 +167,78 @@ TEST_F(ButterBoxing, AButterLetGoOutsideItsBoxGlidesBackInHalfASecondAndCanBePic
         void (ButterBoxing::*arm)();
         size_t dropsAfter; // drop sounds once this butter is in its box
     };
-    const Case cases[] = {
-        {"butter1", "box1Front", kButter1Start, kButter1InBox, "handIndi1",
-         &ButterBoxing::toFirstBox, 1},
-        {"butter2", "box2Front", kButter2Start, kButter2InBox, "handIndi2",
-         &ButterBoxing::toSecondBox, 2},
-    };
-    for (const Case& c : cases) {
-        SetUp();
-        (this->*c.arm)();
-        engine::Node* butter = mustFind(c.butter);
-        const size_t hints = plays(c.hint);
-        press(c.butter);
-        moveTo(kAstray, 3);
-        release();
-        startClock();
-        expectAt(butter, kAstray, c.butter);
-        tickTo(0.5, -1);
-        EXPECT_GT(butter->getPosition().y, c.start.y + 1) << c.butter << " still gliding";
-        EXPECT_EQ(plays(c.hint), hints) << c.butter;
-        EXPECT_FALSE(hintHandShown()) << c.butter;
-        tickTo(0.5);
-        expectAt(butter, c.start, c.butter);
-        EXPECT_EQ(plays(c.hint), hints + 1) << c.butter;
-        EXPECT_TRUE(loops(c.hint)) << c.butter;
-        EXPECT_TRUE(hintHandShown()) << c.butter;
-
-        const size_t selections = count("sounds/selection.mp3");
-        dropButter(c.butter, c.box);
-        EXPECT_EQ(count("sounds/selection.mp3"), selections + 1) << c.butter;
-        EXPECT_EQ(count(kDropSound), c.dropsAfter) << c.butter;
-        expectAt(butter, c.inBox, c.butter);
-        TearDown();
+    static const std::vector<Case>& cases() {
+        static const std::vector<Case> all = {
+            {"butter1", "box1Front", kButter1Start, kButter1InBox, "handIndi1",
+             &ButterBoxing::toFirstBox, 1},
+            {"butter2", "box2Front", kButter2Start, kButter2InBox, "handIndi2",
+             &ButterBoxing::toSecondBox, 2},
+        };
+        return all;
     }
+};
+
+TEST_P(ButterBoxingEachButter,
+       AButterLetGoOutsideItsBoxGlidesBackInHalfASecondAndCanBePickedUpAgain) {
+    const Case& c = cases()[GetParam()];
+    (this->*c.arm)();
+    engine::Node* butter = mustFind(c.butter);
+    const size_t hints = plays(c.hint);
+    press(c.butter);
+    moveTo(kAstray, 3);
+    release();
+    startClock();
+    expectAt(butter, kAstray, c.butter);
+    tickTo(0.5, -1);
+    EXPECT_GT(butter->getPosition().y, c.start.y + 1) << c.butter << " still gliding";
+    EXPECT_EQ(plays(c.hint), hints) << c.butter;
+    EXPECT_FALSE(hintHandShown()) << c.butter;
+    tickTo(0.5);
+    expectAt(butter, c.start, c.butter);
+    EXPECT_EQ(plays(c.hint), hints + 1) << c.butter;
+    EXPECT_TRUE(loops(c.hint)) << c.butter;
+    EXPECT_TRUE(hintHandShown()) << c.butter;
+
+    const size_t selections = count("sounds/selection.mp3");
+    dropButter(c.butter, c.box);
+    EXPECT_EQ(count("sounds/selection.mp3"), selections + 1) << c.butter;
+    EXPECT_EQ(count(kDropSound), c.dropsAfter) << c.butter;
+    expectAt(butter, c.inBox, c.butter);
 }
+
+INSTANTIATE_TEST_SUITE_P(Butters, ButterBoxingEachButter,
+                         ::testing::Range<size_t>(0, ButterBoxingEachButter::cases().size()),
+                         [](const ::testing::TestParamInfo<size_t>& param) {
+                             return testing_support::caseName(
+                                 ButterBoxingEachButter::cases()[param.param].butter);
+                         });
 
 // Caught again while it glides back, the butter belongs to the finger: the glide no longer
 // pulls it, and the hint does not come back while it is held or once it is in its box.
-TEST_F(ButterBoxing, AButterCaughtWhileGlidingBackStaysWithTheFinger) {
+class ButterBoxingCaught : public ButterBoxing, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ButterBoxingCaught, AButterCaughtWhileGlidingBackStaysWithTheFinger) {
     const Vec2 held{200, 420};
-    for (const bool intoTheBox : {false, true}) {
-        SetUp();
-        toFirstBox();
-        engine::Node* butter = mustFind("butter1");
-        press("butter1");
-        moveTo(kAstray, 3);
-        release();
-        tickFrames(3);
-        press(centreOf(butter));
-        moveTo(intoTheBox ? centreOf(mustFind("box1Front")) : held, 4);
-        tickSeconds(1);
-        expectAt(butter, intoTheBox ? kButter1InBox : held, intoTheBox ? "in its box" : "held");
-        EXPECT_EQ(plays("handIndi1"), 1u) << intoTheBox;
-        EXPECT_FALSE(hintHandShown()) << intoTheBox;
-        release();
-        TearDown();
-    }
+    const bool intoTheBox = GetParam();
+    toFirstBox();
+    engine::Node* butter = mustFind("butter1");
+    press("butter1");
+    moveTo(kAstray, 3);
+    release();
+    tickFrames(3);
+    press(centreOf(butter));
+    moveTo(intoTheBox ? centreOf(mustFind("box1Front")) : held, 4);
+    tickSeconds(1);
+    expectAt(butter, intoTheBox ? kButter1InBox : held, intoTheBox ? "in its box" : "held");
+    EXPECT_EQ(plays("handIndi1"), 1u) << intoTheBox;
+    EXPECT_FALSE(hintHandShown()) << intoTheBox;
+    release();
 }
+
+INSTANTIATE_TEST_SUITE_P(LetGoOrIntoTheBox, ButterBoxingCaught, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return std::string(param.param ? "IntoTheBox" : "LetGo");
+                         });
 
 TEST_F(ButterBoxing, TheFirstBoxBringsTheSecondAndOnlyTheSecondShowsTheNextIndicator) {
     toFirstBox();
@@ -247,7 +277,8 @@ TEST_F(ButterBoxing, TheFirstBoxBringsTheSecondAndOnlyTheSecondShowsTheNextIndic
     EXPECT_TRUE(mustFind("nextIndi")->isVisible());
     EXPECT_EQ(effectsPlayed().back(), "sounds/completion.mp3");
     EXPECT_TRUE(dynamic_cast<engine::ParticleSystem*>(mustFind("nextParticle"))->isActive());
-    EXPECT_EQ(mustFind("nextIndi")->getNumberOfRunningActions(), 1u) << "it shakes";
+    // Sideways by 7 points, a half swing of 0.25 s.
+    testing_support::expectShake(mustFind("nextIndi"), 7, 0, 0.5);
     EXPECT_FALSE(hintHandShown()) << "the scene shows the hint again only after a failed drop";
 }
 

@@ -23,16 +23,17 @@ protected:
         const auto names = animationsPlayed();
         return std::find(names.begin(), names.end(), animation) != names.end();
     }
-    // Frames to the first frame at which `seconds` have passed.
-    static int frames(double seconds) { return static_cast<int>(std::ceil(seconds * 30 - 1e-6)); }
+    static int frames(double seconds) { return testing_support::frames(seconds); }
 };
 
 TEST_F(CowDoor, TheCowsWalkInThreeFramesAndTheIntroArmsTheDoorAfterSixSeconds) {
     auto* cow1 = dynamic_cast<engine::Sprite*>(mustFind("cow1"));
     ASSERT_NE(cow1, nullptr);
     EXPECT_EQ(cow1->getImageName(), "cowAni/0.png");
-    tickFrames(9);
-    EXPECT_EQ(cow1->getImageName(), "cowAni/1.png");
+    tickFrames(frames(0.3) - 1);
+    EXPECT_EQ(cow1->getImageName(), "cowAni/0.png") << "a frame before 0.3 s";
+    tickFrames(1);
+    EXPECT_EQ(cow1->getImageName(), "cowAni/1.png") << "at 0.3 s";
     EXPECT_TRUE(played("ani1"));
 
     tickFrames(frames(4) - 9 - 1);

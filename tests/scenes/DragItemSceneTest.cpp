@@ -5,6 +5,7 @@
 #include "game/scenes/play/GamePlaySceneFourteen.h"
 #include "game/scenes/play/GamePlaySceneSix.h"
 #include "scenes/PlayTest.h"
+#include "support/engine/CaseName.h"
 
 #include <string>
 #include <vector>
@@ -88,59 +89,68 @@ const HeldCase kHeldCases[] = {
 // A finger already down on an item when the back key opens the exit dialog: from then on its
 // moves reach nothing behind the dialog; the item goes back as after a let-go that fits
 // nothing, and once the dialog has closed the scene goes on from there.
-TEST_F(DragItemScenes, AHeldItemGoesBackAndIsNotDroppedBehindTheDialog) {
-    for (const HeldCase& c : kHeldCases) {
-        SetUp();
-        (this->*c.start)();
-        engine::Node* item = mustFind(c.item);
-        press(c.item);
-        moveTo(kAstray, 3);
-        expectAt(item, kAstray, std::string(c.scene) + ": the move before the dialog");
+class DragItemScenesHeld : public DragItemScenes, public ::testing::WithParamInterface<HeldCase> {};
 
-        key(engine::KeyCode::KEY_BACK);
-        ASSERT_TRUE(overlayBlocks()) << c.scene;
-        moveTo(centreOf(mustFind(c.target)), 10);
-        expectAt(item, kAstray, std::string(c.scene) + ": the moves behind the dialog");
-        release();
-        EXPECT_EQ(count(c.dropSound), 0u) << c.scene << ": nothing is dropped behind the dialog";
-        startClock();
-        tickTo(0.5, -1);
-        EXPECT_FALSE(standsAt(c.item, c.rest)) << c.scene << ": still going back";
-        tickTo(0.5);
-        expectAt(item, c.rest, std::string(c.scene) + ": back at its rest point");
+TEST_P(DragItemScenesHeld, AHeldItemGoesBackAndIsNotDroppedBehindTheDialog) {
+    const HeldCase& c = GetParam();
+    (this->*c.start)();
+    engine::Node* item = mustFind(c.item);
+    press(c.item);
+    moveTo(kAstray, 3);
+    expectAt(item, kAstray, std::string(c.scene) + ": the move before the dialog");
 
-        key(engine::KeyCode::KEY_BACK);
-        tickSeconds(0.6);
-        ASSERT_FALSE(overlayBlocks()) << c.scene << ": the dialog has closed";
-        press(c.item);
-        moveTo(centreOf(mustFind(c.target)), 10);
-        release();
-        EXPECT_EQ(count(c.dropSound), 1u) << c.scene << ": the scene goes on from there";
-        TearDown();
-    }
+    key(engine::KeyCode::KEY_BACK);
+    ASSERT_TRUE(overlayBlocks()) << c.scene;
+    moveTo(centreOf(mustFind(c.target)), 10);
+    expectAt(item, kAstray, std::string(c.scene) + ": the moves behind the dialog");
+    release();
+    EXPECT_EQ(count(c.dropSound), 0u) << c.scene << ": nothing is dropped behind the dialog";
+    startClock();
+    tickTo(0.5, -1);
+    EXPECT_FALSE(standsAt(c.item, c.rest)) << c.scene << ": still going back";
+    tickTo(0.5);
+    expectAt(item, c.rest, std::string(c.scene) + ": back at its rest point");
+
+    key(engine::KeyCode::KEY_BACK);
+    tickSeconds(0.6);
+    ASSERT_FALSE(overlayBlocks()) << c.scene << ": the dialog has closed";
+    press(c.item);
+    moveTo(centreOf(mustFind(c.target)), 10);
+    release();
+    EXPECT_EQ(count(c.dropSound), 1u) << c.scene << ": the scene goes on from there";
 }
+
+INSTANTIATE_TEST_SUITE_P(EachScene, DragItemScenesHeld, ::testing::ValuesIn(kHeldCases),
+                         [](const ::testing::TestParamInfo<HeldCase>& param) {
+                             return testing_support::caseName(param.param.scene);
+                         });
 
 // Caught again while it slides back after a let-go, an item is the finger's: the slide no
 // longer pulls it, and the let-go's hint does not come back over it.
-TEST_F(DragItemScenes, AnItemCaughtWhileSlidingBackStaysWithTheFinger) {
+class DragItemScenesCaught : public DragItemScenes,
+                             public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(DragItemScenesCaught, AnItemCaughtWhileSlidingBackStaysWithTheFinger) {
     const Vec2 held{170, 440};
-    for (const HeldCase& c : kHeldCases) {
-        SetUp();
-        (this->*c.start)();
-        engine::Node* item = mustFind(c.item);
-        press(c.item);
-        moveTo(kAstray, 3);
-        release();
-        tickFrames(3);
-        press(centreOf(item));
-        moveTo(held, 4);
-        tickSeconds(1);
-        expectAt(item, held, std::string(c.scene) + ": held");
-        EXPECT_FALSE(mustFind(c.waitingHand)->isVisible()) << c.scene;
-        release();
-        TearDown();
-    }
+    const HeldCase& c = GetParam();
+    (this->*c.start)();
+    engine::Node* item = mustFind(c.item);
+    press(c.item);
+    moveTo(kAstray, 3);
+    release();
+    tickFrames(3);
+    press(centreOf(item));
+    moveTo(held, 4);
+    tickSeconds(1);
+    expectAt(item, held, std::string(c.scene) + ": held");
+    EXPECT_FALSE(mustFind(c.waitingHand)->isVisible()) << c.scene;
+    release();
 }
+
+INSTANTIATE_TEST_SUITE_P(EachScene, DragItemScenesCaught, ::testing::ValuesIn(kHeldCases),
+                         [](const ::testing::TestParamInfo<HeldCase>& param) {
+                             return testing_support::caseName(param.param.scene);
+                         });
 
 // The rest of a touch that met the dialog stays out of the scene, even once the dialog has
 // closed while the finger was still down.

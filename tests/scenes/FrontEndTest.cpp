@@ -74,10 +74,10 @@ TEST_F(FrontEnd, AFreshInstallationShowsTheSplashForFourSecondsThenTheMenu) {
     }
     EXPECT_TRUE(settings().getBool(keys::kLaodingImages, false));
 
-    tickFrames(119);
-    EXPECT_FALSE(director().isInTransition());
+    // The hand-over runs in the frame 4 s have passed; its fade starts in the tick after it.
+    tickFrames(testing_support::frames(4));
+    EXPECT_FALSE(director().isInTransition()) << "the frame of the hand-over";
     tickFrames(1);
-    tickFrames(1); // the fade starts in the tick after the hand-over
     EXPECT_TRUE(director().isInTransition());
     EXPECT_TRUE(tickUntil(menuShown, 1));
     EXPECT_TRUE(settings().getBool(keys::kBannerAllowed, false));
@@ -134,12 +134,23 @@ TEST_F(FrontEnd, PlayLeadsToTheCowDoorOnceAndMoreGamesStaysHere) {
 
     tap("play");
     tap("play");
-    const auto effects = effectsPlayed();
-    EXPECT_EQ(std::count(effects.begin(), effects.end(), "sounds/playBtn.mp3"), 1);
+    const auto played = [this](const char* effect) {
+        const auto effects = effectsPlayed();
+        return std::count(effects.begin(), effects.end(), effect);
+    };
+    EXPECT_EQ(played("sounds/playBtn.mp3"), 1);
     EXPECT_FALSE(GamePlaySceneThree::isSceneTouchEnable());
-    EXPECT_TRUE(tickUntil([] { return runningScreen() == "GamePlaySceneThree"; }, 2.5));
-    const auto later = effectsPlayed();
-    EXPECT_EQ(std::count(later.begin(), later.end(), "sounds/letsPlay.mp3"), 1);
+    // "Let's play" after 0.75 s, the scene change 0.75 s later (its fade from the tick after).
+    tickFrames(testing_support::frames(0.75) - 1);
+    EXPECT_EQ(played("sounds/letsPlay.mp3"), 0) << "a frame before 0.75 s";
+    tickFrames(1);
+    EXPECT_EQ(played("sounds/letsPlay.mp3"), 1) << "at 0.75 s";
+    tickFrames(testing_support::frames(1.5) - testing_support::frames(0.75));
+    EXPECT_FALSE(director().isInTransition()) << "the frame of the scene change, at 1.5 s";
+    tickFrames(1);
+    EXPECT_TRUE(director().isInTransition());
+    EXPECT_TRUE(tickUntil([] { return runningScreen() == "GamePlaySceneThree"; }, 1));
+    EXPECT_EQ(played("sounds/letsPlay.mp3"), 1);
     EXPECT_TRUE(GamePlaySceneThree::isSceneTouchEnable()) << "the new scene reopened the gate";
 }
 

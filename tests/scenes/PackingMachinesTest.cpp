@@ -1,6 +1,7 @@
 #include "TapStations.h"
 
 #include "engine/content/Timeline.h"
+#include "support/engine/ShakeCheck.h"
 
 #include <string>
 #include <vector>
@@ -61,11 +62,8 @@ TEST_F(PackingMachines, EachSecondPressIsShownByABobbingHand) {
         EXPECT_FALSE(hand->isVisible()) << press.hand;
         tickFrames(frames(2));
         ASSERT_TRUE(hand->isVisible()) << press.hand;
-        const float restY = hand->getPosition().y;
-        tickFrames(frames(0.3));
-        EXPECT_FLOAT_EQ(hand->getPosition().y, restY + 10) << press.hand;
-        tickFrames(frames(0.3));
-        EXPECT_FLOAT_EQ(hand->getPosition().y, restY) << press.hand;
+        // Up by 10 points and back every 0.6 s.
+        testing_support::expectShake(hand, 0, 10, 0.6);
         playSteps(press.step);
         EXPECT_FALSE(hand->isVisible()) << press.hand;
         EXPECT_EQ(hand->getNumberOfRunningActions(), 1u) << press.hand << " bobs on";

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "game/scenes/play/GamePlaySceneFive.h"
+#include "support/engine/ShakeCheck.h"
 #include "support/game/StepSceneTest.h"
 
 #include <string>
@@ -65,66 +66,77 @@ TEST_F(Pipes, ThePipesWaitForTheIntroAndTheShakingHand) {
             EXPECT_EQ(unclaimedTouches(), unclaimed + 1) << when;
         }
     });
-    EXPECT_GE(mustFind("hand1")->getNumberOfRunningActions(), 1u) << "it shakes";
     EXPECT_FALSE(visible("hand2"));
+    // Sideways by 7 points, a half swing of 0.25 s.
+    testing_support::expectShake(mustFind("hand1"), 7, 0, 0.5);
 }
 
-TEST_F(Pipes, EachPipeIsPickedUpFollowsTheFingerAndFitsWhenTheFingerEntersTheInlet) {
-    for (const PipePlace& p : kPipes) {
-        SetUp();
-        armPipes();
-        const int unclaimed = unclaimedTouches();
-        press(p.pipe);
-        EXPECT_EQ(unclaimedTouches(), unclaimed) << p.pipe << " claims its touch";
-        EXPECT_EQ(count(kSelection), 1u) << p.pipe;
-        EXPECT_FALSE(visible("hand1")) << p.pipe;
-        EXPECT_TRUE(visible("hand2")) << p.pipe;
-        moveTo(kBelowInlet);
-        EXPECT_EQ(mustFind(p.pipe)->getPosition(), kBelowInlet) << p.pipe;
-        EXPECT_EQ(count(kFitted), 0u) << p.pipe << ": its box in the inlet does not fit it";
-        moveTo(kInInlet);
-        EXPECT_EQ(count(kFitted), 1u) << p.pipe;
-        EXPECT_FALSE(visible("hand2")) << p.pipe;
-        moveTo({700, 300});
-        release();
-        EXPECT_EQ(stops(), 0u) << p.pipe << ": a fitted pipe is no longer held";
-        tickFrames(frames(0.5));
-        EXPECT_TRUE(standsAt(p.pipe, p.fitted)) << p.pipe;
-        EXPECT_TRUE(visible("hand1")) << p.pipe;
-        EXPECT_FALSE(played("ani2")) << p.pipe << ": two pipes are still to come";
-        TearDown();
-    }
+class PipesEachPipe : public Pipes, public ::testing::WithParamInterface<PipePlace> {};
+
+TEST_P(PipesEachPipe, EachPipeIsPickedUpFollowsTheFingerAndFitsWhenTheFingerEntersTheInlet) {
+    const PipePlace& p = GetParam();
+    armPipes();
+    const int unclaimed = unclaimedTouches();
+    press(p.pipe);
+    EXPECT_EQ(unclaimedTouches(), unclaimed) << p.pipe << " claims its touch";
+    EXPECT_EQ(count(kSelection), 1u) << p.pipe;
+    EXPECT_FALSE(visible("hand1")) << p.pipe;
+    EXPECT_TRUE(visible("hand2")) << p.pipe;
+    moveTo(kBelowInlet);
+    EXPECT_EQ(mustFind(p.pipe)->getPosition(), kBelowInlet) << p.pipe;
+    EXPECT_EQ(count(kFitted), 0u) << p.pipe << ": its box in the inlet does not fit it";
+    moveTo(kInInlet);
+    EXPECT_EQ(count(kFitted), 1u) << p.pipe;
+    EXPECT_FALSE(visible("hand2")) << p.pipe;
+    moveTo({700, 300});
+    release();
+    EXPECT_EQ(stops(), 0u) << p.pipe << ": a fitted pipe is no longer held";
+    tickFrames(frames(0.5));
+    EXPECT_TRUE(standsAt(p.pipe, p.fitted)) << p.pipe;
+    EXPECT_TRUE(visible("hand1")) << p.pipe;
+    EXPECT_FALSE(played("ani2")) << p.pipe << ": two pipes are still to come";
 }
 
-TEST_F(Pipes, TheMachineStartsAtTheMoveThatFitsTheLastPipeInAnyOrder) {
-    const std::vector<std::vector<const char*>> orders = {{"centerPipe", "leftPipe", "rightPipe"},
-                                                          {"leftPipe", "rightPipe", "centerPipe"},
-                                                          {"rightPipe", "centerPipe", "leftPipe"}};
-    for (const auto& order : orders) {
-        SetUp();
-        armPipes();
-        const std::string what = std::string("last ") + order[2];
-        fit(order[0]);
-        fit(order[1]);
-        tickSeconds(1);
-        EXPECT_FALSE(played("ani2")) << what;
-        bringUnderInlet(order[2]);
-        EXPECT_FALSE(played("ani2")) << what;
-        EXPECT_FALSE(sounding(kMachine)) << what;
-        moveTo(kInInlet);
-        EXPECT_EQ(plays("ani2"), 1u) << what;
-        const auto sounds = engine::AudioEngine::instance().recorder()->soundingEffects();
-        ASSERT_FALSE(sounds.empty()) << what;
-        EXPECT_EQ(sounds.back().path, kMachine) << what;
-        EXPECT_TRUE(sounds.back().loop) << what;
-        EXPECT_FALSE(visible("hand1")) << what;
-        EXPECT_FALSE(visible("hand2")) << what;
-        moveTo({700, 300});
-        release();
-        EXPECT_EQ(plays("ani2"), 1u) << what << ": the machine starts once";
-        TearDown();
-    }
+INSTANTIATE_TEST_SUITE_P(Pipes, PipesEachPipe, ::testing::ValuesIn(kPipes),
+                         [](const ::testing::TestParamInfo<PipePlace>& param) {
+                             return std::string(param.param.pipe);
+                         });
+
+const std::vector<std::vector<const char*>> kOrders = {{"centerPipe", "leftPipe", "rightPipe"},
+                                                       {"leftPipe", "rightPipe", "centerPipe"},
+                                                       {"rightPipe", "centerPipe", "leftPipe"}};
+
+class PipesLastPipe : public Pipes,
+                      public ::testing::WithParamInterface<std::vector<const char*>> {};
+
+TEST_P(PipesLastPipe, TheMachineStartsAtTheMoveThatFitsTheLastPipeInAnyOrder) {
+    const std::vector<const char*>& order = GetParam();
+    armPipes();
+    const std::string what = std::string("last ") + order[2];
+    fit(order[0]);
+    fit(order[1]);
+    tickSeconds(1);
+    EXPECT_FALSE(played("ani2")) << what;
+    bringUnderInlet(order[2]);
+    EXPECT_FALSE(played("ani2")) << what;
+    EXPECT_FALSE(sounding(kMachine)) << what;
+    moveTo(kInInlet);
+    EXPECT_EQ(plays("ani2"), 1u) << what;
+    const auto sounds = engine::AudioEngine::instance().recorder()->soundingEffects();
+    ASSERT_FALSE(sounds.empty()) << what;
+    EXPECT_EQ(sounds.back().path, kMachine) << what;
+    EXPECT_TRUE(sounds.back().loop) << what;
+    EXPECT_FALSE(visible("hand1")) << what;
+    EXPECT_FALSE(visible("hand2")) << what;
+    moveTo({700, 300});
+    release();
+    EXPECT_EQ(plays("ani2"), 1u) << what << ": the machine starts once";
 }
+
+INSTANTIATE_TEST_SUITE_P(AnyOrder, PipesLastPipe, ::testing::ValuesIn(kOrders),
+                         [](const ::testing::TestParamInfo<std::vector<const char*>>& param) {
+                             return std::string("Last") + param.param[2];
+                         });
 
 TEST_F(Pipes, AFittedPipeCannotBePickedUpAgain) {
     armPipes();

@@ -261,7 +261,7 @@ void TapStationTest::playToTheEnd() {
 }
 
 int TapStationTest::frames(double seconds) {
-    return static_cast<int>(std::ceil(seconds * 30 - 1e-6));
+    return testing_support::frames(seconds);
 }
 
 std::vector<std::string> TapStationTest::soundsSince(size_t mark) const {

@@ -5,6 +5,7 @@
 
 #include "engine/scene/ParticleSystem.h"
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -114,7 +115,16 @@ TEST_P(TapStationHandOver, TheNextIndicatorLeadsToTheNextStation) {
     playToTheEnd();
     tap("nextIndi");
     EXPECT_FALSE(mustFind("nextIndi")->isVisible());
-    EXPECT_TRUE(tickUntil([this] { return runningScreen() == current().nextScreen; }, 7))
+    // The hand-over goes 6 s after the touch: its log line tells the frame.
+    const auto handedOver = [this] {
+        const auto lines = logLines();
+        return std::count(lines.begin(), lines.end(), "transition from loading screen");
+    };
+    tickFrames(frames(6) - 1);
+    EXPECT_EQ(handedOver(), 0) << "a frame before 6 s";
+    tickFrames(1);
+    EXPECT_EQ(handedOver(), 1) << "at 6 s";
+    EXPECT_TRUE(tickUntil([this] { return runningScreen() == current().nextScreen; }, 1))
         << current().name << " leads to " << current().nextScreen;
 }
 
@@ -132,37 +142,43 @@ std::vector<StationCase> linkedStations() {
 INSTANTIATE_TEST_SUITE_P(Stations, TapStationHandOver, ::testing::ValuesIn(linkedStations()),
                          stationName);
 
-// Leaving through the home button while a sound loops stops it.
-class TapStationHome : public TapStationTest {};
+struct LoopAtHome {
+    const char* name;
+    const char* station;
+    size_t steps; // touches before home
+    double wait;  // then seconds before home
+    const char* loop;
+};
 
-TEST_F(TapStationHome, HomeDuringALoopingSoundStopsIt) {
-    const struct {
-        const char* station;
-        size_t steps; // touches before home
-        double wait;  // then seconds before home
-        const char* loop;
-    } cases[] = {
-        {"WheelAndBurner", 4, 1, "sounds/plenwick/gas_burning.mp3"},
-        {"MachineSwitches", 3, 1, "sounds/plenwick/machine.mp3"},
-        {"PouringButtons", 3, 1, "sounds/plenwick/pour1.mp3"},
-        {"PouringButtons", 6, 1, "sounds/plenwick/machine.mp3"},
-        {"PackingMachines", 8, 3, "sounds/plenwick/machine.mp3"},
-    };
-    for (const auto& c : cases) {
-        SetUp();
-        start(station(c.station));
-        playSteps(c.steps);
-        tickSeconds(c.wait);
-        ASSERT_TRUE(sounding(c.loop)) << c.station;
-        tap("home");
-        EXPECT_FALSE(sounding(c.loop)) << c.station;
-        EXPECT_TRUE(tickUntil([] { return runningScreen() == "MainMenu"; }, 1)) << c.station;
-        tickSeconds(8);
-        EXPECT_EQ(soundingEffects(), std::vector<std::string>{})
-            << c.station << ": nothing of the station sounds on after it";
-        TearDown();
-    }
+// Leaving through the home button while a sound loops stops it.
+class TapStationHome : public TapStationTest, public ::testing::WithParamInterface<LoopAtHome> {};
+
+TEST_P(TapStationHome, HomeDuringALoopingSoundStopsIt) {
+    const LoopAtHome& c = GetParam();
+    start(station(c.station));
+    playSteps(c.steps);
+    tickSeconds(c.wait);
+    ASSERT_TRUE(sounding(c.loop));
+    tap("home");
+    EXPECT_FALSE(sounding(c.loop));
+    EXPECT_TRUE(tickUntil([] { return runningScreen() == "MainMenu"; }, 1));
+    tickSeconds(8);
+    EXPECT_EQ(soundingEffects(), std::vector<std::string>{})
+        << "nothing of the station sounds on after it";
 }
+
+const LoopAtHome kLoopsAtHome[] = {
+    {"WheelAndBurnersGas", "WheelAndBurner", 4, 1, "sounds/plenwick/gas_burning.mp3"},
+    {"MachineSwitchesMachine", "MachineSwitches", 3, 1, "sounds/plenwick/machine.mp3"},
+    {"PouringButtonsPour", "PouringButtons", 3, 1, "sounds/plenwick/pour1.mp3"},
+    {"PouringButtonsMachine", "PouringButtons", 6, 1, "sounds/plenwick/machine.mp3"},
+    {"PackingMachinesMachine", "PackingMachines", 8, 3, "sounds/plenwick/machine.mp3"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Loops, TapStationHome, ::testing::ValuesIn(kLoopsAtHome),
+                         [](const ::testing::TestParamInfo<LoopAtHome>& param) {
+                             return std::string(param.param.name);
+                         });
 
 } // namespace
 } // namespace tap_test

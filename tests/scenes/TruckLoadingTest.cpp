@@ -1,6 +1,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
 #include "game/scenes/play/GamePlaySceneSix.h"
+#include "support/engine/ShakeCheck.h"
 #include "support/game/StepSceneTest.h"
 
 #include <string>
@@ -86,73 +87,83 @@ TEST_F(TruckLoading, TheHandleOpensTheDoorAfterTheIntroAndTheJarsWaitForTheDoor)
             EXPECT_EQ(count(kDoor), 1u) << "the door opens once, " << when;
         }
     });
-    EXPECT_GE(mustFind("handP1")->getNumberOfRunningActions(), 1u) << "it shakes";
+    // Sideways by 7 points, a half swing of 0.3 s.
+    testing_support::expectShake(mustFind("handP1"), 7, 0, 0.6);
 }
 
-TEST_F(TruckLoading, EachJarLoadsWhenItTouchesItsOwnArea) {
-    for (const JarPlace& j : kJars) {
-        SetUp();
-        openTruck();
-        const int unclaimed = unclaimedTouches();
-        bringUnderArea(j);
-        EXPECT_EQ(unclaimedTouches(), unclaimed) << j.jar << " claims its touch";
-        EXPECT_TRUE(visible("handP2")) << j.jar;
-        EXPECT_FALSE(visible("handP1")) << j.jar;
-        EXPECT_EQ(mustFind(j.jar)->getPosition(), Vec2(j.area.x, 130)) << j.jar;
-        EXPECT_FALSE(loaded(j)) << j.jar;
-        moveTo(j.area);
-        EXPECT_EQ(count(j.dropSound), 1u) << j.jar;
-        EXPECT_TRUE(loaded(j)) << j.jar;
-        EXPECT_FALSE(visible(j.jar)) << j.jar;
-        EXPECT_FALSE(visible("handP2")) << j.jar;
-        release();
-        EXPECT_EQ(stops(), 0u) << j.jar << ": a loaded jar is no longer held";
-        walk<bool>({{0.5, false, true}}, [this, &j](bool shown, const std::string& when) {
-            EXPECT_EQ(visible("handP1"), shown) << j.jar << ", " << when;
-            EXPECT_EQ(count(kCompletion), shown ? 1u : 0u) << j.jar << ", " << when;
+class TruckLoadingEachJar : public TruckLoading, public ::testing::WithParamInterface<JarPlace> {};
+
+TEST_P(TruckLoadingEachJar, EachJarLoadsWhenItTouchesItsOwnArea) {
+    const JarPlace& j = GetParam();
+    openTruck();
+    const int unclaimed = unclaimedTouches();
+    bringUnderArea(j);
+    EXPECT_EQ(unclaimedTouches(), unclaimed) << j.jar << " claims its touch";
+    EXPECT_TRUE(visible("handP2")) << j.jar;
+    EXPECT_FALSE(visible("handP1")) << j.jar;
+    EXPECT_EQ(mustFind(j.jar)->getPosition(), Vec2(j.area.x, 130)) << j.jar;
+    EXPECT_FALSE(loaded(j)) << j.jar;
+    moveTo(j.area);
+    EXPECT_EQ(count(j.dropSound), 1u) << j.jar;
+    EXPECT_TRUE(loaded(j)) << j.jar;
+    EXPECT_FALSE(visible(j.jar)) << j.jar;
+    EXPECT_FALSE(visible("handP2")) << j.jar;
+    release();
+    EXPECT_EQ(stops(), 0u) << j.jar << ": a loaded jar is no longer held";
+    walk<bool>({{0.5, false, true}}, [this, &j](bool shown, const std::string& when) {
+        EXPECT_EQ(visible("handP1"), shown) << j.jar << ", " << when;
+        EXPECT_EQ(count(kCompletion), shown ? 1u : 0u) << j.jar << ", " << when;
+    });
+    tickSeconds(1);
+    EXPECT_FALSE(played("closeHandAni")) << j.jar << ": three jars are still to come";
+}
+
+INSTANTIATE_TEST_SUITE_P(Jars, TruckLoadingEachJar, ::testing::ValuesIn(kJars),
+                         [](const ::testing::TestParamInfo<JarPlace>& param) {
+                             return std::string(param.param.jar);
+                         });
+
+const std::vector<std::vector<int>> kJarOrders = {{4, 3, 2, 1}, {1, 2, 3, 4}, {3, 1, 4, 2}};
+
+class TruckLoadingLastJar : public TruckLoading,
+                            public ::testing::WithParamInterface<std::vector<int>> {};
+
+TEST_P(TruckLoadingLastJar, TheTruckIsFullAtTheMoveThatLoadsTheLastJarInAnyOrder) {
+    const std::vector<int>& order = GetParam();
+    openTruck();
+    const std::string last = jar(order[3]).jar;
+    for (size_t i = 0; i < 3; ++i) {
+        load(jar(order[i]));
+    }
+    tickSeconds(1);
+    bringUnderArea(jar(order[3]));
+    moveTo(jar(order[3]).area); // loads the last jar
+    EXPECT_FALSE(visible("handP1")) << last;
+    struct State {
+        bool handP1;
+        size_t completions;
+        bool closeArmed;
+    };
+    walk<State>(
+        {{0.5, {false, 3, false}, {true, 4, false}}, {0.66, {true, 4, false}, {false, 4, true}}},
+        [this, &last](const State& s, const std::string& when) {
+            EXPECT_EQ(visible("handP1"), s.handP1) << last << " last, " << when;
+            EXPECT_FALSE(visible("handP2")) << last << " last, " << when;
+            EXPECT_EQ(count(kCompletion), s.completions) << last << " last, " << when;
+            EXPECT_EQ(played("closeHandAni"), s.closeArmed) << last << " last, " << when;
         });
-        tickSeconds(1);
-        EXPECT_FALSE(played("closeHandAni")) << j.jar << ": three jars are still to come";
-        TearDown();
+    release(); // held on to the end: the move found the truck full, not the release
+    for (const JarPlace& j : kJars) {
+        EXPECT_TRUE(loaded(j)) << j.jar;
     }
+    tap("handle");
+    EXPECT_EQ(animationsPlayed().back(), "closeTruck") << last << " last";
 }
 
-TEST_F(TruckLoading, TheTruckIsFullAtTheMoveThatLoadsTheLastJarInAnyOrder) {
-    const std::vector<std::vector<int>> orders = {{4, 3, 2, 1}, {1, 2, 3, 4}, {3, 1, 4, 2}};
-    for (const auto& order : orders) {
-        SetUp();
-        openTruck();
-        const std::string last = jar(order[3]).jar;
-        for (size_t i = 0; i < 3; ++i) {
-            load(jar(order[i]));
-        }
-        tickSeconds(1);
-        bringUnderArea(jar(order[3]));
-        moveTo(jar(order[3]).area); // loads the last jar
-        EXPECT_FALSE(visible("handP1")) << last;
-        struct State {
-            bool handP1;
-            size_t completions;
-            bool closeArmed;
-        };
-        walk<State>({{0.5, {false, 3, false}, {true, 4, false}},
-                     {0.66, {true, 4, false}, {false, 4, true}}},
-                    [this, &last](const State& s, const std::string& when) {
-                        EXPECT_EQ(visible("handP1"), s.handP1) << last << " last, " << when;
-                        EXPECT_FALSE(visible("handP2")) << last << " last, " << when;
-                        EXPECT_EQ(count(kCompletion), s.completions) << last << " last, " << when;
-                        EXPECT_EQ(played("closeHandAni"), s.closeArmed)
-                            << last << " last, " << when;
-                    });
-        release(); // held on to the end: the move found the truck full, not the release
-        for (const JarPlace& j : kJars) {
-            EXPECT_TRUE(loaded(j)) << j.jar;
-        }
-        tap("handle");
-        EXPECT_EQ(animationsPlayed().back(), "closeTruck") << last << " last";
-        TearDown();
-    }
-}
+INSTANTIATE_TEST_SUITE_P(AnyOrder, TruckLoadingLastJar, ::testing::ValuesIn(kJarOrders),
+                         [](const ::testing::TestParamInfo<std::vector<int>>& param) {
+                             return "LastJar" + std::to_string(param.param[3]);
+                         });
 
 TEST_F(TruckLoading, ALoadedJarCannotBePickedUpAndItsTwinInTheTruckStaysShown) {
     openTruck();

@@ -1,6 +1,9 @@
 #include "game/scenes/play/GamePlaySceneSixteen.h"
 #include "scenes/PlayTest.h"
+#include "support/engine/CaseName.h"
+#include "support/engine/ShakeCheck.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -92,18 +95,9 @@ TEST_F(TruckToMarket, TheEndDialogueComesAtTenSecondsTheCheerAtTwelveTheVoiceAtT
         }
     }
 
-    // The buttons swing vertically only, 7 points in 0.25 s, and back.
-    engine::Node* home = mustFind("dialogue/home");
-    engine::Node* refresh = mustFind("dialogue/refresh");
-    EXPECT_EQ(home->getNumberOfRunningActions(), 1u);
-    EXPECT_EQ(refresh->getNumberOfRunningActions(), 1u);
-    const Vec2 homeAt = home->getPosition();
-    const Vec2 refreshAt = refresh->getPosition();
-    tickFrames(3);
-    expectAt(home, homeAt + Vec2(0, 2.8f), "0.1 s into the shake");
-    expectAt(refresh, refreshAt + Vec2(0, 2.8f), "0.1 s into the shake");
-    tickFrames(12);
-    expectAt(home, homeAt, "a whole swing");
+    // The buttons swing together, vertically only, 7 points in 0.25 s, and back.
+    testing_support::expectShake({mustFind("dialogue/home"), mustFind("dialogue/refresh")}, 0, 7,
+                                 0.5);
     EXPECT_EQ(runningScreen(), "GamePlaySceneSixteen");
 }
 
@@ -123,56 +117,71 @@ TEST_F(TruckToMarket, BeforeItComesUpTheDialoguesButtonsCannotBeTouched) {
     EXPECT_EQ(centreOf(mustFind("dialogue/refresh")), refreshUp);
 }
 
-TEST_F(TruckToMarket, TheDialoguesButtonsGoHomeOrBuildAFreshSceneWhoseTruckIsArmedAfterOneSecond) {
-    for (const bool refresh : {false, true}) {
-        SetUp();
-        sendTruck();
-        tickTo(11);
-        engine::Node* before = runningLayer();
-        tap(refresh ? "dialogue/refresh" : "dialogue/home");
-        EXPECT_EQ(effectsPlayed().back(), "sounds/selection.mp3") << refresh;
-        EXPECT_EQ(m_trace.count("stop-effects"), 2u) << refresh;
-        ASSERT_TRUE(tickUntil(
-            [before] { return runningLayer() != before && !director().isInTransition(); }, 1.5))
-            << refresh;
-        EXPECT_EQ(runningScreen(), refresh ? "GamePlaySceneSixteen" : "MainMenu");
-        if (refresh) {
-            EXPECT_EQ(messagesNamed("loadAdMobInterstitial"), 2u) << "the new scene asks too";
-            const size_t trucks = count(kTruckSound);
-            startClock();
-            tickTo(1, -1);
-            tap("truck");
-            EXPECT_EQ(count(kTruckSound), trucks) << "the fresh truck waits a second";
-            tickTo(1);
-            tap("truck");
-            EXPECT_EQ(count(kTruckSound), trucks + 1);
-        }
-        TearDown();
+class TruckToMarketDialogue : public TruckToMarket, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TruckToMarketDialogue,
+       TheDialoguesButtonsGoHomeOrBuildAFreshSceneWhoseTruckIsArmedAfterOneSecond) {
+    const bool refresh = GetParam();
+    sendTruck();
+    tickTo(11);
+    engine::Node* before = runningLayer();
+    tap(refresh ? "dialogue/refresh" : "dialogue/home");
+    EXPECT_EQ(effectsPlayed().back(), "sounds/selection.mp3") << refresh;
+    EXPECT_EQ(m_trace.count("stop-effects"), 2u) << refresh;
+    ASSERT_TRUE(tickUntil(
+        [before] { return runningLayer() != before && !director().isInTransition(); }, 1.5))
+        << refresh;
+    EXPECT_EQ(runningScreen(), refresh ? "GamePlaySceneSixteen" : "MainMenu");
+    if (refresh) {
+        EXPECT_EQ(messagesNamed("loadAdMobInterstitial"), 2u) << "the new scene asks too";
+        const size_t trucks = count(kTruckSound);
+        startClock();
+        tickTo(1, -1);
+        tap("truck");
+        EXPECT_EQ(count(kTruckSound), trucks) << "the fresh truck waits a second";
+        tickTo(1);
+        tap("truck");
+        EXPECT_EQ(count(kTruckSound), trucks + 1);
     }
 }
 
+INSTANTIATE_TEST_SUITE_P(HomeOrRefresh, TruckToMarketDialogue, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                             return std::string(param.param ? "Refresh" : "Home");
+                         });
+
 // Leaving stops the layer's sequences first: nothing of the end sequence still to come is heard.
-TEST_F(TruckToMarket, LeavingCancelsThePendingEndSequence) {
-    const struct {
-        double at;
-        const char* button;
-    } cases[] = {
-        {5, "home"}, {11, "dialogue/home"}, {11, "dialogue/refresh"}, {12.5, "dialogue/refresh"}};
-    for (const auto& c : cases) {
-        SetUp();
-        sendTruck();
-        tickTo(c.at);
-        const size_t music = count(kWinMusic);
-        const size_t cheers = count(kCheer);
-        tap(c.button);
-        tickSeconds(10);
-        const std::string what = std::string(c.button) + " at " + std::to_string(c.at) + " s";
-        EXPECT_NE(runningScreen(), "") << what;
-        EXPECT_EQ(count(kWinMusic), music) << what;
-        EXPECT_EQ(count(kCheer), cheers) << what;
-        EXPECT_EQ(count(kVoice), 0u) << what;
-        TearDown();
-    }
+struct Leave {
+    double at;
+    const char* button;
+};
+const Leave kLeaves[] = {
+    {5, "home"}, {11, "dialogue/home"}, {11, "dialogue/refresh"}, {12.5, "dialogue/refresh"}};
+
+class TruckToMarketLeaving : public TruckToMarket, public ::testing::WithParamInterface<Leave> {};
+
+TEST_P(TruckToMarketLeaving, LeavingCancelsThePendingEndSequence) {
+    const Leave& c = GetParam();
+    sendTruck();
+    tickTo(c.at);
+    const size_t music = count(kWinMusic);
+    const size_t cheers = count(kCheer);
+    tap(c.button);
+    tickSeconds(10);
+    const std::string what = std::string(c.button) + " at " + std::to_string(c.at) + " s";
+    EXPECT_NE(runningScreen(), "") << what;
+    EXPECT_EQ(count(kWinMusic), music) << what;
+    EXPECT_EQ(count(kCheer), cheers) << what;
+    EXPECT_EQ(count(kVoice), 0u) << what;
 }
+
+INSTANTIATE_TEST_SUITE_P(Moments, TruckToMarketLeaving, ::testing::ValuesIn(kLeaves),
+                         [](const ::testing::TestParamInfo<Leave>& param) {
+                             const int tenths = static_cast<int>(std::lround(param.param.at * 10));
+                             return testing_support::caseName(param.param.button) + "At" +
+                                    std::to_string(tenths / 10) +
+                                    (tenths % 10 ? "Point" + std::to_string(tenths % 10) : "") +
+                                    "s";
+                         });
 
 } // namespace

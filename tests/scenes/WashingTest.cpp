@@ -4,9 +4,13 @@
 #include "engine/input/KeyCode.h"
 #include "game/app/StoredKeys.h"
 #include "game/scenes/play/GamePlaySceneFour.h"
+#include "support/engine/CaseName.h"
+#include "support/engine/ShakeCheck.h"
 #include "support/game/StepSceneTest.h"
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -131,111 +135,135 @@ protected:
     }
 };
 
-TEST_F(WashingStages, APickUpHoldsTheTimelineOnItsStillFrameAndTheItemFollowsTheFinger) {
-    for (const RubCase& c : kRubCases) {
-        SetUp();
-        reach(c);
-        const size_t selections = count(kSelection);
-        press(c.item);
-        EXPECT_EQ(count(kSelection), selections + 1) << c.item;
-        EXPECT_FALSE(timeline().isPlaying()) << c.item;
-        EXPECT_EQ(timeline().getCurrentFrame(), c.heldFrame) << c.item;
-        moveTo({700, 560}, 3);
-        EXPECT_EQ(mustFind(c.item)->getPosition(), Vec2(700, 560)) << c.item;
-        TearDown();
-    }
+class WashingEachItem : public WashingStages, public ::testing::WithParamInterface<RubCase> {};
+
+TEST_P(WashingEachItem, APickUpHoldsTheTimelineOnItsStillFrameAndTheItemFollowsTheFinger) {
+    const RubCase& c = GetParam();
+    reach(c);
+    const size_t selections = count(kSelection);
+    press(c.item);
+    EXPECT_EQ(count(kSelection), selections + 1) << c.item;
+    EXPECT_FALSE(timeline().isPlaying()) << c.item;
+    EXPECT_EQ(timeline().getCurrentFrame(), c.heldFrame) << c.item;
+    moveTo({700, 560}, 3);
+    EXPECT_EQ(mustFind(c.item)->getPosition(), Vec2(700, 560)) << c.item;
 }
 
-TEST_F(WashingStages, EachStageIsDoneAtItsOwnQualifyingMove) {
-    for (const RubCase& c : kRubCases) {
-        SetUp();
-        reach(c);
-        press(c.item);
-        rub(c.doneAt - 1);
-        EXPECT_EQ(opacity(c.gauge), c.gaugeWhenDone) << c.item;
-        const size_t stopsBefore = stops();
-        EXPECT_EQ(count(c.doneSounds[0]), 0u) << c.item;
-        rub(1);
-        EXPECT_EQ(opacity(c.gauge), c.gaugeWhenDone) << "the done move changes nothing";
-        EXPECT_EQ(stops(), stopsBefore + 1) << c.item;
-        const auto effects = effectsPlayed();
-        ASSERT_GE(effects.size(), 2u);
-        EXPECT_EQ(std::vector<std::string>(effects.end() - 2, effects.end()), c.doneSounds);
-        rub(10);
-        EXPECT_NE(mustFind(c.item)->getPosition(), kOverCow[1]) << "no longer held";
-        release();
-        EXPECT_EQ(stops(), stopsBefore + 1) << "the release after the end lets go of nothing";
-        tickFrames(frames(0.5));
-        EXPECT_TRUE(standsAt(c.item, c.home)) << c.item;
-        const size_t selections = count(kSelection);
-        tap(c.item);
-        EXPECT_EQ(count(kSelection), selections) << "a finished item is not picked up again";
-        TearDown();
-    }
+INSTANTIATE_TEST_SUITE_P(Items, WashingEachItem, ::testing::ValuesIn(kRubCases),
+                         [](const ::testing::TestParamInfo<RubCase>& param) {
+                             return testing_support::caseName(param.param.item);
+                         });
+
+class WashingEachStage : public WashingStages, public ::testing::WithParamInterface<RubCase> {};
+
+TEST_P(WashingEachStage, EachStageIsDoneAtItsOwnQualifyingMove) {
+    const RubCase& c = GetParam();
+    reach(c);
+    press(c.item);
+    rub(c.doneAt - 1);
+    EXPECT_EQ(opacity(c.gauge), c.gaugeWhenDone) << c.item;
+    const size_t stopsBefore = stops();
+    EXPECT_EQ(count(c.doneSounds[0]), 0u) << c.item;
+    rub(1);
+    EXPECT_EQ(opacity(c.gauge), c.gaugeWhenDone) << "the done move changes nothing";
+    EXPECT_EQ(stops(), stopsBefore + 1) << c.item;
+    const auto effects = effectsPlayed();
+    ASSERT_GE(effects.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(effects.end() - 2, effects.end()), c.doneSounds);
+    rub(10);
+    EXPECT_NE(mustFind(c.item)->getPosition(), kOverCow[1]) << "no longer held";
+    release();
+    EXPECT_EQ(stops(), stopsBefore + 1) << "the release after the end lets go of nothing";
+    tickFrames(frames(0.5));
+    EXPECT_TRUE(standsAt(c.item, c.home)) << c.item;
+    const size_t selections = count(kSelection);
+    tap(c.item);
+    EXPECT_EQ(count(kSelection), selections) << "a finished item is not picked up again";
 }
 
-TEST_F(WashingStages, TheRubSoundComesEveryThirtiethQualifyingMoveOfOneHold) {
-    const std::vector<std::pair<const char*, const char*>> sounds = {{"foam_2", kSoapRub},
-                                                                     {"napkin_4", kTowelRub}};
-    for (size_t i = 0; i < kRubCases.size(); ++i) {
-        const RubCase& c = kRubCases[i];
-        const char* sound = sounds[i].second;
-        SetUp();
-        reach(c);
-        press(c.item);
-        rub(29);
-        EXPECT_EQ(count(sound), 0u) << c.item;
-        for (int off = 0; off < 5; ++off) { // moves off the cow do not count
-            moveTo(kOffCow[off % 2]);
-        }
-        rub(1);
-        EXPECT_EQ(count(sound), 1u) << c.item << " at move 30";
-        rub(29);
-        EXPECT_EQ(count(sound), 1u) << c.item;
-        rub(1);
-        EXPECT_EQ(count(sound), 2u) << c.item << " at move 60";
-        rub(15);
-        release(); // 75 moves: a count that went on would sound at the 15th move of the next hold
-        press(c.item);
-        rub(29);
-        EXPECT_EQ(count(sound), 2u) << c.item << ": the release started the count again";
-        rub(1);
-        EXPECT_EQ(count(sound), 3u) << c.item;
-        TearDown();
+INSTANTIATE_TEST_SUITE_P(Items, WashingEachStage, ::testing::ValuesIn(kRubCases),
+                         [](const ::testing::TestParamInfo<RubCase>& param) {
+                             return testing_support::caseName(param.param.item);
+                         });
+
+struct RubSound {
+    const char* item;
+    const char* sound;
+};
+
+class WashingRubSound : public WashingStages, public ::testing::WithParamInterface<RubSound> {};
+
+TEST_P(WashingRubSound, TheRubSoundComesEveryThirtiethQualifyingMoveOfOneHold) {
+    const char* sound = GetParam().sound;
+    const RubCase& c = *std::find_if(kRubCases.begin(), kRubCases.end(), [](const RubCase& r) {
+        return std::string(r.item) == GetParam().item;
+    });
+    reach(c);
+    press(c.item);
+    rub(29);
+    EXPECT_EQ(count(sound), 0u) << c.item;
+    for (int off = 0; off < 5; ++off) { // moves off the cow do not count
+        moveTo(kOffCow[off % 2]);
     }
+    rub(1);
+    EXPECT_EQ(count(sound), 1u) << c.item << " at move 30";
+    rub(29);
+    EXPECT_EQ(count(sound), 1u) << c.item;
+    rub(1);
+    EXPECT_EQ(count(sound), 2u) << c.item << " at move 60";
+    rub(15);
+    release(); // 75 moves: a count that went on would sound at the 15th move of the next hold
+    press(c.item);
+    rub(29);
+    EXPECT_EQ(count(sound), 2u) << c.item << ": the release started the count again";
+    rub(1);
+    EXPECT_EQ(count(sound), 3u) << c.item;
 }
 
-TEST_F(WashingStages, ALetGoSlidesHomeRestartsTheHintAndKeepsTheProgress) {
-    for (const RubCase& c : kRubCases) {
-        for (const bool cancelled : {false, true}) {
-            SetUp();
-            reach(c);
-            const std::string what = std::string(c.item) + (cancelled ? " cancelled" : " released");
-            press(c.item);
-            rub(40);
-            const int progress = opacity(c.gauge);
-            EXPECT_EQ(progress, c.start + (c.start == 0 ? 40 : -40)) << what;
-            const size_t stopsBefore = stops();
-            const size_t hints = plays(c.hint);
-            cancelled ? cancel() : release();
-            EXPECT_EQ(stops(), stopsBefore + 1) << what;
-            tickFrames(frames(0.5) - 1);
-            EXPECT_FALSE(standsAt(c.item, c.home)) << what;
-            EXPECT_EQ(plays(c.hint), hints) << what;
-            tickFrames(1);
-            EXPECT_TRUE(standsAt(c.item, c.home)) << what;
-            EXPECT_EQ(plays(c.hint), hints + 1) << what;
-            EXPECT_TRUE(timeline().isLooping()) << what;
-            EXPECT_EQ(opacity(c.gauge), progress) << what;
+INSTANTIATE_TEST_SUITE_P(Items, WashingRubSound,
+                         ::testing::Values(RubSound{"foam_2", kSoapRub},
+                                           RubSound{"napkin_4", kTowelRub}),
+                         [](const ::testing::TestParamInfo<RubSound>& param) {
+                             return testing_support::caseName(param.param.item);
+                         });
 
-            press(c.item);
-            rub(29);
-            EXPECT_EQ(opacity(c.gauge), progress + (c.start == 0 ? 29 : -29))
-                << what << ": it goes on from where it was";
-            TearDown();
-        }
-    }
+class WashingLetGo : public WashingStages,
+                     public ::testing::WithParamInterface<std::tuple<RubCase, bool>> {};
+
+TEST_P(WashingLetGo, ALetGoSlidesHomeRestartsTheHintAndKeepsTheProgress) {
+    const RubCase& c = std::get<0>(GetParam());
+    const bool cancelled = std::get<1>(GetParam());
+    reach(c);
+    const std::string what = std::string(c.item) + (cancelled ? " cancelled" : " released");
+    press(c.item);
+    rub(40);
+    const int progress = opacity(c.gauge);
+    EXPECT_EQ(progress, c.start + (c.start == 0 ? 40 : -40)) << what;
+    const size_t stopsBefore = stops();
+    const size_t hints = plays(c.hint);
+    cancelled ? cancel() : release();
+    EXPECT_EQ(stops(), stopsBefore + 1) << what;
+    tickFrames(frames(0.5) - 1);
+    EXPECT_FALSE(standsAt(c.item, c.home)) << what;
+    EXPECT_EQ(plays(c.hint), hints) << what;
+    tickFrames(1);
+    EXPECT_TRUE(standsAt(c.item, c.home)) << what;
+    EXPECT_EQ(plays(c.hint), hints + 1) << what;
+    EXPECT_TRUE(timeline().isLooping()) << what;
+    EXPECT_EQ(opacity(c.gauge), progress) << what;
+
+    press(c.item);
+    rub(29);
+    EXPECT_EQ(opacity(c.gauge), progress + (c.start == 0 ? 29 : -29))
+        << what << ": it goes on from where it was";
 }
+
+INSTANTIATE_TEST_SUITE_P(ItemsReleasedOrCancelled, WashingLetGo,
+                         ::testing::Combine(::testing::ValuesIn(kRubCases), ::testing::Bool()),
+                         [](const ::testing::TestParamInfo<std::tuple<RubCase, bool>>& param) {
+                             return testing_support::caseName(std::get<0>(param.param).item) +
+                                    (std::get<1>(param.param) ? "Cancelled" : "Released");
+                         });
 
 // A rub already going when the back key opens the exit dialog stops there: its moves count
 // nothing behind the dialog, the foam goes home as after a let-go, and once the dialog has
@@ -374,7 +402,8 @@ TEST_F(Washing, TheDryCowShowsTheNextIndicatorHalfASecondAfterTheTowel) {
         EXPECT_EQ(mustFind("nextIndi")->isVisible(), shown) << when;
     });
     EXPECT_EQ(effectsPlayed().back(), "sounds/completion.mp3");
-    EXPECT_EQ(mustFind("nextIndi")->getNumberOfRunningActions(), 1u) << "it shakes";
+    // Sideways by 7 points, a half swing of 0.25 s.
+    testing_support::expectShake(mustFind("nextIndi"), 7, 0, 0.5);
 }
 
 TEST_F(Washing, ABubbleAlreadyOpaqueStaysOpaqueInsteadOfWrappingRound) {

@@ -1,6 +1,6 @@
 #include "game/scenes/play/DragItemScene.h"
 
-#include "engine/actions/MoveBy.h"
+#include "engine/actions/MoveTo.h"
 
 #include <algorithm>
 #include <cassert>

@@ -29,17 +29,7 @@ protected:
 
     // Finds a node by a path of child names joined by "/".
     static Node* at(Node* root, const std::string& path) {
-        Node* node = root;
-        size_t start = 0;
-        while (node && start <= path.size()) {
-            const size_t slash = path.find('/', start);
-            node = node->getChildByName(path.substr(start, slash - start));
-            if (slash == std::string::npos) {
-                break;
-            }
-            start = slash + 1;
-        }
-        return node;
+        return root ? root->getChildByPath(path) : nullptr;
     }
 
     Scene* m_scene = nullptr;

@@ -4,6 +4,7 @@
 #include "engine/core/Trace.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
+#include "support/engine/Frames.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 
 namespace engine::test {
 
-inline constexpr double kFrame = 1.0 / 30;
+using testing_support::kFrame;
 
 // A fresh director with a 960x640 view for every test, a memory trace, and a clock stepped by
 // hand at 30 frames per second.

@@ -15,43 +15,11 @@
 #endif
 
 #include <cmath>
-#include <deque>
-#include <sstream>
 
 namespace game::test {
 
-namespace {
-std::vector<std::string> split(const std::string& path) {
-    std::vector<std::string> parts;
-    std::stringstream stream(path);
-    std::string part;
-    while (std::getline(stream, part, '/')) {
-        if (!part.empty()) {
-            parts.push_back(part);
-        }
-    }
-    return parts;
-}
-
-engine::Node* shallowest(engine::Node* root, const std::string& name) {
-    std::deque<engine::Node*> queue{root};
-    while (!queue.empty()) {
-        engine::Node* node = queue.front();
-        queue.pop_front();
-        if (node != root && node->getName() == name) {
-            return node;
-        }
-        for (const auto& child : node->getChildren()) {
-            queue.push_back(child.get());
-        }
-    }
-    return nullptr;
-}
-} // namespace
-
 void GameTest::SetUp() {
     GameHost::resetProcessState();
-    m_trace.clear();
     ASSERT_TRUE(GameHost::setDataFolder(m_data.path()));
     GameHost::setAssetFolder(DAIRY_ASSETS);
     engine::AudioEngine::instance().setBackend(nullptr);
@@ -60,6 +28,8 @@ void GameTest::SetUp() {
     ASSERT_TRUE(JavaSide::loadGame());
     JavaSide::reset();
 #endif
+    // Whatever the library logs when the first test of a program loads it is not the test's.
+    m_trace.clear();
 }
 
 void GameTest::TearDown() {
@@ -125,12 +95,17 @@ std::string GameTest::runningScreen() {
 }
 
 engine::Node* GameTest::find(const std::string& nameOrPath) {
-    engine::Node* node = engine::Director::instance().getRunningScene();
-    const std::vector<std::string> parts = split(nameOrPath);
-    for (size_t i = 0; node && i < parts.size(); ++i) {
-        node = i == 0 ? shallowest(node, parts[i]) : node->getChildByName(parts[i]);
+    engine::Node* scene = engine::Director::instance().getRunningScene();
+    if (!scene) {
+        return nullptr;
     }
-    return parts.empty() ? nullptr : node;
+    // The first name is the shallowest of it in the scene, the rest a path of its children.
+    const size_t slash = nameOrPath.find('/');
+    engine::Node* first = scene->findDescendantByPath(nameOrPath.substr(0, slash));
+    if (!first || slash == std::string::npos) {
+        return first;
+    }
+    return first->getChildByPath(std::string_view(nameOrPath).substr(slash + 1));
 }
 
 engine::Node* GameTest::mustFind(const std::string& nameOrPath) {

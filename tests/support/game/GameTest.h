@@ -7,6 +7,7 @@
 #include "engine/input/KeyCode.h"
 #include "engine/scene/Scene.h"
 #include "engine/storage/SettingsStore.h"
+#include "support/engine/Frames.h"
 #include "support/engine/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +19,7 @@
 
 namespace game::test {
 
-inline constexpr double kFrame = 1.0 / 30;
+using testing_support::kFrame;
 
 // The game on the real engine and the real asset pack, as a device would run it. Every test
 // starts as at process start: a director without view or scene whose main thread is the

@@ -76,15 +76,7 @@ engine::Scene* ScreenTest::show(engine::Layer* layer) {
 }
 
 engine::Node* ScreenTest::nodeAt(engine::Node* root, std::string_view path) {
-    engine::Node* node = root;
-    size_t start = 0;
-    while (node && start <= path.size()) {
-        const size_t slash = path.find('/', start);
-        const size_t end = slash == std::string_view::npos ? path.size() : slash;
-        node = node->getChildByName(std::string(path.substr(start, end - start)));
-        start = end + 1;
-    }
-    return node;
+    return root ? root->getChildByPath(path) : nullptr;
 }
 
 void ScreenTest::touchDownAt(engine::Vec2 designPoint, int id) {

@@ -17,7 +17,7 @@ namespace game::test {
 class StepSceneTest : public GameTest {
 protected:
     // Frames from an action to the first frame at which `seconds` have passed.
-    static int frames(double seconds) { return static_cast<int>(std::ceil(seconds * 30 - 1e-6)); }
+    static int frames(double seconds) { return testing_support::frames(seconds); }
 
     [[nodiscard]] size_t count(const std::string& effect) const {
         const auto effects = effectsPlayed();
