@@ -9,6 +9,8 @@ set(DAIRY_ENGINE_TEST_AREAS core scene actions director input content storage au
 set(DAIRY_GAME_TEST_AREAS app bridge scenes overlays host assets)
 # Libraries an engine area links before the engine (they use its symbols without linking it).
 set(DAIRY_TEST_LIBRARIES_render engine_render)
+# The plist tests write binary particle files with libplist.
+set(DAIRY_TEST_LIBRARIES_content PkgConfig::PLIST)
 if(TARGET engine_window)
     set(DAIRY_TEST_LIBRARIES_render engine_window engine_render)
     set(DAIRY_TEST_DEFINITIONS_render DAIRY_WITH_WINDOW=1)

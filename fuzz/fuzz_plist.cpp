@@ -1,5 +1,6 @@
-// A corrupted particle definition in the install: the plist reader, the emitter settings read
-// from its value, and a particle system run from a file that passes both.
+// A corrupted particle definition in the install: the plist reader (XML, or binary through the
+// layout check and libplist: the seeds hold both forms), the emitter settings read from its
+// value, and a particle system run from a file that passes both.
 #include "FuzzSupport.h"
 
 #include "engine/content/FileUtils.h"

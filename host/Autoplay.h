@@ -43,7 +43,7 @@ public:
     };
     enum class Played {
         Next,     // the screen was played and the chain's next one entered
-        ChainEnd, // the chain was played to its end (or as far as it is built); see outcome()
+        ChainEnd, // the chain was played to its end; see outcome()
         Stuck,    // see stuckReport(); also when the game ended the process meanwhile
     };
     // Plays the screen that entered at `entry` by its playbook (a screen without one is watched),

@@ -26,15 +26,17 @@ extern "C" const char* __asan_default_options() {
 // libjvm is loaded with dlopen, so its thread-locals are dynamic TLS, whose bounds LeakSanitizer
 // misreads for the JVM's threads and then crashes scanning them: the host's leak check does not
 // scan TLS (which can only add false reports, never hide a leak). What is left over from the
-// loader's own dlopen bookkeeping and the JVM's C heap (never freed) is not ours. Nor is GLib's,
-// which SDL's libraries bring along: it keeps per-thread blocks reachable through TLS only, and
-// no code of ours calls it.
+// loader's own dlopen bookkeeping (among it the second name it keeps for the game library when
+// Java loads it by its real path, while the host found it through RUNPATH $ORIGIN/../lib) and the
+// JVM's C heap (never freed) is not ours. Nor is GLib's, which SDL's libraries bring along: it
+// keeps per-thread blocks reachable through TLS only, and no code of ours calls it.
 extern "C" const char* __lsan_default_options() {
     return "use_tls=0";
 }
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:os::malloc\nleak:os::realloc\nleak:os::strdup\n"
-           "leak:dl_open_worker_begin\nleak:add_to_global_resize\nleak:libglib-2.0.so\n";
+           "leak:dl_open_worker_begin\nleak:add_to_global_resize\nleak:add_name_to_object\n"
+           "leak:libglib-2.0.so\n";
 }
 #endif
 

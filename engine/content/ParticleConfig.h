@@ -44,6 +44,7 @@ struct ParticleConfig {
     std::string textureFileName;           // "textureFileName"; empty: a plain dot
 
     [[nodiscard]] bool emitsForever() const { return duration < 0; }
+    bool operator==(const ParticleConfig&) const = default;
 
     // Reads the emitter from a plist's top dictionary. A key of the wrong type or a value out of
     // range (a negative count, lifespan or rate) fails with one line naming the key; on failure

@@ -1,5 +1,7 @@
 #include "engine/content/Plist.h"
 
+#include "engine/content/BinaryPlist.h"
+#include "engine/content/BinaryPlistLayout.h"
 #include "engine/content/FileText.h"
 #include "engine/core/Utf8.h"
 
@@ -458,6 +460,9 @@ std::optional<Value> PlistParser::parseDocument() {
 
 std::optional<Value> Plist::parse(const std::string& text, const std::string& fileNameForErrors,
                                   std::string* error) {
+    if (text.compare(0, BinaryPlistLayout::kMagic.size(), BinaryPlistLayout::kMagic) == 0) {
+        return BinaryPlist::parse(text, fileNameForErrors, error);
+    }
     PlistParser parser(text, fileNameForErrors);
     std::optional<Value> value = parser.parseDocument();
     if (!value && error) {

@@ -7,7 +7,12 @@
 
 namespace engine {
 
-// Reader of XML property lists: <plist> holding one value made of <dict> (alternating <key> and
+// Reader of property lists, XML or binary. A file starting with "bplist" is binary and read by
+// libplist (BinaryPlist); any other is XML and read here. libplist's XML reader is not used: it
+// reports no line or reason and accepts what this one refuses ("12abc" as 12, an integer that
+// overflows, a second value for a key, content after </plist>).
+//
+// XML property lists: <plist> holding one value made of <dict> (alternating <key> and
 // values), <array>, <string>, <real>, <integer>, <true/>, <false/>; <date> and <data> are kept
 // as their text. Dictionaries become ValueMap, arrays ValueVector.
 //
@@ -16,7 +21,8 @@ namespace engine {
 // predefined entities and character references are expanded (any other entity is an error).
 class Plist {
 public:
-    // Elements nested deeper than this are refused.
+    // Values nested deeper than this are refused; the <plist> element (in a binary file, the
+    // file itself) is the first level.
     static constexpr int kMaxDepth = 64;
 
     // On failure answers nothing and, when `error` is given, sets it to one line

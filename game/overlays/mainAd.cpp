@@ -71,14 +71,7 @@ engine::SettingsStore& settings() {
 // The node at a "/"-joined path under `root`. A missing one is reported once, here, and then
 // stays null: the parts of the overlay that need it do nothing.
 engine::Node* lookUp(engine::Node* root, const char* file, const std::string& path) {
-    engine::Node* node = root;
-    size_t start = 0;
-    while (node && start <= path.size()) {
-        const size_t slash = path.find('/', start);
-        const size_t end = slash == std::string::npos ? path.size() : slash;
-        node = node->getChildByName(path.substr(start, end - start));
-        start = end + 1;
-    }
+    engine::Node* node = root ? root->getChildByPath(path) : nullptr;
     if (!node) {
         engine::logError("%s has no node \"%s\": the main menu overlay goes without it", file,
                          path.c_str());

@@ -43,7 +43,7 @@ struct StationCase {
     bool clicks; // a touch shows the click burst
     std::vector<StepCase> steps;
     std::vector<Moment> ending;
-    const char* nextScreen; // where the hand-over leads; null: linked later
+    const char* nextScreen; // where the hand-over leads; null: checked by the whole-chain test
 };
 
 // Names the station in test output.

@@ -2,13 +2,11 @@
 // along the chain of gameplay scenes, each completed by the touches of its playbook and handed
 // over through its next indicator, to the last scene's end dialogue and home again.
 //
-// The chain is played as far as it is built: a scene counts as built when the game declares its
-// assets under its class name. Where the next scene of the chain is not built yet, the hand-over
-// must lead nowhere and the run ends there; a built scene without a playbook is a failure.
+// Every scene of the chain must hand over to the next one; a scene without a playbook here is a
+// failure.
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
-#include "engine/content/AssetManifest.h"
 #include "engine/director/Application.h"
 #include "game/app/PlatformStart.h"
 #include "game/scenes/play/GamePlayChain.h"
@@ -17,7 +15,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,7 +71,7 @@ PlayStep rub(const char* node, const char* until, int opacity) {
 }
 
 // What completes each gameplay scene, up to where its next indicator shows (for the last scene:
-// its end dialogue). A scene needs its entry here once it is built.
+// its end dialogue).
 const std::vector<std::pair<std::string, std::vector<PlayStep>>> kPlaybooks = {
     {"GamePlaySceneThree", {looping("handIndi"), tap("rect")}},
     {"GamePlaySceneFour",
@@ -128,12 +125,6 @@ const std::vector<PlayStep>* playbookOf(const std::string& scene) {
         }
     }
     return nullptr;
-}
-
-bool built(const std::string& scene) {
-    const auto& entries = engine::AssetManifest::instance().entries();
-    return std::any_of(entries.begin(), entries.end(),
-                       [&scene](const auto& entry) { return entry.owner == scene; });
 }
 
 // Two finger points over the cow of the washing scene, and where a rub ends.
@@ -255,7 +246,7 @@ protected:
         std::vector<std::string> reached; // the gameplay scenes shown, in order
         bool toTheEnd = false;            // the last one's end dialogue is up
     };
-    // Plays the chain from kChain[first], the scene on show, as far as it is built.
+    // Plays the chain from kChain[first], the scene on show, to the last scene's end dialogue.
     ChainRun playChainFrom(size_t first) {
         ChainRun run;
         for (size_t i = first; i < kChain.size(); ++i) {
@@ -263,8 +254,7 @@ protected:
             run.reached.push_back(scene);
             const std::vector<PlayStep>* steps = playbookOf(scene);
             if (!steps) {
-                ADD_FAILURE() << scene << " is built but has no playbook: add its steps to "
-                              << "kPlaybooks";
+                ADD_FAILURE() << scene << " has no playbook: add its steps to kPlaybooks";
                 return run;
             }
             for (const PlayStep& step : *steps) {
@@ -283,14 +273,7 @@ protected:
             touched();
             tap("nextIndi");
             const std::string& next = kChain[i + 1];
-            const bool handedOver = tickUntil([&next] { return settled(next); }, 8);
-            if (!built(next)) {
-                EXPECT_FALSE(handedOver);
-                EXPECT_EQ(runningScreen(), scene)
-                    << "the chain ends where the next scene, " << next << ", is not built";
-                return run;
-            }
-            if (!handedOver) {
+            if (!tickUntil([&next] { return settled(next); }, 8)) {
                 ADD_FAILURE() << scene << " did not hand over to " << next
                               << " (on show: " << runningScreen() << ")";
                 return run;
@@ -345,7 +328,7 @@ private:
     size_t m_mark = 0;
 };
 
-TEST_F(WholeChain, FromLaunchAlongTheChainAsFarAsItIsBuiltAndFromTheEndDialogueHome) {
+TEST_F(WholeChain, FromLaunchAlongTheWholeChainAndFromTheEndDialogueHome) {
     launch();
     ASSERT_TRUE(tickUntil([] { return settled("MainMenu"); }, 6));
     tickSeconds(4); // the menu's overlay opens the touch gate 4 s after it is made
@@ -356,12 +339,10 @@ TEST_F(WholeChain, FromLaunchAlongTheChainAsFarAsItIsBuiltAndFromTheEndDialogueH
     const ChainRun run = playChainFrom(0);
     std::vector<std::string> expected = {"Splash", "MainMenu"};
     expected.insert(expected.end(), run.reached.begin(), run.reached.end());
-    if (run.toTheEnd) {
-        endDialogueHome();
-        expected.push_back("MainMenu");
-    } else {
-        std::cout << "[   NOTE   ] the chain from launch ends at " << run.reached.back() << "\n";
-    }
+    ASSERT_TRUE(run.toTheEnd) << "the chain from launch ends at " << run.reached.back();
+    EXPECT_EQ(run.reached, kChain);
+    endDialogueHome();
+    expected.push_back("MainMenu");
     EXPECT_EQ(screensEntered(), expected);
     expectOneInterstitialPerEntry();
 }
