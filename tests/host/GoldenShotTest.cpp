@@ -118,6 +118,13 @@ void expectGolden(const std::string& file, const std::string& name) {
 }
 
 TEST(GoldenShots, EveryScreenLooksAsItsGoldenAtTheMomentsThatMatter) {
+#if !defined(__x86_64__)
+    // pixman picks its compositing paths for the processor it runs on (SSE2 here, NEON or plain
+    // C elsewhere), and they round a few pixels differently; the goldens are x86-64's. The game's
+    // trace, which the cross builds compare, is the same on every processor.
+    GTEST_SKIP() << "the goldens are x86-64's pictures; pixman rounds differently on this "
+                    "processor";
+#endif
     TempDir dir;
     const std::string tracePath = dir / "t.jsonl";
     const HostRun play = runHost({"play", "--trace", tracePath, "--jvm", "none"});

@@ -2,6 +2,7 @@
 // hand (the mouse and keys of xdotool) recorded as a script that replays headless.
 
 #include "host/HostProcess.h"
+#include "support/engine/Emulator.h"
 #include "support/engine/TempDir.h"
 #include "support/engine/XvfbServer.h"
 
@@ -79,6 +80,11 @@ TEST(Window, WhatIsPlayedByHandIsRecordedAsAScriptThatReplaysHeadlessToTheSameTr
 #else
     if (testing_support::XvfbServer::findProgram("xdotool").empty()) {
         GTEST_SKIP() << "xdotool is not installed (the Debian package xdotool)";
+    }
+    if (testing_support::runsUnderEmulation()) {
+        // The window runs at real time while xdotool plays the session; under an emulator its
+        // frames come too slowly for the session's timing, so a touch can fall between them.
+        GTEST_SKIP() << "a real-time window session cannot keep its timing under emulation";
     }
     testing_support::XvfbServer server;
     const std::string why = server.start();
