@@ -1,9 +1,9 @@
+#include "game/overlays/exitMenu.h"
 #include "engine/content/Timeline.h"
 #include "engine/director/Director.h"
 #include "engine/input/EventListener.h"
 #include "engine/scene/Menu.h"
 #include "engine/storage/SettingsStore.h"
-#include "game/overlays/exitMenu.h"
 #include "support/game/ScreenTest.h"
 
 #include <gtest/gtest.h>

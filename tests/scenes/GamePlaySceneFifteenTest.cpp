@@ -1,5 +1,5 @@
-#include "engine/content/Timeline.h"
 #include "game/scenes/play/GamePlaySceneFifteen.h"
+#include "engine/content/Timeline.h"
 #include "scenes/PlayTest.h"
 #include "support/engine/CaseName.h"
 #include "support/engine/ShakeCheck.h"

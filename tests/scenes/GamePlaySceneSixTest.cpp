@@ -1,6 +1,6 @@
+#include "game/scenes/play/GamePlaySceneSix.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/audio/RecordingAudioBackend.h"
-#include "game/scenes/play/GamePlaySceneSix.h"
 #include "support/engine/ShakeCheck.h"
 #include "support/game/StepSceneTest.h"
 

@@ -1,3 +1,4 @@
+#include "game/scenes/play/GamePlayScene.h"
 #include "engine/content/Timeline.h"
 #include "engine/input/KeyCode.h"
 #include "engine/scene/Menu.h"
@@ -7,7 +8,6 @@
 #include "game/app/StoredKeys.h"
 #include "game/overlays/exitMenu.h"
 #include "game/scenes/front/GamePlaySceneLoading.h"
-#include "game/scenes/play/GamePlayScene.h"
 #include "game/scenes/play/GamePlaySceneEight.h"
 #include "game/scenes/play/GamePlaySceneEleven.h"
 #include "game/scenes/play/GamePlaySceneFifteen.h"

@@ -1,5 +1,5 @@
-#include "engine/scene/Sprite.h"
 #include "game/scenes/play/GamePlaySceneThree.h"
+#include "engine/scene/Sprite.h"
 #include "support/game/GameTest.h"
 
 #include <algorithm>
