@@ -1,7 +1,8 @@
 # One GoogleTest program per folder of tests/; CTest lists each of its cases as a test of its own,
 # named "<area>.<Suite>.<Case>" and labelled with the area, so `ctest -R` or `ctest -L` picks
 # cases and they run in parallel. The cases are listed when CTest runs (not at build time), so a
-# cross build that cannot run its programs still builds.
+# cross build that cannot run its programs still builds. With DAIRY_TEST_EACH_CASE off, CTest
+# runs each program once, as the test "<area>", for all of its cases.
 include(GoogleTest)
 # Engine areas link the static engine; game areas link the shared game library (which carries
 # the engine), never both, so each process has one copy of the engine's singletons.
@@ -49,8 +50,45 @@ if(DAIRY_TEST_JAVA_STAMPS)
     add_custom_target(test_java ALL DEPENDS ${DAIRY_TEST_JAVA_STAMPS})
 endif()
 
+# Where the tests find the tree, the pack and the Java classes (the programs and the harness).
+set(DAIRY_TEST_DEFINITIONS
+    DAIRY_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    DAIRY_ASSETS="${CMAKE_SOURCE_DIR}/assets"
+    DAIRY_JAVA_CLASSES="${DAIRY_JAVA_CLASSES}"
+    DAIRY_TEST_JAVA_CLASSES="${DAIRY_TEST_JAVA_CLASSES}"
+    DAIRY_TEST_JAVA_ISOLATED_CLASSES="${DAIRY_TEST_JAVA_ISOLATED_CLASSES}"
+    DAIRY_BINARY_DIR="${CMAKE_BINARY_DIR}")
+
+# The shared harness of tests/support is compiled once per build, not once per program: one
+# object library per kind of program. Only the files that talk to the test JVM are built twice,
+# with and without it (DAIRY_WITH_JVM). The object libraries only compile against the engine and
+# the game; each program links the one copy of the engine it is meant to have.
 file(GLOB_RECURSE DAIRY_SUPPORT_ENGINE CONFIGURE_DEPENDS tests/support/engine/*.cpp)
 file(GLOB_RECURSE DAIRY_SUPPORT_GAME CONFIGURE_DEPENDS tests/support/game/*.cpp)
+set(DAIRY_SUPPORT_ENGINE_JVM ${CMAKE_SOURCE_DIR}/tests/support/engine/JvmEnvironment.cpp)
+set(DAIRY_SUPPORT_GAME_JVM ${CMAKE_SOURCE_DIR}/tests/support/game/GameTest.cpp
+                           ${CMAKE_SOURCE_DIR}/tests/support/game/JavaSide.cpp)
+list(REMOVE_ITEM DAIRY_SUPPORT_ENGINE ${DAIRY_SUPPORT_ENGINE_JVM})
+list(REMOVE_ITEM DAIRY_SUPPORT_GAME ${DAIRY_SUPPORT_GAME_JVM})
+
+function(dairy_add_test_support name layer)
+    add_library(${name} OBJECT ${ARGN})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PRIVATE ${layer} GTest::gtest GTest::gmock)
+    target_compile_definitions(${name} PRIVATE ${DAIRY_TEST_DEFINITIONS})
+endfunction()
+
+dairy_add_test_support(test_support_engine engine ${DAIRY_SUPPORT_ENGINE})
+dairy_add_test_support(test_support_engine_jvm engine ${DAIRY_SUPPORT_ENGINE_JVM})
+target_compile_definitions(test_support_engine_jvm PRIVATE DAIRY_WITH_JVM=1)
+if(TARGET game)
+    dairy_add_test_support(test_support_game game ${DAIRY_SUPPORT_GAME})
+    dairy_add_test_support(test_support_game_jvm game ${DAIRY_SUPPORT_GAME_JVM})
+    target_compile_definitions(test_support_game_jvm PRIVATE DAIRY_WITH_JVM=1)
+    # GameTest without the JVM, for game areas that have none.
+    dairy_add_test_support(test_support_game_plain game
+                           ${CMAKE_SOURCE_DIR}/tests/support/game/GameTest.cpp)
+endif()
 
 set(DAIRY_TEST_ENV
     "DAIRY_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
@@ -71,27 +109,34 @@ function(dairy_add_test_area area kind)
         return()
     endif()
     set(name test_${area})
+    set(support test_support_engine)
+    if(area IN_LIST DAIRY_JVM_TEST_AREAS)
+        list(APPEND support test_support_engine_jvm)
+    endif()
     if(kind STREQUAL "engine")
-        add_executable(${name} ${srcs} ${DAIRY_SUPPORT_ENGINE})
+        add_executable(${name} ${srcs})
         target_link_libraries(${name} PRIVATE ${DAIRY_TEST_LIBRARIES_${area}} engine)
-        target_compile_definitions(${name} PRIVATE ${DAIRY_TEST_DEFINITIONS_${area}})
     else()
         if(NOT TARGET game)
             return()
         endif()
-        add_executable(${name} ${srcs} ${DAIRY_SUPPORT_ENGINE} ${DAIRY_SUPPORT_GAME})
+        list(APPEND support test_support_game)
+        if(area IN_LIST DAIRY_JVM_TEST_AREAS)
+            list(APPEND support test_support_game_jvm)
+        else()
+            list(APPEND support test_support_game_plain)
+        endif()
+        add_executable(${name} ${srcs})
         target_link_libraries(${name} PRIVATE game PkgConfig::JANSSON)
-        target_compile_definitions(${name} PRIVATE ${DAIRY_TEST_DEFINITIONS_${area}})
     endif()
+    # The harness's objects, as sources: they carry no link of their own to the engine.
+    foreach(library IN LISTS support)
+        target_sources(${name} PRIVATE $<TARGET_OBJECTS:${library}>)
+    endforeach()
+    target_compile_definitions(${name} PRIVATE ${DAIRY_TEST_DEFINITIONS_${area}})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock Threads::Threads ${CMAKE_DL_LIBS})
-    target_compile_definitions(${name} PRIVATE
-        DAIRY_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-        DAIRY_ASSETS="${CMAKE_SOURCE_DIR}/assets"
-        DAIRY_JAVA_CLASSES="${DAIRY_JAVA_CLASSES}"
-        DAIRY_TEST_JAVA_CLASSES="${DAIRY_TEST_JAVA_CLASSES}"
-        DAIRY_TEST_JAVA_ISOLATED_CLASSES="${DAIRY_TEST_JAVA_ISOLATED_CLASSES}"
-        DAIRY_BINARY_DIR="${CMAKE_BINARY_DIR}")
+    target_compile_definitions(${name} PRIVATE ${DAIRY_TEST_DEFINITIONS})
     if(area IN_LIST DAIRY_JVM_TEST_AREAS)
         target_link_libraries(${name} PRIVATE ${JAVA_JVM_LIBRARY})
         set_target_properties(${name} PROPERTIES BUILD_RPATH "${DAIRY_JVM_DIR}")
@@ -110,6 +155,12 @@ function(dairy_add_test_area area kind)
     # Tests of broken packs run the asset checker on them.
     if(TARGET asset_check)
         add_dependencies(${name} asset_check)
+    endif()
+    if(NOT DAIRY_TEST_EACH_CASE)
+        add_test(NAME ${area} COMMAND ${name})
+        set_tests_properties(${area} PROPERTIES LABELS ${area} TIMEOUT 900
+                                                ENVIRONMENT "${DAIRY_TEST_ENV}")
+        return()
     endif()
     gtest_discover_tests(${name}
         TEST_PREFIX "${area}."
