@@ -26,7 +26,7 @@ public:
     static constexpr int kMaxDepth = 64;
 
     // On failure answers nothing and, when `error` is given, sets it to one line
-    // "file:line: what is wrong".
+    // "file:line: what is wrong" (binary: "file: ..." naming the byte offset or the key path).
     static std::optional<Value> parse(const std::string& text, const std::string& fileNameForErrors,
                                       std::string* error);
     static std::optional<Value> load(const std::string& path, std::string* error);
