@@ -17,7 +17,7 @@ if [ "${1:-}" = "--tsan" ]; then
     rm -f "$dir"/tsan-report.*
     export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:log_path=$PWD/$dir/tsan-report:suppressions=$PWD/tests/support/tsan.supp"
     status=0
-    # Every case of the two areas (CTest labels each case with its area).
+    # The two areas' programs (CTest labels each test with its area).
     ctest --test-dir "$dir" --output-on-failure -j"${DAIRY_JOBS:-$(nproc)}" -L '^(bridge|director)$' \
         --no-tests=error ||
         status=1
