@@ -133,7 +133,7 @@ TEST_F(EditorContent, AMenuItemActivatesOnlyOnAReleaseInsideIt) {
     Menu* menu = Menu::create({item});
     menu->setPosition(0, 0);
     m_scene->addChild(menu, 2);
-    const auto view = [this](float x, float y) { return director().convertToUI({x, y}); };
+    const auto view = [](float x, float y) { return director().convertToUI({x, y}); };
 
     director().handleTouchBegan(1, view(33, 590));
     director().handleTouchEnded(1, view(40, 600));
