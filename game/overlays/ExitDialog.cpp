@@ -16,9 +16,9 @@
 namespace {
 
 constexpr const char* kDialogFile = "exitMenu.csb";
-constexpr const char* kPanelNode = "bg";
-constexpr const char* kYesNode = "yes";
-constexpr const char* kNoNode = "no";
+constexpr const char* kPanelPath = "bg";
+constexpr const char* kYesPath = "bg/yes";
+constexpr const char* kNoPath = "bg/no";
 constexpr const char* kInAnimation = "exitIn";
 constexpr const char* kOutAnimation = "exitOut";
 constexpr int kKeyboardPriority = 3;
@@ -33,13 +33,13 @@ const engine::RootPlacement kDialogPlacement{kDialogPosition, kDialogAnchor};
 const engine::AssetDeclaration kAssets(
     "ExitDialog",
     {
-        engine::AssetRequirement::nodeExists(kDialogFile, "bg"),
-        engine::AssetRequirement::nodeExists(kDialogFile, "bg/yes"),
-        engine::AssetRequirement::nodeExists(kDialogFile, "bg/no"),
+        engine::AssetRequirement::nodeExists(kDialogFile, kPanelPath),
+        engine::AssetRequirement::nodeExists(kDialogFile, kYesPath),
+        engine::AssetRequirement::nodeExists(kDialogFile, kNoPath),
         engine::AssetRequirement::animationExists(kDialogFile, kInAnimation, kSettleFrames),
         engine::AssetRequirement::animationExists(kDialogFile, kOutAnimation, kSettleFrames),
-        engine::AssetRequirement::nodeOutOfReach(kDialogFile, "bg/yes", 0, kDialogPlacement),
-        engine::AssetRequirement::nodeOutOfReach(kDialogFile, "bg/no", 0, kDialogPlacement),
+        engine::AssetRequirement::nodeOutOfReach(kDialogFile, kYesPath, 0, kDialogPlacement),
+        engine::AssetRequirement::nodeOutOfReach(kDialogFile, kNoPath, 0, kDialogPlacement),
     });
 
 } // namespace
@@ -60,15 +60,13 @@ ExitDialog::ExitDialog(engine::Node& overlay, KeyHandler onKey) : m_overlay(over
     m_root->runAction(m_timeline);
     m_timeline->gotoFrameAndPause(0);
 
-    m_panel = m_root->getChildByName(kPanelNode);
-    if (m_panel) {
-        m_yes = m_panel->getChildByName(kYesNode);
-        m_no = m_panel->getChildByName(kNoNode);
-    }
+    m_panel = m_root->getChildByPath(kPanelPath);
+    m_yes = m_root->getChildByPath(kYesPath);
+    m_no = m_root->getChildByPath(kNoPath);
     if (!hasButtons()) {
-        engine::logError("%s lacks \"bg\", \"bg/yes\" or \"bg/no\": the exit dialog's buttons "
-                         "do not answer touches",
-                         kDialogFile);
+        engine::logError("%s lacks \"%s\", \"%s\" or \"%s\": the exit dialog's buttons do not "
+                         "answer touches",
+                         kDialogFile, kPanelPath, kYesPath, kNoPath);
     }
 }
 
