@@ -5,11 +5,9 @@
 #include "FuzzSupport.h"
 
 #include "engine/content/CsbCache.h"
-#include "engine/content/FileUtils.h"
 #include "engine/core/ProcessEnd.h"
 #include "engine/core/ReleasePool.h"
 #include "engine/director/Director.h"
-#include "engine/director/GLView.h"
 #include "engine/input/KeyCode.h"
 #include "engine/render/SoftwareRenderer.h"
 #include "engine/scene/Scene.h"
@@ -42,16 +40,7 @@ struct Station {
 void launchDevice(const fs::path& pack) {
     GameHost::resetProcessState();
     GameHost::setAssetFolder(pack.string());
-    engine::Director& director = engine::Director::instance();
-    engine::GLView* view = engine::GLView::createWithFrameSize(
-        AppDelegate::kViewName, {AppDelegate::kDesignWidth, AppDelegate::kDesignHeight});
-    view->setDesignResolutionSize(AppDelegate::kDesignWidth, AppDelegate::kDesignHeight,
-                                  engine::ResolutionPolicy::ExactFit);
-    director.setOpenGLView(view);
-    director.setAnimationInterval(AppDelegate::kFrameInterval);
-    for (const char* path : AppDelegate::kSearchPaths) {
-        engine::FileUtils::instance().addSearchPath(path);
-    }
+    AppDelegate::prepareDevice();
 }
 
 // A pack of links to the real one, with a folder of its own for the editor files, so that one

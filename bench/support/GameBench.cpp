@@ -1,11 +1,9 @@
 #include "bench/support/GameBench.h"
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/content/FileUtils.h"
 #include "engine/core/Log.h"
 #include "engine/core/ReleasePool.h"
 #include "engine/director/Director.h"
-#include "engine/director/GLView.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextureCache.h"
 #include "engine/storage/SettingsStore.h"
@@ -39,9 +37,6 @@ void GameBench::start() {
     engine::Log::setSink({});
     engine::AudioEngine::instance().setBackend(nullptr);
     GameHost::setAssetFolder(DAIRY_ASSETS);
-    for (const char* path : AppDelegate::kSearchPaths) {
-        engine::FileUtils::instance().addSearchPath(path);
-    }
     if (!GameHost::setDataFolder(dataFolder().string())) {
         std::fprintf(stderr, "dairy bench: the settings store does not open in %s\n",
                      dataFolder().c_str());
@@ -58,14 +53,8 @@ void GameBench::finish() {
 
 void GameBench::prepare() {
     tearDown();
-    engine::Director& director = engine::Director::instance();
-    director.claimMainThread();
-    engine::GLView* view = engine::GLView::createWithFrameSize(
-        AppDelegate::kViewName, {AppDelegate::kDesignWidth, AppDelegate::kDesignHeight});
-    view->setDesignResolutionSize(AppDelegate::kDesignWidth, AppDelegate::kDesignHeight,
-                                  engine::ResolutionPolicy::ExactFit);
-    director.setOpenGLView(view);
-    director.setAnimationInterval(AppDelegate::kFrameInterval);
+    engine::Director::instance().claimMainThread();
+    AppDelegate::prepareDevice();
 }
 
 void GameBench::tearDown() {

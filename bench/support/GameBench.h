@@ -13,12 +13,13 @@ namespace bench {
 // search paths; the debug log silent and no trace sink (as on a phone). Main thread only.
 class GameBench {
 public:
-    // Once, before any benchmark: the settings folder, the asset search paths and the silent log.
+    // Once, before any benchmark: the settings folder, the asset pack and the silent log.
     static void start();
     // Once, after the last benchmark: closes the store and removes its folder.
     static void finish();
 
-    // As after launch, with the device prepared: no scene, no listeners, no textures.
+    // As after launch, with the device prepared as start-up prepares it: no scene, no
+    // listeners, no textures.
     static void prepare();
     // Everything a benchmark left running goes (scenes, actions, the release pool).
     static void tearDown();

@@ -23,7 +23,7 @@ void AppDelegate::initGLContextAttrs() {
     engine::GLView::setGLContextAttributes(attributes);
 }
 
-bool AppDelegate::applicationDidFinishLaunching() {
+void AppDelegate::prepareDevice() {
     engine::Director& director = engine::Director::instance();
 
     // A view the engine already made (the phone's surface, a host's window) is used as it is.
@@ -40,6 +40,10 @@ bool AppDelegate::applicationDidFinishLaunching() {
     for (const char* path : kSearchPaths) {
         files.addSearchPath(path);
     }
+}
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    prepareDevice();
 
     // The first screen is built before the launch flags are written: while it builds, the
     // flags still hold what the previous run left.
@@ -53,7 +57,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     SendMessageWithParams(messages::kLoadAdMobBanner);
 
     if (firstScene) {
-        director.runWithScene(firstScene.get());
+        engine::Director::instance().runWithScene(firstScene.get());
     } else {
         engine::logError("start-up: the first scene could not be built; nothing is shown");
     }

@@ -22,9 +22,13 @@ public:
 
     // Requests 8-bit RGBA, a 24-bit depth and an 8-bit stencil buffer.
     void initGLContextAttrs() override;
-    // The start-up sequence: view, frame loop, search paths, first scene, launch flags, the
-    // banner request to the Java side, then the first scene runs. Always succeeds.
+    // The start-up sequence: the device (below), first scene, launch flags, the banner request
+    // to the Java side, then the first scene runs. Always succeeds.
     bool applicationDidFinishLaunching() override;
+    // Start-up's first steps, which harnesses that build screens without a launch take too: the
+    // view (the one the engine already made, else a new one of 960x640), no stats, the frame
+    // interval, the design resolution with exact fit, and the asset search paths.
+    static void prepareDevice();
     // Only stop and restart the frame loop: no flag is written, the audio is left alone.
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;

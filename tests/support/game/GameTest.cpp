@@ -1,9 +1,7 @@
 #include "support/game/GameTest.h"
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/content/FileUtils.h"
 #include "engine/core/ProcessEnd.h"
-#include "engine/director/GLView.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/app/AppDelegate.h"
 #include "game/app/GameHost.h"
@@ -42,17 +40,7 @@ void GameTest::TearDown() {
 }
 
 void GameTest::prepareDevice() {
-    if (!director().getOpenGLView()) {
-        engine::GLView* view = engine::GLView::createWithFrameSize(
-            AppDelegate::kViewName, {AppDelegate::kDesignWidth, AppDelegate::kDesignHeight});
-        view->setDesignResolutionSize(AppDelegate::kDesignWidth, AppDelegate::kDesignHeight,
-                                      engine::ResolutionPolicy::ExactFit);
-        director().setOpenGLView(view);
-    }
-    director().setAnimationInterval(AppDelegate::kFrameInterval);
-    for (const char* path : AppDelegate::kSearchPaths) {
-        engine::FileUtils::instance().addSearchPath(path);
-    }
+    AppDelegate::prepareDevice();
 }
 
 void GameTest::restart() {

@@ -50,8 +50,8 @@ protected:
     [[nodiscard]] const std::string& dataFolder() const { return m_data.path(); }
 
     // ---- screens ----
-    // What start-up would have set before a screen is built: the 960x640 view (unless one is
-    // set), the frame interval and the asset search paths.
+    // What start-up sets before a screen is built (AppDelegate::prepareDevice): the 960x640
+    // view (unless one is set), the frame interval and the asset search paths.
     static void prepareDevice();
     // Runs a new scene of screen T at once (entered and transition finished) as the first
     // scene, on a prepared device; answers its layer.
