@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include <sys/stat.h>
+
 namespace host {
 
 namespace {
@@ -76,6 +78,22 @@ const CLI::Validator kValue(
     },
     "");
 
+// A file the trace may go to: anything but a FIFO (or a socket), whose open would wait for a
+// reader that may never come. A file that is not there yet is made by the run.
+const CLI::Validator kTraceFile(
+    [](std::string& text) {
+        struct stat status {};
+        if (::stat(text.c_str(), &status) != 0) {
+            return std::string();
+        }
+        if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) {
+            return "'" + text + "' is " + (S_ISFIFO(status.st_mode) ? "a FIFO" : "a socket") +
+                   ": the trace goes to a file";
+        }
+        return std::string();
+    },
+    "");
+
 // The options of every command; with fallthrough they may stand after the command too.
 void addCommonOptions(CLI::App& app, CommandLine& line) {
     app.add_option_function<std::string>(
@@ -99,7 +117,8 @@ void addCommonOptions(CLI::App& app, CommandLine& line) {
         ->check(kValue);
     app.add_option("--trace", line.tracePath, "write the trace as JSON Lines to FILE")
         ->type_name("FILE")
-        ->check(kValue);
+        ->check(kValue)
+        ->check(kTraceFile);
     app.add_flag("--log", line.printLog, "print the game's debug log");
     app.add_flag("--measure", line.measure,
                  "add the Java side's start-up, the wall time against game time\n"
