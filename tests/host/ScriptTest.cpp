@@ -230,6 +230,33 @@ TEST(Script, ANodeOffTheScreenCannotBeTouched) {
     EXPECT_TRUE(ofKind(readTrace(trace), "touch").empty());
 }
 
+// A node coming in over the edge of the screen is touched on its part that is already in, as a
+// finger would: the jar of GamePlaySceneEight slides in from the left from 5 s on, its centre
+// still off the screen at 5.2 s; at 5.1 s nothing of it is in yet.
+TEST(Script, ANodePartlyOnTheScreenIsTouchedOnItsVisiblePart) {
+    TempDir dir;
+    const std::string trace = dir / "t.jsonl";
+    const std::string partly = dir.write("partly.txt", "wait 5.2\ntap jar\n");
+    const HostRun tapped = runHost(
+        {"run", partly, "--scene", "GamePlaySceneEight", "--trace", trace, "--jvm", "none"});
+    ASSERT_EQ(tapped.status, 0) << tapped.err;
+    const std::vector<TraceLine> touches = ofKind(readTrace(trace), "touch");
+    ASSERT_EQ(touches.size(), 2u);
+    EXPECT_EQ(touches[0].text("phase"), "began");
+    EXPECT_GT(touches[0].number("x"), 0);
+    EXPECT_LT(touches[0].number("x"), 60) << "the jar's visible part is its right end";
+    EXPECT_DOUBLE_EQ(touches[0].number("y"), 440);
+
+    const std::string before = dir.write("before.txt", "wait 5.1\ntap jar\n");
+    const HostRun refused =
+        runHost({"run", before, "--scene", "GamePlaySceneEight", "--jvm", "none"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(
+        refused.err.find(before + ":2: tap jar: node 'jar' is off the screen, at (-65.6, 440)"),
+        std::string::npos)
+        << refused.err;
+}
+
 // As on a phone: in the background the frame loop stands still and the app gets no input; a
 // finger that is down when the app leaves is cancelled.
 TEST(Script, TheBackgroundStopsTheClockAndTakesNoInput) {
