@@ -1,5 +1,8 @@
 #include "host/ScriptParser.h"
 
+#include "host/NearestWord.h"
+#include "host/ScriptLanguage.h"
+
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -189,7 +192,8 @@ public:
                 fail("java-send needs the text to send");
             }
         } else {
-            fail("unknown command '" + std::string(name) + "'");
+            fail("unknown command '" + std::string(name) + "'" +
+                 NearestWord::suggestion(name, ScriptLanguage::commandWords()));
         }
         return true;
     }
