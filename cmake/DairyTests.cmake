@@ -18,6 +18,10 @@ if(TARGET engine_window)
     # The host's tests know whether the built host has its window.
     set(DAIRY_TEST_DEFINITIONS_host DAIRY_WITH_WINDOW=1)
 endif()
+# A suite whose name ends in "Child" is the half of a test that its program runs in a child
+# process of its own (MisbehavingJavaTest's MissingJavaClassChild): never listed or run as a test
+# of its own, where it could only skip.
+set(DAIRY_TEST_CHILD_FILTER "-*Child.*")
 # Areas whose programs start a JVM of their own.
 set(DAIRY_JVM_TEST_AREAS jni bridge app host scenes overlays)
 
@@ -157,7 +161,7 @@ function(dairy_add_test_area area kind)
         add_dependencies(${name} asset_check)
     endif()
     if(NOT DAIRY_TEST_EACH_CASE)
-        add_test(NAME ${area} COMMAND ${name})
+        add_test(NAME ${area} COMMAND ${name} --gtest_filter=${DAIRY_TEST_CHILD_FILTER})
         set_tests_properties(${area} PROPERTIES LABELS ${area} TIMEOUT 900
                                                 ENVIRONMENT "${DAIRY_TEST_ENV}")
         return()
@@ -165,6 +169,7 @@ function(dairy_add_test_area area kind)
     gtest_discover_tests(${name}
         TEST_PREFIX "${area}."
         NO_PRETTY_VALUES
+        TEST_FILTER ${DAIRY_TEST_CHILD_FILTER}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT 900 LABELS ${area})
@@ -184,3 +189,12 @@ endforeach()
 foreach(area IN LISTS DAIRY_GAME_TEST_AREAS)
     dairy_add_test_area(${area} game)
 endforeach()
+
+# No child half is listed (or, in a build that runs each program once, run) as a test.
+if(TARGET test_bridge)
+    add_test(NAME tests.child_cases_unlisted
+             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/ctest/child_cases_test.sh ${CMAKE_BINARY_DIR}
+                     $<TARGET_FILE:test_bridge>)
+    set_tests_properties(tests.child_cases_unlisted PROPERTIES TIMEOUT 120 LABELS tests
+                         ENVIRONMENT "DAIRY_EMULATOR=${DAIRY_EMULATOR}")
+endif()
