@@ -8,23 +8,36 @@
 # share/dairy/java to java/), so a built host finds its files the same way as an installed one.
 set(DAIRY_INSTALL_DATA share/dairy)
 
-function(dairy_install_runpath target)
+# CMake's own install(TARGETS) would have the build folder's RUNPATH end in an empty entry (it
+# pads it with ':' for its rewrite at install), and the loader takes an empty entry for the
+# current folder: run from a folder holding a libjansson.so.4, the built host would load that
+# one. So the binaries are built with the build folder alone as RUNPATH (repeated when its path
+# is shorter than $ORIGIN/../lib, which is written over it in place in the installed copy), and
+# installed as files.
+function(dairy_install_runpath target destination)
+    set(runpath ${CMAKE_BINARY_DIR})
+    string(LENGTH "${CMAKE_BINARY_DIR}" length)
+    while(length LESS 14)
+        list(APPEND runpath ${CMAKE_BINARY_DIR})
+        math(EXPR length "${length} * 2 + 1")
+    endwhile()
     # RUNPATH, not the older RPATH: LD_LIBRARY_PATH can still point elsewhere when needed.
-    set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
+    set_target_properties(${target} PROPERTIES BUILD_RPATH "${runpath}")
     target_link_options(${target} PRIVATE "LINKER:--enable-new-dtags")
+    install(PROGRAMS $<TARGET_FILE:${target}> DESTINATION ${destination})
+    install(CODE "file(RPATH_SET FILE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/\
+$<TARGET_FILE_NAME:${target}>\" NEW_RPATH \"\\\$ORIGIN/../lib\")")
 endfunction()
 
 if(TARGET game)
-    dairy_install_runpath(game)
-    install(TARGETS game LIBRARY DESTINATION lib)
+    dairy_install_runpath(game lib)
 endif()
 if(DAIRY_LIBRARY_ONLY)
     return()
 endif()
 
 if(TARGET dairy)
-    dairy_install_runpath(dairy)
-    install(TARGETS dairy RUNTIME DESTINATION bin)
+    dairy_install_runpath(dairy bin)
 endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${DAIRY_INSTALL_DATA}/assets)
 if(TARGET java_side)
@@ -46,4 +59,10 @@ if(DAIRY_TESTS AND TARGET dairy)
     set_tests_properties(install.prefix PROPERTIES
         SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS install
         ENVIRONMENT "DAIRY_EMULATOR=${DAIRY_EMULATOR}")
+endif()
+# No built binary takes the current folder for a library folder (an empty RUNPATH entry).
+if(DAIRY_TESTS)
+    add_test(NAME install.runpath
+             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/runpath_test.sh ${CMAKE_BINARY_DIR})
+    set_tests_properties(install.runpath PROPERTIES TIMEOUT 60 LABELS install)
 endif()

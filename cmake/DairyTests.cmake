@@ -18,6 +18,32 @@ if(TARGET engine_window)
     # The host's tests know whether the built host has its window.
     set(DAIRY_TEST_DEFINITIONS_host DAIRY_WITH_WINDOW=1)
 endif()
+# A suite whose name ends in "Child" is the half of a test that its program runs in a child
+# process of its own (MisbehavingJavaTest's MissingJavaClassChild): never listed or run as a test
+# of its own, where it could only skip.
+set(DAIRY_TEST_CHILD_FILTER "-*Child.*")
+# The test presets run as many tests at once as this machine has processors: each test takes one
+# slot of the resource "processors", of which ctest-resources.json (the presets' resource file)
+# holds one a processor; the presets' job count is only an upper bound.
+set(DAIRY_TEST_RESOURCES "processors:1")
+execute_process(COMMAND nproc OUTPUT_VARIABLE DAIRY_PROCESSORS OUTPUT_STRIP_TRAILING_WHITESPACE
+                RESULT_VARIABLE nproc_failed)
+if(nproc_failed OR NOT DAIRY_PROCESSORS MATCHES "^[1-9][0-9]*$")
+    cmake_host_system_information(RESULT DAIRY_PROCESSORS QUERY NUMBER_OF_LOGICAL_CORES)
+endif()
+file(WRITE ${CMAKE_BINARY_DIR}/ctest-resources.json
+     "{\"version\": {\"major\": 1, \"minor\": 0},\n"
+     " \"local\": [{\"processors\": [{\"id\": \"0\", \"slots\": ${DAIRY_PROCESSORS}}]}]}\n")
+# The tests added with add_test (the listed cases take theirs as they are listed, below), once
+# every file has added its own.
+function(dairy_tests_take_a_processor_each)
+    get_property(tests DIRECTORY ${CMAKE_SOURCE_DIR} PROPERTY TESTS)
+    if(tests)
+        set_tests_properties(${tests} PROPERTIES RESOURCE_GROUPS ${DAIRY_TEST_RESOURCES})
+    endif()
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL dairy_tests_take_a_processor_each)
+
 # Areas whose programs start a JVM of their own.
 set(DAIRY_JVM_TEST_AREAS jni bridge app host scenes overlays)
 
@@ -157,7 +183,7 @@ function(dairy_add_test_area area kind)
         add_dependencies(${name} asset_check)
     endif()
     if(NOT DAIRY_TEST_EACH_CASE)
-        add_test(NAME ${area} COMMAND ${name})
+        add_test(NAME ${area} COMMAND ${name} --gtest_filter=${DAIRY_TEST_CHILD_FILTER})
         set_tests_properties(${area} PROPERTIES LABELS ${area} TIMEOUT 900
                                                 ENVIRONMENT "${DAIRY_TEST_ENV}")
         return()
@@ -165,6 +191,7 @@ function(dairy_add_test_area area kind)
     gtest_discover_tests(${name}
         TEST_PREFIX "${area}."
         NO_PRETTY_VALUES
+        TEST_FILTER ${DAIRY_TEST_CHILD_FILTER}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60
         PROPERTIES TIMEOUT 900 LABELS ${area})
@@ -173,7 +200,8 @@ function(dairy_add_test_area area kind)
     set(environment_file ${CMAKE_BINARY_DIR}/${name}_environment.cmake)
     file(WRITE ${environment_file}
          "if(${name}_TESTS)\n"
-         "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${DAIRY_TEST_ENV}\")\n"
+         "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${DAIRY_TEST_ENV}\"\n"
+         "                       RESOURCE_GROUPS ${DAIRY_TEST_RESOURCES})\n"
          "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
 endfunction()
@@ -184,3 +212,20 @@ endforeach()
 foreach(area IN LISTS DAIRY_GAME_TEST_AREAS)
     dairy_add_test_area(${area} game)
 endforeach()
+
+# No child half is listed (or, in a build that runs each program once, run) as a test.
+if(TARGET test_bridge)
+    add_test(NAME tests.child_cases_unlisted
+             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/ctest/child_cases_test.sh ${CMAKE_BINARY_DIR}
+                     $<TARGET_FILE:test_bridge>)
+    set_tests_properties(tests.child_cases_unlisted PROPERTIES TIMEOUT 120 LABELS tests
+                         ENVIRONMENT "DAIRY_EMULATOR=${DAIRY_EMULATOR}")
+endif()
+# The test presets run as many tests at once as the machine has processors.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_FOUND)
+    add_test(NAME tests.processors
+             COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/ctest/processors_test.py
+                     ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR})
+    set_tests_properties(tests.processors PROPERTIES TIMEOUT 120 LABELS tests)
+endif()

@@ -1,9 +1,15 @@
 #include "host/CommandLine.h"
 
+#include "host/CommandLineHelp.h"
+#include "host/NearestWord.h"
+#include "host/ScriptLanguage.h"
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
 #include <cmath>
+
+#include <sys/stat.h>
 
 namespace host {
 
@@ -76,6 +82,22 @@ const CLI::Validator kValue(
     },
     "");
 
+// A file the trace may go to: anything but a FIFO (or a socket), whose open would wait for a
+// reader that may never come. A file that is not there yet is made by the run.
+const CLI::Validator kTraceFile(
+    [](std::string& text) {
+        struct stat status {};
+        if (::stat(text.c_str(), &status) != 0) {
+            return std::string();
+        }
+        if (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) {
+            return "'" + text + "' is " + (S_ISFIFO(status.st_mode) ? "a FIFO" : "a socket") +
+                   ": the trace goes to a file";
+        }
+        return std::string();
+    },
+    "");
+
 // The options of every command; with fallthrough they may stand after the command too.
 void addCommonOptions(CLI::App& app, CommandLine& line) {
     app.add_option_function<std::string>(
@@ -99,7 +121,8 @@ void addCommonOptions(CLI::App& app, CommandLine& line) {
         ->check(kValue);
     app.add_option("--trace", line.tracePath, "write the trace as JSON Lines to FILE")
         ->type_name("FILE")
-        ->check(kValue);
+        ->check(kValue)
+        ->check(kTraceFile);
     app.add_flag("--log", line.printLog, "print the game's debug log");
     app.add_flag("--measure", line.measure,
                  "add the Java side's start-up, the wall time against game time\n"
@@ -109,6 +132,11 @@ void addCommonOptions(CLI::App& app, CommandLine& line) {
                    "else $JAVA_HOME's, else that of the java on the PATH, else none)")
         ->type_name("PATH")
         ->check(kValue);
+    for (CLI::Option* option : app.get_options()) {
+        if (option->get_name() != "--help" && option->get_name() != "--version") {
+            option->group(CommandLineHelp::kCommonGroup);
+        }
+    }
 }
 
 CLI::App* addShot(CLI::App& app, CommandLine& line) {
@@ -121,7 +149,8 @@ CLI::App* addShot(CLI::App& app, CommandLine& line) {
             [](const std::string& text) { return text.size() > 4 && text.ends_with(".png"); },
             "a picture's name: it must end in .png"));
     shot->add_option("--at", line.shotTimes,
-                     "the moment of game time (repeatable; default: the end of the run)")
+                     "the moment of game time (repeatable; default: the autoplay's\n"
+                     "end dialogue, the frame after its last touch; a script's end)")
         ->type_name("SECONDS")
         ->check(valueCheck(isSeconds, "seconds of game time from 0 to 86400, as 4 or 12.5"))
         ->allow_extra_args(false);
@@ -135,15 +164,20 @@ CLI::App* addWindow(CLI::App& app, CommandLine& line) {
     CLI::App* window = app.add_subcommand(
         "window", "play in a desktop window at real time, with the mouse and keys");
     CLI::Option* script =
-        window->add_option("--script", line.scriptPath, "play this script in the window first")
+        window
+            ->add_option("--script", line.scriptPath,
+                         "play this script in the window first (not with --record)")
             ->type_name("SCRIPT")
             ->check(kValue);
-    window->add_flag("--close-at-end", line.closeAtEnd, "close the window when the script has run")
+    window
+        ->add_flag("--close-at-end", line.closeAtEnd,
+                   "close the window when the script has run (with --script)")
         ->needs(script);
     window
         ->add_option("--record", line.recordPath,
                      "write what is played by hand as a script that `dairy run` replays\n"
-                     "to the same trace (game time runs 1/30 s a frame meanwhile)")
+                     "to the same trace (game time runs 1/30 s a frame meanwhile;\n"
+                     "not with --script)")
         ->type_name("FILE")
         ->check(kValue)
         ->excludes(script);
@@ -181,16 +215,62 @@ std::string commandsWithOption(const CLI::App& app, const std::string& option) {
     return owners;
 }
 
+// The names of the commands, or of every option of the host and its commands ("--trace").
+std::vector<std::string> commandNames(const CLI::App& app) {
+    std::vector<std::string> names;
+    for (const CLI::App* command : app.get_subcommands({})) {
+        names.push_back(command->get_name());
+    }
+    return names;
+}
+std::vector<std::string> optionNames(const CLI::App& app) {
+    std::vector<std::string> names;
+    for (const CLI::Option* option : app.get_options()) {
+        for (const std::string& name : option->get_lnames()) {
+            names.push_back("--" + name);
+        }
+    }
+    for (const CLI::App* command : app.get_subcommands({})) {
+        const std::vector<std::string> own = optionNames(*command);
+        names.insert(names.end(), own.begin(), own.end());
+    }
+    return names;
+}
+
 // The first argument nothing took, as one line.
 std::string unexpected(const CLI::App& app, const std::string& argument, bool commandGiven) {
     if (argument.starts_with("-")) {
         const std::string option = argument.substr(0, argument.find('='));
         const std::string owners = commandsWithOption(app, option);
-        return owners.empty() ? "unknown option '" + option + "'"
+        return owners.empty() ? "unknown option '" + option + "'" +
+                                    NearestWord::suggestion(option, optionNames(app))
                               : option + " is an option of " + owners;
     }
     return commandGiven ? "unexpected argument '" + argument + "'"
-                        : "unknown command '" + argument + "'";
+                        : "unknown command '" + argument + "'" +
+                              NearestWord::suggestion(argument, commandNames(app));
+}
+
+// `dairy help [TOPIC]`: the whole help, a command's, or the script language's; "" with `error`
+// set for a topic there is none of.
+std::string helpOn(const CLI::App& app, const std::string& topic, std::string& error) {
+    if (topic.empty()) {
+        return app.get_formatter()->make_help(&app, "dairy", CLI::AppFormatMode::All);
+    }
+    if (topic == "script") {
+        return ScriptLanguage::summary();
+    }
+    for (const CLI::App* command : app.get_subcommands({})) {
+        if (command->get_name() == topic && topic != "help") {
+            return command->get_formatter()->make_help(command, "dairy " + topic,
+                                                       CLI::AppFormatMode::Normal);
+        }
+    }
+    std::vector<std::string> topics = commandNames(app);
+    topics.emplace_back("script");
+    error = "no help on '" + topic + "' (there is help on every command and on script)" +
+            NearestWord::suggestion(topic, topics);
+    return {};
 }
 
 // What a command cannot run without, as one line, or "".
@@ -218,15 +298,17 @@ CommandLine printing(std::string text) {
 
 using Commands = std::vector<std::pair<CLI::App*, CommandLine::Command>>;
 
-// Every command, each with its own options.
-Commands addCommands(CLI::App& app, CommandLine& line) {
+// Every command, each with its own options; `help` takes a topic.
+Commands addCommands(CLI::App& app, CommandLine& line, std::string& helpTopic) {
     using Command = CommandLine::Command;
     Commands commands;
     commands.emplace_back(
         app.add_subcommand("play", "autoplay every screen of the game, from the splash screen on"),
         Command::Play);
     CLI::App* run = app.add_subcommand("run", "play the scripted input of SCRIPT");
-    run->add_option("script", line.scriptPath, "the script file")->type_name("SCRIPT");
+    run->add_option("script", line.scriptPath,
+                    "the script file (its language: `dairy help script`)")
+        ->type_name("SCRIPT");
     commands.emplace_back(run, Command::Run);
     commands.emplace_back(addShot(app, line), Command::Shot);
     commands.emplace_back(addWindow(app, line), Command::Window);
@@ -234,7 +316,11 @@ Commands addCommands(CLI::App& app, CommandLine& line) {
     commands.emplace_back(
         app.add_subcommand("screens", "list the screens the host can start and play"),
         Command::Screens);
-    commands.emplace_back(app.add_subcommand("help", "show this help"), Command::Print);
+    CLI::App* help = app.add_subcommand(
+        "help", "show this help, a command's (help COMMAND) or the script language's\n"
+                "(help script)");
+    help->add_option("topic", helpTopic, "a command, or script")->type_name("TOPIC");
+    commands.emplace_back(help, Command::Print);
     for (const auto& [command, kind] : commands) {
         command->allow_extras(); // said in our words by unexpected()
     }
@@ -265,9 +351,13 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
     app.allow_extras();
     app.require_subcommand(0, 1);
     app.fallthrough();
-    app.footer("Without a command, dairy plays. `dairy COMMAND --help` shows one command.\n");
+    app.footer("Without a command, dairy plays. `dairy COMMAND --help` (or `dairy help COMMAND`)\n"
+               "shows one command, `dairy help script` the language of scripts.\n");
+    // Before the commands are added: they take the formatter over.
+    app.formatter(std::make_shared<CommandLineHelp>());
     addCommonOptions(app, line);
-    const Commands commands = addCommands(app, line);
+    std::string helpTopic;
+    const Commands commands = addCommands(app, line, helpTopic);
     try {
         // CLI11 takes the arguments last first.
         std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
@@ -289,8 +379,13 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
         return std::nullopt;
     }
     if (line.command == Command::Print) {
-        // The whole help, not the help of `help` that App::help would give once it is chosen.
-        return printing(app.get_formatter()->make_help(&app, "dairy", CLI::AppFormatMode::All));
+        // The whole help (not the help of `help` that App::help would give once it is chosen), or
+        // that of the topic asked for.
+        std::string text = helpOn(app, helpTopic, error);
+        if (text.empty()) {
+            return std::nullopt;
+        }
+        return printing(std::move(text));
     }
     error = missing(line);
     if (!error.empty()) {

@@ -50,17 +50,19 @@ bool Gestures::locate(const Target& target, engine::Vec2& point, Result& result)
                        (scene ? scene->traceName() : std::string("none")) + ")";
         return false;
     }
-    point = NodeFinder::centreOf(*node);
-    // A finger cannot touch what lies off the screen, such as the stand-in the game puts far
-    // outside it for a node its editor file lacks.
-    const engine::Size screen = engine::Director::instance().getVisibleSize();
-    if (point.x < 0 || point.y < 0 || point.x > screen.width || point.y > screen.height) {
+    // A finger finds the part of a node that is on the screen; nothing of a node wholly off it,
+    // such as the stand-in the game puts far outside it for a node its editor file lacks.
+    const auto visible =
+        NodeFinder::visibleCentreOf(*node, engine::Director::instance().getVisibleSize());
+    if (!visible) {
+        const engine::Vec2 centre = NodeFinder::centreOf(*node);
         char where[96];
-        std::snprintf(where, sizeof where, "(%g, %g)", point.x, point.y);
+        std::snprintf(where, sizeof where, "(%g, %g)", centre.x, centre.y);
         result.ok = false;
         result.error = "node '" + target.node + "' is off the screen, at " + where;
         return false;
     }
+    point = *visible;
     return true;
 }
 

@@ -19,18 +19,13 @@ std::string takeLoaderError(const std::string& otherwise) {
     dlerror();
     return text;
 }
-} // namespace
 
-JavaVM* JvmLauncher::start(const std::string& library, const std::string& classPath,
-                           const std::string& gameLibrary, std::string& notice) {
-    if (library == kNone) {
-        notice = kNoJdk;
-        return nullptr;
-    }
-    // Kept loaded for the life of the process, as the VM is.
+// The JVM's entry point in `library`, loaded for the life of the process, as the VM is; null
+// with `why` set when the library does not load or is no JVM.
+CreateJavaVM loadCreate(const std::string& library, std::string& why) {
     void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_GLOBAL);
     if (!handle) {
-        notice = std::string(kNoJdk) + " (" + takeLoaderError(library) + ")";
+        why = takeLoaderError(library);
         return nullptr;
     }
     auto create = reinterpret_cast<CreateJavaVM>(dlsym(handle, "JNI_CreateJavaVM"));
@@ -39,7 +34,26 @@ JavaVM* JvmLauncher::start(const std::string& library, const std::string& classP
         // Not a JVM: nothing of it runs, so it goes again (a VM that failed to start is kept, as
         // its threads may still be there).
         dlclose(handle);
-        notice = std::string(kNoJdk) + " (" + library + " has no JNI_CreateJavaVM)";
+        why = library + " has no JNI_CreateJavaVM";
+    }
+    return create;
+}
+} // namespace
+
+bool JvmLauncher::canLoad(const std::string& library, std::string& why) {
+    return loadCreate(library, why) != nullptr;
+}
+
+JavaVM* JvmLauncher::start(const std::string& library, const std::string& classPath,
+                           const std::string& gameLibrary, std::string& notice) {
+    if (library == kNone) {
+        notice = kNoJdk;
+        return nullptr;
+    }
+    std::string why;
+    const CreateJavaVM create = loadCreate(library, why);
+    if (!create) {
+        notice = std::string(kNoJdk) + " (" + why + ")";
         return nullptr;
     }
 

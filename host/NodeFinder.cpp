@@ -4,6 +4,8 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 
+#include <algorithm>
+
 namespace host {
 
 engine::Node* NodeFinder::find(engine::Node* root, const std::string& path) {
@@ -14,13 +16,31 @@ engine::Node* NodeFinder::findInRunningScene(const std::string& path) {
     return find(engine::Director::instance().getRunningScene(), path);
 }
 
-engine::Vec2 NodeFinder::centreOf(const engine::Node& node) {
+engine::Rect NodeFinder::worldBoxOf(const engine::Node& node) {
     const engine::Rect box = node.getBoundingBox();
     const engine::Node* parent = node.getParent();
-    if (!parent) {
-        return box.center();
+    return parent ? parent->getNodeToWorldTransform().applyToRect(box) : box;
+}
+
+engine::Vec2 NodeFinder::centreOf(const engine::Node& node) {
+    return worldBoxOf(node).center();
+}
+
+std::optional<engine::Vec2> NodeFinder::visibleCentreOf(const engine::Node& node,
+                                                        engine::Size screen) {
+    const engine::Rect box = worldBoxOf(node);
+    const float left = std::max(box.minX(), 0.0f);
+    const float right = std::min(box.maxX(), screen.width);
+    const float bottom = std::max(box.minY(), 0.0f);
+    const float top = std::min(box.maxY(), screen.height);
+    if (left > right || bottom > top) {
+        return std::nullopt;
     }
-    return parent->getNodeToWorldTransform().applyToRect(box).center();
+    // Along a side the screen does not cut, the box's own centre, to the last bit.
+    const bool cutAcross = left != box.minX() || right != box.maxX();
+    const bool cutUpDown = bottom != box.minY() || top != box.maxY();
+    return engine::Vec2{cutAcross ? (left + right) / 2 : box.midX(),
+                        cutUpDown ? (bottom + top) / 2 : box.midY()};
 }
 
 bool NodeFinder::isShown(const engine::Node& node) {

@@ -23,9 +23,15 @@ public:
     // In the running scene (during a scene change: the scene on screen).
     [[nodiscard]] static engine::Node* findInRunningScene(const std::string& path);
 
-    // The centre of the node's bounding box in world space, which is design points for a node of
-    // the running scene (scenes sit at the origin, unscaled).
+    // The node's bounding box in world space, which is design points for a node of the running
+    // scene (scenes sit at the origin, unscaled).
+    [[nodiscard]] static engine::Rect worldBoxOf(const engine::Node& node);
+    // The centre of that box.
     [[nodiscard]] static engine::Vec2 centreOf(const engine::Node& node);
+    // Where a finger finds the node on a screen of `screen` design points (origin bottom left):
+    // the centre of the part of its box on the screen, edges included; nothing when no part is.
+    [[nodiscard]] static std::optional<engine::Vec2> visibleCentreOf(const engine::Node& node,
+                                                                     engine::Size screen);
     // The node and every ancestor visible.
     [[nodiscard]] static bool isShown(const engine::Node& node);
 };

@@ -24,8 +24,13 @@ int RunCommand::loadIfGiven(const std::string& path, Script& script) {
 }
 
 int RunCommand::load(const std::string& path, Script& script) {
+    std::string text;
+    std::string error;
+    if (!ScriptParser::readFile(path, text, error)) {
+        return RunContext::badUsage(error);
+    }
     std::vector<std::string> errors;
-    if (ScriptParser::parseFile(path, script, errors)) {
+    if (ScriptParser::parse(text, path, script, errors)) {
         return RunContext::kPlayed;
     }
     for (const std::string& line : errors) {

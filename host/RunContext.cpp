@@ -75,6 +75,13 @@ int RunContext::run(const std::function<int(RunContext&)>& play, Ending ending) 
 }
 
 int RunContext::check() {
+    // A JVM named on the command line must be one: only the automatic search falls back to
+    // running without Java.
+    const std::string& jvm = m_options.jvmLibrary;
+    std::string why;
+    if (!jvm.empty() && jvm != JvmLauncher::kNone && !JvmLauncher::canLoad(jvm, why)) {
+        return badUsage("--jvm " + jvm + ": cannot load it as a JVM (" + why + ")");
+    }
     if (m_options.scene) {
         m_jumpTo = PlaybookRegistry::instance().find(*m_options.scene);
         if (!m_jumpTo || !m_jumpTo->create) {

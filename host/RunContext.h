@@ -42,8 +42,8 @@ public:
     // (answering the run's status), reportEnd(), the ending, close(). Answers the exit status.
     int run(const std::function<int(RunContext&)>& play, Ending ending = Ending::Summary);
 
-    // The --scene screen and the asset folder (--assets, else the one beside the host) exist:
-    // 0, or kBadUsage with one line said.
+    // The --jvm library loads as a JVM, the --scene screen and the asset folder (--assets, else
+    // the one beside the host) exist: 0, or kBadUsage with one line said.
     int check();
     // The data folder, the trace file, the log sink, the JVM and the Java side, the runner:
     // 0, or kBadUsage with one line said.

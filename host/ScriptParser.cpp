@@ -1,12 +1,17 @@
 #include "host/ScriptParser.h"
 
+#include "host/NearestWord.h"
+#include "host/ScriptLanguage.h"
+
 #include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace host {
 
@@ -187,7 +192,8 @@ public:
                 fail("java-send needs the text to send");
             }
         } else {
-            fail("unknown command '" + std::string(name) + "'");
+            fail("unknown command '" + std::string(name) + "'" +
+                 NearestWord::suggestion(name, ScriptLanguage::commandWords()));
         }
         return true;
     }
@@ -259,30 +265,88 @@ private:
     std::string m_error;
 };
 
-// The file's bytes; false with `why` (the system's reason: "No such file or directory", "Is a
-// directory") when it cannot be read whole. A folder opens but does not read, so it is refused
-// here too rather than taken for an empty script.
-bool readWhole(const std::string& path, std::string& text, std::string& why) {
-    errno = 0;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"),
-                                                               &std::fclose);
-    if (!file) {
-        why = std::strerror(errno);
-        return false;
+// A file descriptor closed when the scope ends.
+struct ClosedAtEnd {
+    explicit ClosedAtEnd(int open) : descriptor(open) {}
+    ClosedAtEnd(const ClosedAtEnd&) = delete;
+    ClosedAtEnd& operator=(const ClosedAtEnd&) = delete;
+    ~ClosedAtEnd() { ::close(descriptor); }
+    int descriptor;
+};
+
+// What kind of file `mode` is, when it is not a regular file ("a FIFO", "a device").
+const char* kindOf(mode_t mode) {
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
     }
-    char buffer[4096];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        text.append(buffer, got);
+    if (S_ISCHR(mode) || S_ISBLK(mode)) {
+        return "a device";
     }
-    if (std::ferror(file.get())) {
-        why = std::strerror(errno);
-        return false;
+    if (S_ISSOCK(mode)) {
+        return "a socket";
     }
-    return true;
+    return "of another kind";
+}
+
+// Reads everything from `descriptor`, up to `limit` bytes: false when there is more, as in a
+// file that grows while it is read.
+bool readAtMost(int descriptor, size_t limit, std::string& text, std::string& why) {
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+        if (got == 0) {
+            return true;
+        }
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            why = std::strerror(errno);
+            return false;
+        }
+        if (static_cast<size_t>(got) > limit - text.size()) {
+            why = "it grew past " + std::to_string(limit) + " bytes while it was read";
+            return false;
+        }
+        text.append(buffer, static_cast<size_t>(got));
+    }
 }
 
 } // namespace
+
+bool ScriptParser::readFile(const std::string& path, std::string& text, std::string& error) {
+    const auto fail = [&](const std::string& why) {
+        error = "cannot read the script " + path + ": " + why;
+        text.clear();
+        return false;
+    };
+    // Not blocking: a FIFO with no writer would otherwise hold the open until one comes.
+    const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        return fail(std::strerror(errno));
+    }
+    const ClosedAtEnd closer{descriptor};
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        return fail(std::strerror(errno));
+    }
+    if (S_ISDIR(status.st_mode)) {
+        return fail(std::strerror(EISDIR));
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return fail(std::string("it is ") + kindOf(status.st_mode) + ", not a regular file");
+    }
+    if (static_cast<unsigned long long>(status.st_size) > kMaxScriptBytes) {
+        return fail("it holds " + std::to_string(status.st_size) + " bytes, more than the " +
+                    std::to_string(kMaxScriptBytes) + " a script may hold");
+    }
+    text.clear();
+    std::string why;
+    if (!readAtMost(descriptor, kMaxScriptBytes, text, why)) {
+        return fail(why);
+    }
+    return true;
+}
 
 bool ScriptParser::parse(std::string_view text, const std::string& name, Script& out,
                          std::vector<std::string>& errors) {
@@ -320,17 +384,6 @@ bool ScriptParser::parse(std::string_view text, const std::string& name, Script&
         out.commands.push_back(std::move(command));
     }
     return errors.empty();
-}
-
-bool ScriptParser::parseFile(const std::string& path, Script& out,
-                             std::vector<std::string>& errors) {
-    std::string text;
-    std::string why;
-    if (!readWhole(path, text, why)) {
-        errors.push_back("cannot read the script " + path + ": " + why);
-        return false;
-    }
-    return parse(text, path, out, errors);
 }
 
 } // namespace host

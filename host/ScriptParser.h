@@ -2,6 +2,7 @@
 
 #include "host/Script.h"
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,14 @@ public:
     static bool parse(std::string_view text, const std::string& name, Script& out,
                       std::vector<std::string>& errors);
 
-    // Reads the file and parses it; an unreadable file is one error naming it.
-    static bool parseFile(const std::string& path, Script& out, std::vector<std::string>& errors);
+    // The most a script file may hold: hours of a session played by hand, and little enough
+    // that the commands parsed from it stay within a few hundred megabytes.
+    static constexpr size_t kMaxScriptBytes = size_t{4} << 20;
+
+    // The bytes of the script file at `path`. False, with `error` one line naming the file and
+    // the reason, when it cannot be read, is not a regular file (a folder, a FIFO, a device) or
+    // holds more than kMaxScriptBytes.
+    static bool readFile(const std::string& path, std::string& text, std::string& error);
 };
 
 } // namespace host

@@ -7,6 +7,7 @@
 #include "host/ShotTaker.h"
 
 #include <cstdio>
+#include <functional>
 
 namespace host {
 
@@ -17,6 +18,23 @@ bool shootAfterFrame(ShotTaker& shots, GameRunner& runner) {
         runner.stop(shots.allTaken() ? "every shot was taken" : shots.failure());
     }
     return !runner.hasEnded();
+}
+
+bool isTouchBegan(const engine::TraceEvent& event) {
+    return event.kind == "touch" && event.field("phase").asString() == "began";
+}
+
+// The autoplay without moments: the first frame drawn after each touch began is kept, so the
+// last one kept shows what the run's last touch was made on, the finger down. (The autoplay's
+// end is the main menu fading in, nearly black.)
+std::function<bool()> keepingTheFrameOfEachTouch(ShotTaker& shots, TraceHub& trace) {
+    return [&shots, &trace, since = trace.end()]() mutable {
+        if (trace.anySince(since, isTouchBegan)) {
+            shots.keepFrame();
+        }
+        since = trace.end();
+        return true;
+    };
 }
 } // namespace
 
@@ -39,14 +57,21 @@ int ShotCommand::run(const CommandLine& options) {
         return status;
     }
     GameRunner& runner = context.runner();
+    // Without moments, a script's own end is its shot: nothing to do after each frame.
+    std::function<bool()> afterFrame;
     if (shots.hasMoments()) {
-        runner.setFrameObserver([&] { return shootAfterFrame(shots, runner); });
+        afterFrame = [&] { return shootAfterFrame(shots, runner); };
+    } else if (!scripted) {
+        afterFrame = keepingTheFrameOfEachTouch(shots, context.trace());
+    }
+    if (afterFrame) {
+        runner.setFrameObserver(afterFrame);
     }
     int status = RunContext::kFailed;
     if (context.launch()) {
         // A shot at 0 s is the frame the launch left.
-        if (shots.hasMoments()) {
-            shootAfterFrame(shots, runner);
+        if (afterFrame) {
+            afterFrame();
         }
         status = scripted ? RunCommand::play(context, script) : PlayCommand::autoplay(context);
         context.reportEnd();
@@ -61,7 +86,7 @@ int ShotCommand::finish(ShotTaker& shots, const GameRunner& runner, int status) 
         status = RunContext::kPlayed; // stopped after the last shot
     }
     if (!shots.hasMoments()) {
-        shots.takeNow();
+        shots.takeDefault();
     }
     if (!shots.failure().empty()) {
         std::fprintf(stderr, "dairy: %s\n", shots.failure().c_str());

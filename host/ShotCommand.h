@@ -14,7 +14,8 @@ public:
     static int run(const CommandLine& options);
 
 private:
-    // The end of the run: the shot at the end when no moment was given, else an error for every
+    // The end of the run: the shot of the frame before the last touch (or at the end) when no
+    // moment was given, else an error for every
     // moment the run did not reach. Answers the run's status.
     static int finish(ShotTaker& shots, const GameRunner& runner, int status);
 };

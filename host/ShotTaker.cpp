@@ -74,10 +74,29 @@ bool ShotTaker::takeNow() {
     return take(m_outPath);
 }
 
-bool ShotTaker::take(const std::string& path) {
+void ShotTaker::keepFrame() {
+    const engine::Size frame = frameSize();
+    m_kept.width = static_cast<int>(frame.width);
+    m_kept.height = static_cast<int>(frame.height);
+    if (!m_renderer.renderFrameInto(m_kept)) {
+        m_kept.rgba.clear();
+    }
+}
+
+bool ShotTaker::takeDefault() {
+    return m_kept.rgba.empty() ? takeNow() : write(m_outPath, m_kept);
+}
+
+engine::Size ShotTaker::frameSize() {
     const engine::GLView* view = engine::Director::instance().getOpenGLView();
-    const engine::Size frame = view ? view->getFrameSize() : engine::Size{960, 640};
-    const engine::Image image = m_renderer.renderFrame(frame);
+    return view ? view->getFrameSize() : engine::Size{960, 640};
+}
+
+bool ShotTaker::take(const std::string& path) {
+    return write(path, m_renderer.renderFrame(frameSize()));
+}
+
+bool ShotTaker::write(const std::string& path, const engine::Image& image) {
     std::string error;
     if (image.rgba.empty() || !engine::writePng(path, image, &error)) {
         m_failure = "the shot " + path + " was not written" + (error.empty() ? "" : ": " + error);

@@ -15,7 +15,11 @@ namespace host {
 // A shot is taken at the first frame whose game time has reached its moment, to within half a
 // frame (so 4 s is the frame at 4 s, not the one after it). With one moment the picture goes to
 // the path given; with several, each to the path without its ".png" plus "-<seconds>s.png"
-// (shot-4s.png, shot-12.5s.png). Without moments, takeNow() takes one at the end of the run.
+// (shot-4s.png, shot-12.5s.png). Without moments, the host either keeps frames with keepFrame()
+// (for the autoplay: the first frame after each touch began, so the last one kept is the last
+// scene's end dialogue, its "home" pressed) and writes the last one kept with takeDefault(), or
+// (a script) takes the frame at the end of the run, which takeDefault() also does when no frame
+// was kept.
 class ShotTaker {
 public:
     // `times` in any order; prepare() checks them.
@@ -30,6 +34,10 @@ public:
     bool afterFrame(double gameTime);
     // One shot of the frame now, to the path given.
     bool takeNow();
+    // The default moment: the frame now kept in memory, replacing the one kept before; the frame
+    // kept written to the path given (the frame now when none was kept).
+    void keepFrame();
+    bool takeDefault();
 
     [[nodiscard]] bool hasMoments() const { return !m_shots.empty(); }
     [[nodiscard]] bool allTaken() const { return m_next == m_shots.size(); }
@@ -51,11 +59,14 @@ private:
         std::string path;
     };
     bool take(const std::string& path);
+    bool write(const std::string& path, const engine::Image& image);
+    [[nodiscard]] static engine::Size frameSize();
 
     std::string m_outPath;
     std::vector<Shot> m_shots; // by time
     size_t m_next = 0;
     engine::SoftwareRenderer m_renderer;
+    engine::Image m_kept;
     std::vector<std::string> m_written;
     std::string m_failure;
 };

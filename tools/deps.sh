@@ -1,8 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, when they are missing.
 # As root it runs apt-get; otherwise it prints the exact apt-get line and stops.
+# Elsewhere than on Debian (no dpkg-query) it says in one line what the build needs and stops;
+# with DAIRY_SKIP_DEPS=1 it checks nothing (for a machine set up by hand).
 # Usage: tools/deps.sh [extra-package ...]
 set -euo pipefail
+
+if [ "${DAIRY_SKIP_DEPS:-0}" = 1 ]; then
+    exit 0
+fi
+if ! command -v dpkg-query >/dev/null 2>&1; then
+    echo "tools/deps.sh: not a Debian system (no dpkg-query): the build" \
+        "needs CMake 3.24 or newer, a C++20 compiler (GCC 12 or Clang 14), make, pkg-config," \
+        "Python 3, a JDK 17 or newer, jansson, SQLite 3, libpng, pixman, libplist 2, CLI11 2," \
+        "utfcpp, GoogleTest with GoogleMock and Google Benchmark (SDL2, SDL2_mixer, Xvfb and" \
+        "xdotool for the window)${1:+, and $*}; install them, then run again with" \
+        "DAIRY_SKIP_DEPS=1" >&2
+    exit 1
+fi
 
 # SDL2 and SDL2_mixer build the desktop window and its sound (the build leaves them out when they
 # are missing); xvfb gives the window tests a display of their own, xdotool their mouse and keys.

@@ -108,17 +108,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadArguments{{"play", "--events", "10"}, "--events is an option of monkey"},
         BadArguments{{"--seed", "3"}, "--seed is an option of monkey"}));
 
-// No JDK, simulated three ways: asked for none, pointed at a library that is not there, or at
-// one that is no JVM (in a sanitizer build, whatever that leaves behind fails the exit status).
-class WithoutJdkTest : public ::testing::TestWithParam<const char*> {};
+// No JDK, simulated three ways: asked for none, or the environment pointing the automatic search
+// at a library that is not there, or at one that is no JVM (in a sanitizer build, whatever that
+// leaves behind fails the exit status). A library named with --jvm must load (BadJvmTest).
+struct NoJdk {
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+};
+
+class WithoutJdkTest : public ::testing::TestWithParam<NoJdk> {};
 
 TEST_P(WithoutJdkTest, TheHostSaysSoOnceAndRunsDroppingMessagesToJava) {
     TempDir dir;
     const std::string script =
         dir.write("s.txt", std::string("wait 1\njava-send ") + kVideoViewed + "\nwait 1\n");
     const std::string trace = dir / "t.jsonl";
-    const HostRun run = runHost({"run", script, "--trace", trace, "--jvm", GetParam()});
-
+    std::vector<std::string> arguments = {"run", script, "--trace", trace};
+    arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
+    const HostRun run = runHost(arguments, GetParam().environment);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(linesWith(run.err, kNoJdk).size(), 1u) << run.err;
     EXPECT_EQ(linesWith(run.err, "java-send").size(), 1u);
@@ -138,8 +145,10 @@ TEST_P(WithoutJdkTest, TheHostSaysSoOnceAndRunsDroppingMessagesToJava) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Jvm, WithoutJdkTest,
-                         ::testing::Values("none", "/no/such/jdk/lib/server/libjvm.so",
-                                           "libm.so.6"));
+                         ::testing::Values(NoJdk{{"--jvm", "none"}, {}},
+                                           NoJdk{{},
+                                                 {"DAIRY_JVM=/no/such/jdk/lib/server/libjvm.so"}},
+                                           NoJdk{{}, {"DAIRY_JVM=libm.so.6"}}));
 
 TEST(Launch, WithTheJdkTheStandInTalksToTheGameBothWays) {
     TempDir dir;

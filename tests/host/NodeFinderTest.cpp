@@ -81,6 +81,41 @@ TEST_F(NodeFinderTest, TheCentreIsTheBoundingBoxCentreInWorldSpace) {
     EXPECT_FLOAT_EQ(centre.y, 750);
 }
 
+// A finger finds what it can see of a node: the centre of the part of its box on a 960 x 640
+// screen, as the box stands in the world.
+TEST_F(NodeFinderTest, AFingerGoesToTheCentreOfTheNodesPartOnTheScreen) {
+    const struct Case {
+        const char* what;
+        engine::Rect box; // in the world: the node's parent sits at the origin
+        bool onScreen;
+        engine::Vec2 finger;
+    } cases[] = {
+        {"wholly on the screen", {100, 200, 80, 40}, true, {140, 220}},
+        {"over the left edge", {-40, 200, 100, 40}, true, {30, 220}},
+        {"over the top", {300, 600, 100, 180}, true, {350, 620}},
+        {"over the right edge and the bottom", {900, -60, 100, 100}, true, {930, 20}},
+        {"larger than the screen", {-100, -100, 1160, 840}, true, {480, 320}},
+        {"touching the left edge from outside", {-50, 100, 50, 50}, true, {0, 125}},
+        {"wholly off to the left", {-150, 100, 100, 50}, false, {}},
+        {"wholly above", {300, 700, 100, 100}, false, {}},
+        {"the game's stand-in, far outside", {-10000, -10000, 0, 0}, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Node* node = add(m_scene, "node");
+        node->setAnchorPoint({0, 0});
+        node->setContentSize(c.box.size);
+        node->setPosition(c.box.origin.x, c.box.origin.y);
+        const auto finger = NodeFinder::visibleCentreOf(*node, {960, 640});
+        ASSERT_EQ(finger.has_value(), c.onScreen);
+        if (finger) {
+            EXPECT_FLOAT_EQ(finger->x, c.finger.x);
+            EXPECT_FLOAT_EQ(finger->y, c.finger.y);
+        }
+        node->removeFromParent();
+    }
+}
+
 TEST_F(NodeFinderTest, ANodeIsShownOnlyWhenItAndEveryAncestorAreVisible) {
     engine::Node* parent = add(m_scene, "parent");
     engine::Node* child = add(parent, "child");

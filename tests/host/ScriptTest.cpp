@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 
 namespace host::test {
@@ -74,9 +76,17 @@ TEST(Script, EveryBadLineIsReportedAndTheFingerIsFollowedAcrossLines) {
     EXPECT_NE(run.err.find(":6: move with no finger down"), std::string::npos);
 }
 
-TEST(Script, AnUnreadableScriptIsBadUsageSayingWhy) {
+// One line, as every other error: a script that cannot be read, or that is no regular file of
+// at most 4 MiB (a device or a FIFO would be read without end, or wait for a writer).
+TEST(Script, AnUnreadableScriptIsOneLineOfBadUsageSayingWhy) {
     TempDir dir;
     std::filesystem::create_directories(dir / "folder");
+    const std::string fifo = dir / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large =
+        dir.write("large.txt", std::string(size_t{4} << 20, '#') + "\nwait 1\n");
+    const std::string atTheLimit =
+        dir.write("limit.txt", "wait 0.1\n" + std::string((size_t{4} << 20) - 9, '#'));
     const struct {
         std::string path;
         const char* why;
@@ -84,14 +94,17 @@ TEST(Script, AnUnreadableScriptIsBadUsageSayingWhy) {
         {dir / "missing.txt", "No such file or directory"},
         // A folder opens but cannot be read: not an empty script that runs nothing.
         {dir / "folder", "Is a directory"},
+        {fifo, "it is a FIFO, not a regular file"},
+        {"/dev/zero", "it is a device, not a regular file"},
+        {large, "it holds 4194312 bytes, more than the 4194304 a script may hold"},
     };
     for (const auto& c : cases) {
         const HostRun run = runHost({"run", c.path, "--jvm", "none"});
         EXPECT_EQ(run.status, 2) << c.path;
-        EXPECT_EQ(linesWith(run.err, "cannot read the script " + c.path + ": " + c.why).size(), 1u)
-            << run.err;
-        EXPECT_EQ(run.out.find("summary"), std::string::npos) << run.out;
+        EXPECT_EQ(run.err, "dairy: cannot read the script " + c.path + ": " + c.why + "\n");
+        EXPECT_EQ(run.out, "") << run.out;
     }
+    EXPECT_EQ(runHost({"run", atTheLimit, "--jvm", "none"}).status, 0);
 }
 
 // A view of another size and shape than the design area: the host converts design points to
@@ -215,6 +228,33 @@ TEST(Script, ANodeOffTheScreenCannotBeTouched) {
         std::string::npos)
         << run.err;
     EXPECT_TRUE(ofKind(readTrace(trace), "touch").empty());
+}
+
+// A node coming in over the edge of the screen is touched on its part that is already in, as a
+// finger would: the jar of GamePlaySceneEight slides in from the left from 5 s on, its centre
+// still off the screen at 5.2 s; at 5.1 s nothing of it is in yet.
+TEST(Script, ANodePartlyOnTheScreenIsTouchedOnItsVisiblePart) {
+    TempDir dir;
+    const std::string trace = dir / "t.jsonl";
+    const std::string partly = dir.write("partly.txt", "wait 5.2\ntap jar\n");
+    const HostRun tapped = runHost(
+        {"run", partly, "--scene", "GamePlaySceneEight", "--trace", trace, "--jvm", "none"});
+    ASSERT_EQ(tapped.status, 0) << tapped.err;
+    const std::vector<TraceLine> touches = ofKind(readTrace(trace), "touch");
+    ASSERT_EQ(touches.size(), 2u);
+    EXPECT_EQ(touches[0].text("phase"), "began");
+    EXPECT_GT(touches[0].number("x"), 0);
+    EXPECT_LT(touches[0].number("x"), 60) << "the jar's visible part is its right end";
+    EXPECT_DOUBLE_EQ(touches[0].number("y"), 440);
+
+    const std::string before = dir.write("before.txt", "wait 5.1\ntap jar\n");
+    const HostRun refused =
+        runHost({"run", before, "--scene", "GamePlaySceneEight", "--jvm", "none"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(
+        refused.err.find(before + ":2: tap jar: node 'jar' is off the screen, at (-65.6, 440)"),
+        std::string::npos)
+        << refused.err;
 }
 
 // As on a phone: in the background the frame loop stands still and the app gets no input; a
