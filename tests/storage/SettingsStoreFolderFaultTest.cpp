@@ -44,8 +44,7 @@ std::string runSql(const std::string& path, const std::string& sql, bool checkpo
         error = sqlite3_errmsg(db);
     } else {
         // Left as a killed process leaves it: the last commits only in the write-ahead log.
-        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, checkpointOnClose ? 0 : 1,
-                          nullptr);
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, checkpointOnClose ? 0 : 1, nullptr);
         char* message = nullptr;
         if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
             error = message ? message : "failed";
@@ -179,9 +178,9 @@ void leaveARootOnlyLog(const std::string& file, const std::string& /*journal*/) 
     }
 }
 
-class SettingsStoreUnopenableJournalTest
-    : public SettingsStoreTest,
-      public ::testing::WithParamInterface<UnopenableJournal> {};
+class SettingsStoreUnopenableJournalTest : public SettingsStoreTest,
+                                           public ::testing::WithParamInterface<UnopenableJournal> {
+};
 
 // The values of the intact file are read and go on in a fresh store; the file is moved aside with
 // the journal, kept as it was, and the values stay at later launches.
@@ -271,7 +270,8 @@ class SettingsStoreOtherShapeTest : public SettingsStoreTest,
 // The file cannot take the store's writes, so it is moved aside, kept as it was; every row that can
 // be read goes on in a fresh store of the store's own shape, and stays at later launches.
 TEST_P(SettingsStoreOtherShapeTest, IsMovedAsideAndItsRowsGoOnInAFreshStore) {
-    ASSERT_EQ(runSql(file(), "PRAGMA journal_mode = WAL;" + withThePlayersRows(GetParam().sql)), "");
+    ASSERT_EQ(runSql(file(), "PRAGMA journal_mode = WAL;" + withThePlayersRows(GetParam().sql)),
+              "");
     const std::string before = readFile(file());
 
     EXPECT_TRUE(store().open(m_dir.path()));
@@ -310,6 +310,44 @@ INSTANTIATE_TEST_SUITE_P(
                    "BEGIN SELECT load_extension('libgrab'); END;"}),
     [](const auto& param) { return std::string(param.param.name); });
 
+// A view whose rows never end, or that looks for a row without end: the launch must neither hang
+// nor fill the memory. The rescue stops, keeping the rows read before, and the fresh store is of
+// a sound size.
+TEST_F(SettingsStoreTest, AViewWithoutEndIsRescuedUpToALimit) {
+    struct Endless {
+        const char* name;
+        const char* rows; // after the player's own
+    };
+    const Endless cases[] = {
+        {"RowsWithoutEnd", "SELECT 'key' || x, 'int', x FROM counting"},
+        {"ASearchWithoutEnd", "SELECT 'key' || x, 'int', x FROM counting WHERE x < 0"},
+    };
+    for (const Endless& endless : cases) {
+        SCOPED_TRACE(endless.name);
+        store().close();
+        m_log.clear();
+        const std::string folder = m_dir / endless.name;
+        const std::string path = folder + "/" + SettingsStore::kFileName;
+        fs::create_directories(folder);
+        const std::string sql =
+            withThePlayersRows("PRAGMA journal_mode = WAL;"
+                               "CREATE TABLE kept (key TEXT, type TEXT, value);"
+                               "INSERT INTO kept VALUES %s;"
+                               "CREATE VIEW settings AS SELECT * FROM kept UNION ALL "
+                               "SELECT * FROM (WITH RECURSIVE counting(x) AS (SELECT 1 UNION ALL "
+                               "SELECT x + 1 FROM counting) ") +
+            endless.rows + ");";
+        ASSERT_EQ(runSql(path, sql), "");
+
+        EXPECT_TRUE(store().open(folder));
+        ASSERT_EQ(m_log.lines().size(), 1u);
+        EXPECT_TRUE(contains(m_log.lines()[0], '"' + path + ".corrupt-1\"")) << m_log.lines()[0];
+        EXPECT_EQ(checkAPlayersValues(), 0);
+        store().close();
+        EXPECT_LE(std::stoi(firstRow(path, "SELECT count(*) FROM settings")), 10000);
+    }
+}
+
 // --- Links to another program's database -----------------------------------------------------
 
 struct LinkedName {
@@ -345,7 +383,7 @@ TEST_P(SettingsStoreLinkTest, NeverWritesIntoTheFileItPointsTo) {
     restart();
 
     EXPECT_TRUE(readFile(other) == otherBefore) << "the application's file was written";
-    EXPECT_EQ(firstRow(other, "SELECT count(*) FROM sqlite_master"), "1");
+    EXPECT_EQ(firstRow(other, "SELECT count(*) FROM sqlite_master WHERE name = 'settings'"), "0");
     ASSERT_EQ(m_log.lines().size(), 1u);
     const std::string& line = m_log.lines()[0];
     EXPECT_TRUE(contains(line, '"' + link + '"')) << line;
