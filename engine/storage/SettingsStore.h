@@ -19,12 +19,15 @@ namespace engine {
 // synchronous NORMAL), so a process killed at any moment keeps every value whose set returned;
 // there is no flush. Reads are served from memory.
 //
-// The store never throws and never takes the game down. A damaged file (the full integrity check
-// fails at open) is moved aside (kept beside the new one as "settings.sqlite.corrupt-N") and a
-// fresh file is started with the values that could still be read from it. A file that can be read
-// but not written (read-only, a full disk) is read; changes are then kept in memory and saved once
-// it takes writes again. A folder that cannot be written leaves an in-memory store. Each such
-// fault writes one error line naming the file. Before open() and after close() the store is an
+// The store never throws and never takes the game down. A file that cannot be used (the full
+// integrity check fails at open, its table cannot take the store's writes, its log or index
+// cannot be opened, or it or a journal is a symbolic link) is moved aside with its journals (kept
+// beside the new one as "settings.sqlite.corrupt-N") and a fresh file is started with every value
+// that could still be read from it; nothing is read or written through a link. A file that can be
+// read but not written (read-only, a full disk, a folder that takes no writes such as a read-only
+// file system) is read where it lies; changes are then kept in memory and saved once it takes
+// writes again. A folder that cannot be written leaves an in-memory store. Each such fault writes
+// one error line naming the file (and the journal or link at fault). Before open() and after close() the store is an
 // empty in-memory store. A file-size limit refuses writes like a full disk: open() ignores
 // SIGXFSZ unless the program handles it.
 //

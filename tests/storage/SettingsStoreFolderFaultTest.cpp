@@ -353,6 +353,9 @@ TEST_F(SettingsStoreTest, AViewWithoutEndIsRescuedUpToALimit) {
 struct LinkedName {
     const char* name;
     const char* suffix; // of the store's name that is a link
+    // Whether the other program keeps a table of the store's shape (another game's store): its
+    // values are not the player's.
+    bool otherIsAStore;
 };
 
 class SettingsStoreLinkTest : public SettingsStoreTest,
@@ -364,8 +367,12 @@ class SettingsStoreLinkTest : public SettingsStoreTest,
 TEST_P(SettingsStoreLinkTest, NeverWritesIntoTheFileItPointsTo) {
     const std::string other = m_dir / "other-app/app.sqlite";
     fs::create_directories(fs::path(other).parent_path());
-    ASSERT_EQ(runSql(other, "CREATE TABLE accounts (name TEXT PRIMARY KEY, balance INTEGER);"
-                            "INSERT INTO accounts VALUES ('ann', 10), ('bob', 20);"),
+    ASSERT_EQ(runSql(other, GetParam().otherIsAStore
+                                ? "CREATE TABLE settings (key TEXT PRIMARY KEY NOT NULL, type "
+                                  "TEXT NOT NULL, value) WITHOUT ROWID;"
+                                  "INSERT INTO settings VALUES ('account', 'string', 'ann:10');"
+                                : "CREATE TABLE accounts (name TEXT PRIMARY KEY, balance INTEGER);"
+                                  "INSERT INTO accounts VALUES ('ann', 10), ('bob', 20);"),
               "");
     const std::string otherBefore = readFile(other);
     const bool theFileItself = std::string(GetParam().suffix).empty();
@@ -378,12 +385,16 @@ TEST_P(SettingsStoreLinkTest, NeverWritesIntoTheFileItPointsTo) {
     fs::create_symlink(other, link);
 
     EXPECT_TRUE(store().open(m_dir.path()));
+    EXPECT_EQ(store().getString("account", "none"), "none") << "another program's value was read";
     store().setInteger("adData", 120);
     store().setBool("isOnMain", true);
     restart();
 
     EXPECT_TRUE(readFile(other) == otherBefore) << "the application's file was written";
-    EXPECT_EQ(firstRow(other, "SELECT count(*) FROM sqlite_master WHERE name = 'settings'"), "0");
+    if (!GetParam().otherIsAStore) {
+        EXPECT_EQ(firstRow(other, "SELECT count(*) FROM sqlite_master WHERE name = 'settings'"),
+                  "0");
+    }
     ASSERT_EQ(m_log.lines().size(), 1u);
     const std::string& line = m_log.lines()[0];
     EXPECT_TRUE(contains(line, '"' + link + '"')) << line;
@@ -401,8 +412,10 @@ TEST_P(SettingsStoreLinkTest, NeverWritesIntoTheFileItPointsTo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SettingsStoreLinkTest,
-                         ::testing::Values(LinkedName{"TheFile", ""}, LinkedName{"ItsLog", "-wal"},
-                                           LinkedName{"ItsIndex", "-shm"}),
+                         ::testing::Values(LinkedName{"TheFile", "", false},
+                                           LinkedName{"TheFileToAnotherStore", "", true},
+                                           LinkedName{"ItsLog", "-wal", false},
+                                           LinkedName{"ItsIndex", "-shm", false}),
                          [](const auto& param) { return std::string(param.param.name); });
 
 } // namespace
