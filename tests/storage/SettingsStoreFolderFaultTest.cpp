@@ -27,6 +27,7 @@ using storage_support::checkAPlayersValues;
 using storage_support::ChildRun;
 using storage_support::firstRow;
 using storage_support::joined;
+using storage_support::kNobody;
 using storage_support::runInChild;
 using storage_support::SettingsStoreTest;
 using storage_support::storeAPlayersValues;
@@ -34,7 +35,6 @@ using testing_support::readFile;
 
 // A child's exit status: it could not mount a file system of its own.
 constexpr int kCannotMount = 77;
-constexpr uid_t kNobody = 65534;
 
 // Runs `sql` on the file with a plain connection; returns SQLite's message, or "" on success.
 std::string runSql(const std::string& path, const std::string& sql, bool checkpointOnClose = true) {
@@ -43,7 +43,8 @@ std::string runSql(const std::string& path, const std::string& sql, bool checkpo
     if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) {
         error = sqlite3_errmsg(db);
     } else {
-        // Left as a killed process leaves it: the last commits only in the write-ahead log.
+        // Without a checkpoint at the close the last commits stay in the write-ahead log alone,
+        // as a killed process leaves them.
         sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, checkpointOnClose ? 0 : 1, nullptr);
         char* message = nullptr;
         if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {

@@ -54,7 +54,6 @@ ChildRun runInChild(const std::function<int()>& body) {
 }
 
 bool becomeNobody() {
-    constexpr uid_t kNobody = 65534;
     return geteuid() != 0 || (setgid(kNobody) == 0 && setuid(kNobody) == 0);
 }
 

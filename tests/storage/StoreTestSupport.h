@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/types.h>
+
 // What the store's tests share: a fixture on a fresh data folder, a child process to run a part
 // of a test under a resource limit, another user or a mount of its own, and the values a player
 // has after a few launches.
@@ -44,7 +46,10 @@ struct ChildRun {
 // nothing else) with the engine's log captured; the body's result is the child's exit status.
 ChildRun runInChild(const std::function<int()>& body);
 
-// Drops root to the unprivileged user "nobody", whom permissions stop; false when that fails.
+// The unprivileged user "nobody", whom permissions stop.
+constexpr uid_t kNobody = 65534;
+
+// Drops root to kNobody; false when that fails.
 bool becomeNobody();
 
 std::string joined(const std::vector<std::string>& lines);
