@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <csignal>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include <signal.h>
+#include <unistd.h>
 
 namespace engine {
 
@@ -29,6 +31,18 @@ constexpr const char* kUpsert = "INSERT INTO settings (key, type, value) VALUES 
                                 "ON CONFLICT (key) DO UPDATE SET type = excluded.type, "
                                 "value = excluded.value";
 constexpr const char* kSelectAll = "SELECT key, type, value FROM settings";
+// A file that is moved aside may hold anything named "settings", such as a view whose rows never
+// end. Its rescue takes no more rows than a store of the game's ever holds, many times over, and
+// every read that does not write stops after as many steps as such a store takes to read.
+constexpr const char* kSelectRescued = "SELECT key, type, value FROM settings LIMIT 10000";
+constexpr int kStepsPerCheck = 1000;
+constexpr int kChecksPerRead = 10000;
+
+// A progress handler: interrupts the statement once the checks left run out.
+int stopWhenSpent(void* checksLeft) {
+    int& left = *static_cast<int*>(checksLeft);
+    return --left < 0 ? 1 : 0;
+}
 
 // Names of the stored types, in the order of SettingsStore::Stored's alternatives.
 constexpr const char* kTypeNames[] = {"bool", "int", "float", "string"};
@@ -55,15 +69,67 @@ bool exists(const fs::path& path) {
     return fs::exists(fs::symlink_status(path, ignored));
 }
 
+// The file's write-ahead log and its index, with the names an error line gives them.
+struct Journal {
+    const char* suffix;
+    const char* name;
+};
+constexpr Journal kJournals[] = {{"-wal", "log"}, {"-shm", "index"}};
+
+// SQLite follows a link in the file's own name and would write into whatever it points to: a
+// link there, or beside it as a journal, is named and taken for a file that is not the store's.
+std::string symbolicLinkAmong(const std::string& path) {
+    const auto linkTo = [](const std::string& name) {
+        std::error_code ec;
+        const fs::path target = fs::read_symlink(name, ec);
+        return ec ? std::string() : " is a symbolic link to \"" + target.string() + "\"";
+    };
+    if (std::string link = linkTo(path); !link.empty()) {
+        return "it" + link;
+    }
+    for (const Journal& journal : kJournals) {
+        const std::string name = path + journal.suffix;
+        if (std::string link = linkTo(name); !link.empty()) {
+            return "its " + std::string(journal.name) + " \"" + name + "\"" + link;
+        }
+    }
+    return {};
+}
+
+// Which journal of the file cannot be opened, and why; "" when each can be or is absent. SQLite
+// says only "unable to open database file", whichever file it was.
+std::string journalThatCannotBeOpened(const std::string& path) {
+    for (const Journal& journal : kJournals) {
+        const std::string name = path + journal.suffix;
+        std::error_code ec;
+        const fs::file_status status = fs::symlink_status(name, ec);
+        const std::string head = "its " + std::string(journal.name) + " \"" + name + "\"";
+        if (fs::is_directory(status)) {
+            return head + " is a folder";
+        }
+        if (fs::exists(status) && !fs::is_regular_file(status)) {
+            return head + " is not a regular file";
+        }
+        if (fs::exists(status) && access(name.c_str(), R_OK | W_OK) != 0) {
+            return head + " cannot be opened: " + std::strerror(errno);
+        }
+    }
+    return {};
+}
+
+// Why no file can be made in the folder, or "" when one can.
+std::string folderRefusesWrites(const std::string& folder) {
+    return access(folder.c_str(), W_OK) == 0 ? std::string() : std::strerror(errno);
+}
+
 // Renames the file and its journal files to the first free "<file>.corrupt-N". Nothing is deleted;
 // when a journal file cannot be moved the whole move counts as failed, since a fresh file must
 // not start beside another file's write-ahead log.
 bool moveAside(const std::string& path, std::string& aside, std::string& error) {
-    const char* journals[] = {"-wal", "-shm"};
     for (int n = 1; n < 100000; ++n) {
         const std::string candidate = path + ".corrupt-" + std::to_string(n);
-        if (exists(candidate) || exists(candidate + journals[0]) ||
-            exists(candidate + journals[1])) {
+        if (exists(candidate) || exists(candidate + kJournals[0].suffix) ||
+            exists(candidate + kJournals[1].suffix)) {
             continue;
         }
         std::error_code ec;
@@ -73,12 +139,11 @@ bool moveAside(const std::string& path, std::string& aside, std::string& error) 
             return false;
         }
         aside = candidate;
-        for (const char* journal : journals) {
-            if (exists(path + journal)) {
-                fs::rename(path + journal, candidate + journal, ec);
+        for (const Journal& journal : kJournals) {
+            if (exists(path + journal.suffix)) {
+                fs::rename(path + journal.suffix, candidate + journal.suffix, ec);
                 if (ec) {
-                    error =
-                        "cannot rename its " + std::string(journal + 1) + " file: " + ec.message();
+                    error = "cannot rename its " + std::string(journal.name) + ": " + ec.message();
                     return false;
                 }
             }
@@ -209,29 +274,83 @@ std::string SettingsStore::openOrRecover(const std::string& dataFolder) {
 
     const std::string path = (fs::path(dataFolder) / kFileName).string();
     std::string error;
-    bool atFault = false;
-    Cache rescued;
-    if (exists(path) && !fs::is_regular_file(path, ec)) {
+    bool atFault = true;
+    bool readable = true;
+    if (std::string link = symbolicLinkAmong(path); !link.empty()) {
+        error = link + ", and the store writes only into a file of its own";
+        // What a link points to is another program's: its rows are not the player's to copy.
+        readable = !fs::is_symlink(path, ec);
+    } else if (exists(path) && !fs::is_regular_file(path, ec)) {
         error = "not a regular file";
-        atFault = true;
-    } else if (openFile(path, error, atFault, rescued)) {
+        readable = false;
+    } else if (std::string journal = journalThatCannotBeOpened(path);
+               !journal.empty() && folderRefusesWrites(dataFolder).empty()) {
+        // SQLite would read such a file and then refuse every write, or not open it at all.
+        error = std::move(journal);
+    } else if (const int code = openFile(path, error); code == SQLITE_OK) {
         return {};
     } else if (!exists(path)) {
         // Nothing was there to blame: the folder does not take new files.
         return inMemory("cannot create \"" + path + "\": " + error);
+    } else {
+        atFault = blameTheFile(code, dataFolder, error);
     }
-    const std::string head = "settings file \"" + path + "\" ";
     if (!atFault) {
-        if (openForReading(path, error)) {
-            m_readOnlyPath = path;
-            return head + "cannot be written (" + error +
-                   "); its values are read, and changes are kept in memory and saved once it "
-                   "can be written again";
-        }
-        return head + "cannot be opened (" + error +
-               "); it is left as it is and settings are kept in memory only";
+        return readInPlace(path, error);
+    }
+    Cache rescued;
+    if (readable) {
+        std::string ignored;
+        readWithoutWriting(path, rescued, ignored, Reading::Rescue);
     }
     return replaceUnusable(path, error, std::move(rescued));
+}
+
+// A file that the store could not open for writing though it is not at fault stays where it is.
+std::string SettingsStore::readInPlace(const std::string& path, const std::string& whyNotWritten) {
+    const std::string head = "settings file \"" + path + "\" ";
+    std::string error;
+    const int code = readWithoutWriting(path, m_cache, error, Reading::Checked);
+    if (code == SQLITE_OK) {
+        m_readOnlyPath = path;
+        return head + "cannot be written (" + whyNotWritten +
+               "); its values are read, and changes are kept in memory and saved once it "
+               "can be written again";
+    }
+    // A file locked by another process is read once its lock is gone, at the next launch; one
+    // that cannot be moved aside gives what can still be read of it.
+    if (const int primary = code & 0xff; primary != SQLITE_BUSY && primary != SQLITE_LOCKED) {
+        std::string ignored;
+        readWithoutWriting(path, m_cache, ignored, Reading::Rescue);
+    }
+    return head + "cannot be opened (" + error +
+           "); it is left as it is and settings are kept in memory only" +
+           valuesStillRead(m_cache.size());
+}
+
+// A journal that cannot be opened beside the file is the file's fault only where a fresh one can
+// be made: in a folder that takes no writes (a read-only file system) SQLite cannot make the
+// log's index even for a sound file.
+bool SettingsStore::blameTheFile(int code, const std::string& folder, std::string& error) {
+    if (isTransient(code)) {
+        return false;
+    }
+    if ((code & 0xff) != SQLITE_CANTOPEN) {
+        return true;
+    }
+    if (const std::string refused = folderRefusesWrites(folder); !refused.empty()) {
+        error = "its folder cannot be written: " + refused;
+        return false;
+    }
+    return true;
+}
+
+std::string SettingsStore::valuesStillRead(size_t count) {
+    if (count == 0) {
+        return {};
+    }
+    return " with the " + std::to_string(count) + (count == 1 ? " value" : " values") +
+           " that could still be read";
 }
 
 std::string SettingsStore::replaceUnusable(const std::string& path, const std::string& error,
@@ -242,17 +361,12 @@ std::string SettingsStore::replaceUnusable(const std::string& path, const std::s
     if (!moveAside(path, aside, moveError)) {
         m_cache = std::move(rescued);
         return head + "is unusable (" + error + ") and cannot be moved aside (" + moveError +
-               "); settings are kept in memory only";
+               "); settings are kept in memory only" + valuesStillRead(m_cache.size());
     }
     std::string line = head + "is unusable (" + error + "); moved it to \"" + aside + "\"";
-    const std::string kept = rescued.empty() ? ""
-                                             : " with the " + std::to_string(rescued.size()) +
-                                                   (rescued.size() == 1 ? " value" : " values") +
-                                                   " that could still be read";
+    const std::string kept = valuesStillRead(rescued.size());
     std::string freshError;
-    bool freshAtFault = false;
-    Cache ignored;
-    const bool fresh = openFile(path, freshError, freshAtFault, ignored);
+    const bool fresh = openFile(path, freshError) == SQLITE_OK;
     for (auto& [key, value] : rescued) {
         auto& slot = m_cache[key];
         slot = std::move(value);
@@ -265,30 +379,19 @@ std::string SettingsStore::replaceUnusable(const std::string& path, const std::s
            "); settings are kept in memory only" + kept;
 }
 
-bool SettingsStore::openFile(const std::string& path, std::string& error, bool& fileAtFault,
-                             Cache& rescued) {
+int SettingsStore::openFile(const std::string& path, std::string& error) {
     int code = SQLITE_OK;
     sqlite3* db = connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error, code);
-    if (db && !checkIntegrity(db, error, code) && !isTransient(code)) {
-        // Whatever can still be read goes on with the fresh file that replaces this one.
-        std::string ignored;
-        int ignoredCode = SQLITE_OK;
-        readRows(db, rescued, ignored, ignoredCode);
-    }
-    if (code == SQLITE_OK) {
+    if (db && checkIntegrity(db, error, code)) {
         m_db = db;
         prepareWriting(error, code);
-    }
-    if (code == SQLITE_OK && readRows(db, m_cache, error, code)) {
-        m_path = path;
-        return true;
-    }
-    fileAtFault = !isTransient(code);
-    if (fileAtFault && rescued.empty()) {
-        rescued = std::move(m_cache); // the rows read before the fault
+        if (code == SQLITE_OK && readRows(db, m_cache, error, code, kSelectAll)) {
+            m_path = path;
+            return SQLITE_OK;
+        }
     }
     dropConnection(db);
-    return false;
+    return code == SQLITE_OK ? SQLITE_ERROR : code;
 }
 
 void SettingsStore::dropConnection(sqlite3* db) {
@@ -358,52 +461,67 @@ void SettingsStore::prepareWriting(std::string& error, int& code) {
 
 // A file that cannot be opened for writing (read-only, or a full disk that has no room for the
 // write-ahead log's index) may still be read. When the index cannot be made, a reader can keep
-// it in its own memory; a file without a log can be read as it lies. A damaged file is left
-// where it is: it is judged when it can be opened for writing.
-bool SettingsStore::openForReading(const std::string& path, std::string& error) {
+// it in its own memory; a file without a log can be read as it lies. A checked read takes only a
+// file that passes the full check: a damaged one is judged when it can be opened for writing. A
+// rescue, of a file that is moved aside or cannot be used, takes every row it can get, and as a
+// last way reads the file without a log that cannot be opened.
+int SettingsStore::readWithoutWriting(const std::string& path, Cache& into, std::string& error,
+                                      Reading reading) {
+    const bool rescue = reading == Reading::Rescue;
     std::vector<std::string> ways = {"?mode=ro", "?mode=ro&readonly_shm=1"};
-    if (!exists(path + "-wal")) {
+    if (rescue || !exists(path + "-wal")) {
         ways.emplace_back("?immutable=1");
     }
+    Cache best;
+    int code = SQLITE_OK;
     for (const std::string& query : ways) {
-        int code = SQLITE_OK;
-        std::string reason;
+        Cache rows;
         sqlite3* db =
-            connect(fileUri(path) + query, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, reason, code);
-        const bool read =
-            db && checkIntegrity(db, reason, code) && readRows(db, m_cache, reason, code);
+            connect(fileUri(path) + query, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, error, code);
+        int checksLeft = kChecksPerRead;
+        if (db) {
+            sqlite3_progress_handler(db, kStepsPerCheck, stopWhenSpent, &checksLeft);
+        }
+        const bool read = db && (rescue || checkIntegrity(db, error, code)) &&
+                          readRows(db, rows, error, code, rescue ? kSelectRescued : kSelectAll);
         sqlite3_close_v2(db);
         if (read) {
-            return true;
+            into = std::move(rows);
+            return SQLITE_OK;
         }
-        m_cache.clear();
-        error = reason;
+        if (rows.size() > best.size()) {
+            best = std::move(rows);
+        }
         const int primary = code & 0xff;
         if (primary != SQLITE_IOERR && primary != SQLITE_CANTOPEN && primary != SQLITE_READONLY) {
-            return false; // locked or damaged: another way of reading would not help
+            break; // locked or damaged: another way of reading would not help
         }
     }
-    return false;
+    if (rescue) {
+        into = std::move(best);
+    }
+    return code == SQLITE_OK ? SQLITE_ERROR : code;
 }
 
 // Rows of an unknown type or with a value that does not fit their type are not loaded; they stay in
 // the file until the key is written again. Rows read before a fault are kept in `into`.
-bool SettingsStore::readRows(sqlite3* db, Cache& into, std::string& error, int& code) {
-    sqlite3_stmt* select = nullptr;
-    if (sqlite3_prepare_v2(db, kSelectAll, -1, &select, nullptr) != SQLITE_OK) {
+bool SettingsStore::readRows(sqlite3* db, Cache& into, std::string& error, int& code,
+                             const char* select) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, select, -1, &statement, nullptr) != SQLITE_OK) {
         code = sqlite3_extended_errcode(db);
         error = describe(db);
         return false;
     }
     int rc;
-    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
-        readRow(select, into);
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        readRow(statement, into);
     }
     if (rc != SQLITE_DONE) {
         code = sqlite3_extended_errcode(db);
         error = describe(db);
     }
-    sqlite3_finalize(select);
+    sqlite3_finalize(statement);
     return rc == SQLITE_DONE;
 }
 

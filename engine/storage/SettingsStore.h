@@ -19,12 +19,15 @@ namespace engine {
 // synchronous NORMAL), so a process killed at any moment keeps every value whose set returned;
 // there is no flush. Reads are served from memory.
 //
-// The store never throws and never takes the game down. A damaged file (the full integrity check
-// fails at open) is moved aside (kept beside the new one as "settings.sqlite.corrupt-N") and a
-// fresh file is started with the values that could still be read from it. A file that can be read
-// but not written (read-only, a full disk) is read; changes are then kept in memory and saved once
-// it takes writes again. A folder that cannot be written leaves an in-memory store. Each such
-// fault writes one error line naming the file. Before open() and after close() the store is an
+// The store never throws and never takes the game down. A file that cannot be used (the full
+// integrity check fails at open, its table cannot take the store's writes, its log or index
+// cannot be opened, or it or a journal is a symbolic link) is moved aside with its journals (kept
+// beside the new one as "settings.sqlite.corrupt-N") and a fresh file is started with every value
+// that could still be read from it; nothing is read or written through a link. A file that can be
+// read but not written (read-only, a full disk, a folder that takes no writes such as a read-only
+// file system) is read where it lies; changes are then kept in memory and saved once it takes
+// writes again. A folder that cannot be written leaves an in-memory store. Each such fault writes
+// one error line naming the file (and the journal or link at fault). Before open() and after close() the store is an
 // empty in-memory store. A file-size limit refuses writes like a full disk: open() ignores
 // SIGXFSZ unless the program handles it.
 //
@@ -76,17 +79,28 @@ private:
     template <typename T> T get(std::string_view key, const T& defaultValue) const;
     void set(std::string_view key, Stored value);
 
-    // Opens the file for writing and loads it into m_cache. A damaged file's readable rows go to
-    // `rescued`.
-    bool openFile(const std::string& path, std::string& error, bool& fileAtFault, Cache& rescued);
-    // Loads a file that cannot be opened for writing into m_cache.
-    bool openForReading(const std::string& path, std::string& error);
+    enum class Reading {
+        Checked, // only a file that passes the full check, through its log
+        Rescue,  // every row that can be read, without the log when it cannot be opened
+    };
+
+    // Opens the file for writing and loads it into m_cache; returns SQLITE_OK or what failed.
+    int openFile(const std::string& path, std::string& error);
+    // Reads the file into `into` through connections that cannot write it; returns SQLITE_OK
+    // when every row was read. A rescue keeps the rows read before a fault.
+    static int readWithoutWriting(const std::string& path, Cache& into, std::string& error,
+                                  Reading reading);
+    // Whether the file itself is to blame for `code`, which opening it for writing gave; may put
+    // a clearer reason in `error`.
+    static bool blameTheFile(int code, const std::string& folder, std::string& error);
     static sqlite3* connect(const std::string& file, int flags, std::string& error, int& code);
     static bool checkIntegrity(sqlite3* db, std::string& error, int& code);
     // Readies m_db for sets: journal, table, the prepared upsert; `code` stays SQLITE_OK on
     // success.
     void prepareWriting(std::string& error, int& code);
-    static bool readRows(sqlite3* db, Cache& into, std::string& error, int& code);
+    // Loads the rows that `select` gives (key, type, value).
+    static bool readRows(sqlite3* db, Cache& into, std::string& error, int& code,
+                         const char* select);
     static void readRow(sqlite3_stmt* select, Cache& into);
     void dropConnection(sqlite3* db);
     void writeAgain();
@@ -94,6 +108,10 @@ private:
     std::string openLocked(const std::string& dataFolder, Cache&& pending);
     std::string openOrRecover(const std::string& dataFolder);
     std::string replaceUnusable(const std::string& path, const std::string& error, Cache rescued);
+    // Loads a file that is not at fault but cannot be opened for writing, and leaves it in place.
+    std::string readInPlace(const std::string& path, const std::string& whyNotWritten);
+    // " with the N values that could still be read", or "" for none.
+    static std::string valuesStillRead(size_t count);
     // Returns an error line when the value could not be saved.
     std::string write(const std::string& key, const Stored& value);
     int upsert(const std::string& key, const Stored& value);

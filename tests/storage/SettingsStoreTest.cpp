@@ -1,6 +1,6 @@
 #include "engine/storage/SettingsStore.h"
 #include "engine/core/Trace.h"
-#include "support/engine/LogCapture.h"
+#include "storage/StoreTestSupport.h"
 #include "support/engine/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +12,6 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <limits>
 #include <map>
 #include <random>
@@ -27,138 +26,16 @@ namespace {
 
 namespace fs = std::filesystem;
 using engine::SettingsStore;
-using testing_support::LogCapture;
+using storage_support::becomeNobody;
+using storage_support::checkAPlayersValues;
+using storage_support::ChildRun;
+using storage_support::firstRow;
+using storage_support::joined;
+using storage_support::runInChild;
+using storage_support::SettingsStoreTest;
+using storage_support::storeAPlayersValues;
 using testing_support::readFile;
 using testing_support::TempDir;
-
-class SettingsStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override { store().close(); }
-    void TearDown() override { store().close(); }
-
-    static SettingsStore& store() { return SettingsStore::instance(); }
-    [[nodiscard]] std::string file() const { return m_dir / SettingsStore::kFileName; }
-
-    // What the game sees after the app was closed and started again.
-    void restart() {
-        store().close();
-        ASSERT_TRUE(store().open(m_dir.path()));
-    }
-
-    TempDir m_dir;
-    LogCapture m_log;
-};
-
-// What a child process that used the store reported: its exit status and its error lines.
-struct ChildRun {
-    int status = -1; // exit status, or -1 when a signal ended it
-    int signal = 0;
-    std::vector<std::string> lines;
-};
-
-// Runs `body` in a child process (so that a resource limit or a dropped privilege binds nothing
-// else) with the engine's log captured; the body's result is the child's exit status.
-ChildRun runInChild(const std::function<int()>& body) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        return {};
-    }
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
-        int status = 0;
-        std::string lines;
-        {
-            LogCapture childLog;
-            status = body();
-            for (const std::string& line : childLog.lines()) {
-                lines += line + "\n";
-            }
-        }
-        const bool sent =
-            write(pipeEnds[1], lines.data(), lines.size()) == static_cast<ssize_t>(lines.size());
-        _exit(sent ? status : 100);
-    }
-    close(pipeEnds[1]);
-    std::string text;
-    char buffer[4096];
-    ssize_t n = 0;
-    while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0) {
-        text.append(buffer, static_cast<size_t>(n));
-    }
-    close(pipeEnds[0]);
-    ChildRun run;
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) != child) {
-        return run;
-    }
-    if (WIFEXITED(status)) {
-        run.status = WEXITSTATUS(status);
-    } else if (WIFSIGNALED(status)) {
-        run.signal = WTERMSIG(status);
-    }
-    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
-         start = end + 1) {
-        run.lines.push_back(text.substr(start, end - start));
-    }
-    return run;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line + "\n";
-    }
-    return text;
-}
-
-// The first row a statement gives on the file, as text.
-std::string firstRow(const std::string& path, const char* sql) {
-    sqlite3* db = nullptr;
-    std::string text = "cannot open";
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK &&
-            sqlite3_step(statement) == SQLITE_ROW) {
-            const auto* row = sqlite3_column_text(statement, 0);
-            text = row ? reinterpret_cast<const char*>(row) : "NULL";
-        } else {
-            text = sqlite3_errmsg(db);
-        }
-        sqlite3_finalize(statement);
-    }
-    sqlite3_close(db);
-    return text;
-}
-
-// The values a player has after a few launches, one of every type.
-void storeAPlayersValues() {
-    SettingsStore& s = SettingsStore::instance();
-    s.setBool("soundState", false);
-    s.setBool("bannerAllowed", true);
-    s.setInteger("adData", 90);
-    s.setFloat("volume", 0.25f);
-    s.setString("rulesMetaResponce", "NULL");
-}
-
-// Returns 0 when the store answers every value of storeAPlayersValues, else the number of the
-// first one it gets wrong.
-int checkAPlayersValues() {
-    const SettingsStore& s = SettingsStore::instance();
-    if (s.getBool("soundState", true)) {
-        return 11;
-    }
-    if (!s.getBool("bannerAllowed")) {
-        return 12;
-    }
-    if (s.getInteger("adData") != 90) {
-        return 13;
-    }
-    if (s.getFloat("volume") != 0.25f) {
-        return 14;
-    }
-    return s.getString("rulesMetaResponce") == "NULL" ? 0 : 15;
-}
 
 TEST_F(SettingsStoreTest, ValuesOfEveryTypeSurviveARestart) {
     const std::string withNul("a\0b", 3);
@@ -611,8 +488,7 @@ TEST_F(SettingsStoreTest, AFileThatCanOnlyBeReadKeepsEveryValueAndIsLeftInPlace)
     fs::permissions(m_dir.path(), fs::perms::all);
 
     const ChildRun run = runInChild([&] {
-        constexpr uid_t kNobody = 65534;
-        if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+        if (!becomeNobody()) {
             return 2;
         }
         SettingsStore& childStore = SettingsStore::instance();
