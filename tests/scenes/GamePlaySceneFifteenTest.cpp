@@ -193,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(Boxes, BoxPackingEachBox, ::testing::Range(1, 4),
                          });
 
 // Caught again while it slides back, the box belongs to the finger: neither the slide nor the
-// hint's timeline pulls it back to the conveyor.
+// hint's timeline pulls it back to the conveyor. The hint holds the box at the conveyor, so
+// the let-go's hint waits while the box is held again, and comes 0.5 s after the next let-go.
 TEST_F(BoxPacking, ABoxCaughtWhileSlidingBackStaysWithTheFinger) {
     bringBox(1);
     engine::Node* box = mustFind("butterBox1");
@@ -208,7 +209,14 @@ TEST_F(BoxPacking, ABoxCaughtWhileSlidingBackStaysWithTheFinger) {
     expectAt(box, held, "held past the end of the slide");
     EXPECT_EQ(plays("handIndi1"), 1u);
     EXPECT_FALSE(hintHandShown());
+    moveTo(kAstray);
     release();
+    startClock();
+    tickTo(0.5, -1);
+    EXPECT_EQ(plays("handIndi1"), 1u) << "a frame before the hint";
+    tickTo(0.5);
+    EXPECT_EQ(plays("handIndi1"), 2u) << "the hint of the second let-go";
+    EXPECT_TRUE(hintHandShown());
 }
 
 TEST_F(BoxPacking, EachBoxSoundsAndSparklesButOnlyTheThirdEndsTheScene) {

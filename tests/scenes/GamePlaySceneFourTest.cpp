@@ -291,6 +291,26 @@ TEST_F(Washing, ARubBehindTheExitDialogCountsNothing) {
     EXPECT_EQ(opacity("WashingBubble1"), 41);
 }
 
+// The foam let go and taken again before its hint came back: the hint still loops half a
+// second after the let-go, over the foam in the finger, and the rub goes on.
+TEST_F(Washing, ALetGoHintComesOnTimeOverTheFoamTakenAgain) {
+    press("foam_2");
+    rub(40);
+    release();
+    const size_t hints = plays("ani1");
+    tickFrames(3);
+    press("foam_2");
+    walk<size_t>(
+        {{0.5, hints, hints + 1}},
+        [this](size_t expected, const std::string& when) {
+            EXPECT_EQ(plays("ani1"), expected) << when;
+        },
+        3);
+    EXPECT_TRUE(timeline().isLooping());
+    rub(1);
+    EXPECT_EQ(opacity("WashingBubble1"), 41) << "still held";
+}
+
 // The towel let go and taken again before its hint came back, then rubbed dry: the hint of
 // the let-go must not loop over the finished scene.
 TEST_F(Washing, AFinishedSceneShowsNoHint) {

@@ -214,7 +214,8 @@ INSTANTIATE_TEST_SUITE_P(Butters, ButterBoxingEachButter,
                          });
 
 // Caught again while it glides back, the butter belongs to the finger: the glide no longer
-// pulls it, and the hint does not come back while it is held or once it is in its box.
+// pulls it. The let-go's hint comes back 0.5 s after the let-go while the butter is held again,
+// but not once it is in its box.
 class ButterBoxingCaught : public ButterBoxing, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ButterBoxingCaught, AButterCaughtWhileGlidingBackStaysWithTheFinger) {
@@ -230,8 +231,8 @@ TEST_P(ButterBoxingCaught, AButterCaughtWhileGlidingBackStaysWithTheFinger) {
     moveTo(intoTheBox ? centreOf(mustFind("box1Front")) : held, 4);
     tickSeconds(1);
     expectAt(butter, intoTheBox ? kButter1InBox : held, intoTheBox ? "in its box" : "held");
-    EXPECT_EQ(plays("handIndi1"), 1u) << intoTheBox;
-    EXPECT_FALSE(hintHandShown()) << intoTheBox;
+    EXPECT_EQ(plays("handIndi1"), intoTheBox ? 1u : 2u) << intoTheBox;
+    EXPECT_EQ(hintHandShown(), !intoTheBox) << intoTheBox;
     release();
 }
 

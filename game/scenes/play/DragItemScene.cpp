@@ -152,8 +152,10 @@ void DragItemScene::touchEndedSteps(Vec2) {
 
 void DragItemScene::letGo(size_t index) {
     m_items[index].held = false;
-    run(m_table.items[index].onLetGo, index,
-        [this, index] { return m_items[index].armed && !m_items[index].held; });
+    run(m_table.items[index].onLetGo, index, [this, index] {
+        const ItemState& item = m_items[index];
+        return !item.dropped && !(item.held && m_table.items[index].hintPosesItem);
+    });
 }
 
 void DragItemScene::performOnItem(const TapAction& action, size_t item) {

@@ -26,9 +26,12 @@ struct RubGauge {
 // One draggable item. While it is armed, a touch on it picks it up (`onPickUp`), and it follows
 // the finger; meeting `target` by `test` drops it (`onDrop` at once, then `followUp` on the scene
 // layer), which disarms it for good. Let go before that (`onLetGo`), it stays armed; the part of
-// `onLetGo` after its first delay runs only if the item still waits by then (not taken again,
-// not dropped), so that no hint comes back over a held item or in a finished scene. The words
-// about "the item" (slideBack, hideItem, ...) act on this item in its own lists.
+// `onLetGo` after its first delay runs unless the item has been dropped by then: taken again,
+// the item still gets its hint back on time, but a finished item (and so a finished scene)
+// gets none. An item that its own hint animation poses (`hintPosesItem`) is the exception: its
+// hint waits for the next let-go while it is held again, since the hint would pull it from the
+// finger. The words about "the item" (slideBack, hideItem, ...) act on this item in its own
+// lists.
 struct DragItem {
     const char* node;
     const char* target;
@@ -39,6 +42,7 @@ struct DragItem {
     std::span<const TapAction> followUp;
     std::span<const TapAction> onLetGo;
     const RubGauge* rub = nullptr; // for DropTest::Rubs
+    bool hintPosesItem = false;    // the hint `onLetGo` loops has a track on the item's position
 };
 
 // Everything a drag scene does: its intro, its tap steps (tested after the items, on a touch

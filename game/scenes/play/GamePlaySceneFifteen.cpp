@@ -55,7 +55,8 @@ const TapAction kFirstLetGo[] = {slideBack(), delay(0.5), playLooping(kHints[0])
 const TapAction kSecondLetGo[] = {slideBack(), delay(0.5), playLooping(kHints[1]), show(kHintHand)};
 const TapAction kThirdLetGo[] = {slideBack(), delay(0.5), playLooping(kHints[2]), show(kHintHand)};
 
-// One box is armed at a time: each one's follow-up brings and arms the next.
+// One box is armed at a time: each one's follow-up brings and arms the next. Each box's hint
+// holds the box where its "boxCome" animation left it.
 const DragItem kBoxes[] = {
     {.node = "butterBox1",
      .target = kBigBox,
@@ -64,7 +65,8 @@ const DragItem kBoxes[] = {
      .onPickUp = kPickUp,
      .onDrop = kFirstPacked,
      .followUp = kAfterFirst,
-     .onLetGo = kFirstLetGo},
+     .onLetGo = kFirstLetGo,
+     .hintPosesItem = true},
     {.node = "butterBox2",
      .target = kBigBox,
      .test = DropTest::Overlaps,
@@ -72,7 +74,8 @@ const DragItem kBoxes[] = {
      .onPickUp = kPickUp,
      .onDrop = kSecondPacked,
      .followUp = kAfterSecond,
-     .onLetGo = kSecondLetGo},
+     .onLetGo = kSecondLetGo,
+     .hintPosesItem = true},
     {.node = "butterBox3",
      .target = kBigBox,
      .test = DropTest::Overlaps,
@@ -80,7 +83,8 @@ const DragItem kBoxes[] = {
      .onPickUp = kPickUp,
      .onDrop = kThirdPacked,
      .followUp = kAfterThird,
-     .onLetGo = kThirdLetGo},
+     .onLetGo = kThirdLetGo,
+     .hintPosesItem = true},
 };
 
 const DragTable kTable{.intro = kIntro, .taps = {}, .items = kBoxes, .allDropped = {}};
