@@ -243,10 +243,11 @@ TEST_P(WashingLetGo, ALetGoSlidesHomeRestartsTheHintAndKeepsTheProgress) {
     const size_t hints = plays(c.hint);
     cancelled ? cancel() : release();
     EXPECT_EQ(stops(), stopsBefore + 1) << what;
-    tickFrames(frames(0.5) - 1);
+    startClock();
+    tickTo(0.5, -1);
     EXPECT_FALSE(standsAt(c.item, c.home)) << what;
     EXPECT_EQ(plays(c.hint), hints) << what;
-    tickFrames(1);
+    tickTo(0.5);
     EXPECT_TRUE(standsAt(c.item, c.home)) << what;
     EXPECT_EQ(plays(c.hint), hints + 1) << what;
     EXPECT_TRUE(timeline().isLooping()) << what;
@@ -353,11 +354,12 @@ TEST_F(Washing, TheShowerIsArmedHalfASecondAfterTheFoamIsDone) {
     press("foam_2");
     rub(151);
     release();
-    tickFrames(frames(0.5) - 1);
+    startClock();
+    tickTo(0.5, -1);
     EXPECT_FALSE(played("ani2"));
     tap("pipe");
     EXPECT_FALSE(sounding(kShower));
-    tickFrames(1);
+    tickTo(0.5);
     EXPECT_EQ(animationsPlayed().back(), "ani2");
     EXPECT_TRUE(timeline().isLooping());
     EXPECT_TRUE(standsAt("foam_2", kFoamHome));

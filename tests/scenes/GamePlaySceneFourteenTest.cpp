@@ -37,6 +37,11 @@ protected:
 public:
     // Steps that cases of a table run before their touch.
     void toFirstBox() { tickFrames(frames(6)); }
+    // The frame before `seconds` from now.
+    void toTheFrameBefore(double seconds) {
+        startClock();
+        tickTo(seconds, -1);
+    }
     void dropButter(const std::string& butter, const std::string& box) {
         press(butter);
         moveTo(centreOf(mustFind(box)), 10);
@@ -79,7 +84,7 @@ public:
     static const std::vector<Case>& cases() {
         static const std::vector<Case> all = {
             {"during the intro", [](ButterBoxing&) { tickSeconds(3); }, kButter1Start},
-            {"a frame before box 1 is armed", [](ButterBoxing&) { tickFrames(frames(6) - 1); },
+            {"a frame before box 1 is armed", [](ButterBoxing& t) { t.toTheFrameBefore(6); },
              kButter1Start},
             {"butter 2 while box 1 is armed", [](ButterBoxing& t) { t.toFirstBox(); },
              kButter2Only},
@@ -87,7 +92,7 @@ public:
              [](ButterBoxing& t) {
                  t.toFirstBox();
                  t.dropButter("butter1", "box1Front");
-                 tickFrames(frames(2) - 1);
+                 t.toTheFrameBefore(2);
              },
              kButter2Start},
         };

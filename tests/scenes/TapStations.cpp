@@ -260,10 +260,6 @@ void TapStationTest::playToTheEnd() {
     ASSERT_TRUE(mustFind("nextIndi")->isVisible());
 }
 
-int TapStationTest::frames(double seconds) {
-    return testing_support::frames(seconds);
-}
-
 std::vector<std::string> TapStationTest::soundsSince(size_t mark) const {
     std::vector<std::string> out;
     const auto& events = trace().events();

@@ -59,8 +59,8 @@ struct TapAction {
 // and then `followUp` on the scene layer (cancelled by the home button and the hand-over).
 struct TapStep {
     const char* node;
-    std::vector<TapAction> onHit;
-    std::vector<TapAction> followUp;
+    std::vector<TapAction> onHit = {};
+    std::vector<TapAction> followUp = {};
     const char* name = nullptr; // what arm() calls it; null: its node
 };
 
@@ -96,10 +96,10 @@ struct DragItem {
     const char* target;
     DropTest test;
     engine::Vec2 rest; // where slideBack takes it
-    std::span<const TapAction> onPickUp;
-    std::span<const TapAction> onDrop;
-    std::span<const TapAction> followUp;
-    std::span<const TapAction> onLetGo;
+    std::span<const TapAction> onPickUp = {};
+    std::span<const TapAction> onDrop = {};
+    std::span<const TapAction> followUp = {};
+    std::span<const TapAction> onLetGo = {};
     const RubGauge* rub = nullptr; // for DropTest::Rubs
     const char* hint = nullptr;    // the animation loopItsHint plays
     bool hintPosesItem = false;    // the hint has a track on the item's position
@@ -117,10 +117,10 @@ struct HintHands {
 // the last of them has been dropped, at the move that drops it, whatever the order (in words
 // about no item and no step of its own: it arms by name).
 struct DragTable {
-    std::span<const TapAction> intro;
-    std::span<const TapStep> taps;
-    std::span<const DragItem> items;
-    std::span<const TapAction> allDropped;
+    std::span<const TapAction> intro = {};
+    std::span<const TapStep> taps = {};
+    std::span<const DragItem> items = {};
+    std::span<const TapAction> allDropped = {};
     HintHands hands = {};
 };
 
