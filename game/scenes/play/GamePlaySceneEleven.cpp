@@ -6,7 +6,6 @@
 #include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneTwelve.h"
 
-using engine::AssetRequirement;
 using namespace tap;
 
 namespace {

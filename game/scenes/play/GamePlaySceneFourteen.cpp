@@ -6,7 +6,6 @@
 
 #include <vector>
 
-using engine::AssetRequirement;
 using namespace tap;
 
 namespace {

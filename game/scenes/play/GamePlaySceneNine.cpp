@@ -4,7 +4,6 @@
 #include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneTen.h"
 
-using engine::AssetRequirement;
 using namespace tap;
 
 namespace {
