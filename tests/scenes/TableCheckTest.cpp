@@ -105,6 +105,7 @@ struct DragCase {
     std::vector<TapAction> onLetGo = {};
     std::vector<TapAction> allDropped = {};
     HintHands hands = {};
+    std::vector<TapAction> eachLetGo = {};
     std::vector<std::string> expected = {};
 };
 
@@ -148,6 +149,10 @@ const std::vector<DragCase>& dragCases() {
          .onLetGo = {slideBack(), delay(0.5), loopItsHint()},
          .expected = {"scene table of Planted, item 1 (\"jar\") let-go: loopItsHint() for an item "
                       "without a hint"}},
+        {.name = "the table's let-go for every item, with the hint of an item without one",
+         .eachLetGo = {slideBack(), delay(0.5), loopItsHint()},
+         .expected = {"scene table of Planted, item 1 (\"jar\") let-go: loopItsHint() for an item "
+                      "without a hint"}},
         {.name = "hint hands the table lacks",
          .onLetGo = {slideBack(), delay(0.5), handsWaiting()},
          .expected = {"scene table of Planted, item 1 (\"jar\") let-go: a word about the hint "
@@ -169,8 +174,11 @@ TEST_P(TableCheckOfADragTable, NamesEachMistakeOnOneLineWithTheSceneAndTheRow) {
                                .onLetGo = c.onLetGo,
                                .rub = c.rub,
                                .hint = c.hint}};
-    const DragTable table{
-        .intro = intro, .items = items, .allDropped = c.allDropped, .hands = c.hands};
+    const DragTable table{.intro = intro,
+                          .items = items,
+                          .allDropped = c.allDropped,
+                          .hands = c.hands,
+                          .eachLetGo = c.eachLetGo};
     EXPECT_EQ(TableCheck::problemsOf("Planted", table), c.expected) << c.name;
 }
 

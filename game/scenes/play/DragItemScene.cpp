@@ -24,8 +24,10 @@ std::vector<AssetRequirement> DragItemScene::assetsOf(const GamePlaySetup& setup
                                                       std::vector<AssetRequirement> extras) {
     std::vector<std::vector<std::span<const TapAction>>> runs = {{table.allDropped}};
     for (const DragItem& item : table.items) {
-        requireItem(item, setup.editorFile, extras);
-        runs.insert(runs.end(), {{item.onPickUp}, {item.onDrop, item.followUp}, {item.onLetGo}});
+        requireItem(item, table, setup.editorFile, extras);
+        runs.insert(
+            runs.end(),
+            {{table.pickUpOf(item)}, {item.onDrop, table.followUpOf(item)}, {table.letGoOf(item)}});
     }
     for (const char* hand : {table.hands.waiting, table.hands.holding}) {
         const bool declared =
@@ -39,8 +41,8 @@ std::vector<AssetRequirement> DragItemScene::assetsOf(const GamePlaySetup& setup
     return ActionTableScene::assetsOf(setup, table.intro, table.taps, runs, std::move(extras));
 }
 
-void DragItemScene::requireItem(const DragItem& item, const char* editorFile,
-                                std::vector<AssetRequirement>& out) {
+void DragItemScene::requireItem(const DragItem& item, const DragTable& table,
+                                const char* editorFile, std::vector<AssetRequirement>& out) {
     out.push_back(AssetRequirement::nodeExists(editorFile, item.node, engine::CsbNodeType::Sprite));
     // Items often share their target, and their hint.
     if (std::none_of(out.begin(), out.end(),
@@ -52,7 +54,7 @@ void DragItemScene::requireItem(const DragItem& item, const char* editorFile,
         })) {
         out.push_back(AssetRequirement::animationExists(editorFile, item.hint));
     }
-    for (const auto list : {item.onDrop, item.followUp}) {
+    for (const auto list : {item.onDrop, table.followUpOf(item)}) {
         for (const TapAction& action : list) {
             if (action.kind == TapAction::Kind::ShowTwin) {
                 out.push_back(AssetRequirement::nodeHidden(editorFile, std::string(action.name) +
@@ -94,7 +96,7 @@ bool DragItemScene::pickUp(Vec2 location) {
         // Caught while it still slides back, the item is the finger's from now on: left to
         // run, the slide would pull it away from the finger, and out of its place after a drop.
         item->stopAllActions();
-        run(m_table.items[i].onPickUp, {.of = Owner::Of::Item, .index = i});
+        run(m_table.pickUpOf(m_table.items[i]), {.of = Owner::Of::Item, .index = i});
         return true;
     }
     return false;
@@ -155,7 +157,7 @@ bool DragItemScene::stroke(const RubGauge& gauge) {
 void DragItemScene::drop(size_t index) {
     m_items[index] = {.armed = false, .held = false, .dropped = true};
     run(m_table.items[index].onDrop, {.of = Owner::Of::Item, .index = index});
-    run(m_table.items[index].followUp, {.of = Owner::Of::Item, .index = index});
+    run(m_table.followUpOf(m_table.items[index]), {.of = Owner::Of::Item, .index = index});
 }
 
 bool DragItemScene::allDropped() const {
@@ -173,10 +175,11 @@ void DragItemScene::touchEndedSteps(Vec2) {
 
 void DragItemScene::letGo(size_t index) {
     m_items[index].held = false;
-    run(m_table.items[index].onLetGo, {.of = Owner::Of::Item, .index = index}, [this, index] {
-        const ItemState& item = m_items[index];
-        return !item.dropped && !(item.held && m_table.items[index].hintPosesItem);
-    });
+    run(m_table.letGoOf(m_table.items[index]), {.of = Owner::Of::Item, .index = index},
+        [this, index] {
+            const ItemState& item = m_items[index];
+            return !item.dropped && !(item.held && m_table.items[index].hintPosesItem);
+        });
 }
 
 void DragItemScene::performDragWord(const TapAction& action, Owner owner) {

@@ -37,7 +37,7 @@ private:
     };
 
     // What an item needs of `editorFile` beyond the names its lists use.
-    static void requireItem(const DragItem& item, const char* editorFile,
+    static void requireItem(const DragItem& item, const DragTable& table, const char* editorFile,
                             std::vector<engine::AssetRequirement>& out);
     [[nodiscard]] bool pickUp(engine::Vec2 location);
     // Whether this move drops the held item `index`; for a rubbed item, a move over its target

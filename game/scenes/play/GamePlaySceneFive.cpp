@@ -52,26 +52,17 @@ const DragItem kPipes[] = {
      .target = kInlet,
      .test = DropTest::FingerInside,
      .rest = {384.44f, 58.22f},
-     .onPickUp = kPickUp,
-     .onDrop = kLeftFits,
-     .followUp = kAfterFitting,
-     .onLetGo = kLetGoToWaitingHand},
+     .onDrop = kLeftFits},
     {.node = "rightPipe",
      .target = kInlet,
      .test = DropTest::FingerInside,
      .rest = {565.2f, 75.51f},
-     .onPickUp = kPickUp,
-     .onDrop = kRightFits,
-     .followUp = kAfterFitting,
-     .onLetGo = kLetGoToWaitingHand},
+     .onDrop = kRightFits},
     {.node = "centerPipe",
      .target = kInlet,
      .test = DropTest::FingerInside,
      .rest = {462.91f, 63.05f},
-     .onPickUp = kPickUp,
-     .onDrop = kCentreFits,
-     .followUp = kAfterFitting,
-     .onLetGo = kLetGoToWaitingHand},
+     .onDrop = kCentreFits},
 };
 
 // The last pipe's own follow-up shows the waiting hand at 0.5 s; the machine hides it again.
@@ -88,7 +79,10 @@ const DragTable kTable{.intro = kIntroSteps,
                        .taps = {},
                        .items = kPipes,
                        .allDropped = kMachine,
-                       .hands = {.waiting = kWaitingHand, .holding = kHoldingHand}};
+                       .hands = {.waiting = kWaitingHand, .holding = kHoldingHand},
+                       .eachPickUp = kPickUp,
+                       .eachFollowUp = kAfterFitting,
+                       .eachLetGo = kLetGoToWaitingHand};
 
 const engine::AssetDeclaration
     kAssets("GamePlaySceneFive",

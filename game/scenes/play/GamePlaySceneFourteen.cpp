@@ -47,19 +47,15 @@ const DragItem kButters[] = {
      .target = "box1Front",
      .test = DropTest::Overlaps,
      .rest = {281.09f, 262.06f},
-     .onPickUp = kPickUpFreezingHint,
      .onDrop = kFirstInBox,
      .followUp = kAfterFirst,
-     .onLetGo = kLetGoToHint,
      .hint = kFirstHint},
     {.node = "butter2",
      .target = "box2Front",
      .test = DropTest::Overlaps,
      .rest = {285.27f, 260.61f},
-     .onPickUp = kPickUpFreezingHint,
      .onDrop = kSecondInBox,
      .followUp = kAfterSecond,
-     .onLetGo = kLetGoToHint,
      .hint = kSecondHint},
 };
 
@@ -67,7 +63,9 @@ const DragTable kTable{.intro = kIntro,
                        .taps = {},
                        .items = kButters,
                        .allDropped = {},
-                       .hands = {.waiting = kHintHand}};
+                       .hands = {.waiting = kHintHand},
+                       .eachPickUp = kPickUpFreezingHint,
+                       .eachLetGo = kLetGoToHint};
 
 const engine::AssetDeclaration kAssets("GamePlaySceneFourteen",
                                        DragItemScene::assetsOf(kSetup, kTable, {}));

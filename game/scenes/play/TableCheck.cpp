@@ -87,10 +87,10 @@ void TableCheck::checkItem(size_t index) {
         (!item.rub || item.rub->nodes.empty() || item.rub->strokesPerSound <= 0)) {
         report(row("rub"), "a rubbed item needs a gauge with nodes and a stroke count");
     }
-    checkList(item.onPickUp, row("pick-up"));
+    checkList(m_drag->pickUpOf(item), row("pick-up"));
     checkList(item.onDrop, row("drop"));
-    checkList(item.followUp, row("follow-up"));
-    checkList(item.onLetGo, row("let-go"));
+    checkList(m_drag->followUpOf(item), row("follow-up"));
+    checkList(m_drag->letGoOf(item), row("let-go"));
 }
 
 void TableCheck::checkList(std::span<const TapAction> actions, const Row& row) {

@@ -122,6 +122,21 @@ struct DragTable {
     std::span<const DragItem> items = {};
     std::span<const TapAction> allDropped = {};
     HintHands hands = {};
+    // What an item whose own list is empty runs instead: in most drag scenes every item is
+    // picked up, followed up after its drop and let go of alike.
+    std::span<const TapAction> eachPickUp = {};
+    std::span<const TapAction> eachFollowUp = {};
+    std::span<const TapAction> eachLetGo = {};
+
+    [[nodiscard]] std::span<const TapAction> pickUpOf(const DragItem& item) const {
+        return item.onPickUp.empty() ? eachPickUp : item.onPickUp;
+    }
+    [[nodiscard]] std::span<const TapAction> followUpOf(const DragItem& item) const {
+        return item.followUp.empty() ? eachFollowUp : item.followUp;
+    }
+    [[nodiscard]] std::span<const TapAction> letGoOf(const DragItem& item) const {
+        return item.onLetGo.empty() ? eachLetGo : item.onLetGo;
+    }
 };
 
 namespace tap {
