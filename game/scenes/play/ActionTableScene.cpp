@@ -266,6 +266,11 @@ void ActionTableScene::armStep(size_t index) {
 }
 
 void ActionTableScene::perform(const TapAction& action, Owner owner) {
+    // A word without its name (which the table check reports) does nothing.
+    assert((action.name || !TableCheck::needsName(action.kind)) && "a word without its name");
+    if (!action.name && TableCheck::needsName(action.kind)) {
+        return;
+    }
     switch (action.kind) {
     case Kind::Sound:
         playEffect(action.name, false);

@@ -216,6 +216,7 @@ void DragItemScene::armItem(const char* name) {
 
 // Holding: the waiting hand goes and the holding hand (if any) comes; waiting: the other way.
 void DragItemScene::showHands(bool holding) {
+    assert(m_table.hands.waiting && "a word about the hint hands in a table without them");
     if (m_table.hands.waiting) {
         node(m_table.hands.waiting)->setVisible(!holding);
     }
@@ -245,6 +246,7 @@ void DragItemScene::performOnItem(const TapAction& action, size_t item) {
         node(action.name, m_table.items[item].node)->setVisible(true);
         break;
     case Kind::LoopItsHint:
+        assert(m_table.items[item].hint && "the hint of an item without one");
         if (m_table.items[item].hint) {
             play(m_table.items[item].hint, true);
         }

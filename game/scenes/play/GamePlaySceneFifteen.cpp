@@ -80,9 +80,7 @@ const DragItem kBoxes[] = {
 };
 
 const DragTable kTable{.intro = kIntro,
-                       .taps = {},
                        .items = kBoxes,
-                       .allDropped = {},
                        .hands = {.waiting = kHintHand},
                        .eachPickUp = kPickUpFreezingHint,
                        .eachLetGo = kLetGoToHint};

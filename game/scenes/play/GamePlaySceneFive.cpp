@@ -76,7 +76,6 @@ const TapAction kMachine[] = {
 };
 
 const DragTable kTable{.intro = kIntroSteps,
-                       .taps = {},
                        .items = kPipes,
                        .allDropped = kMachine,
                        .hands = {.waiting = kWaitingHand, .holding = kHoldingHand},

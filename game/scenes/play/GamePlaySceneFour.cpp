@@ -101,7 +101,7 @@ const DragItem kRubbed[] = {
      .rub = &kTowelGauge},
 };
 
-const DragTable kTable{.intro = kIntro, .taps = kShowerStep, .items = kRubbed, .allDropped = {}};
+const DragTable kTable{.intro = kIntro, .taps = kShowerStep, .items = kRubbed};
 
 const engine::AssetDeclaration kAssets("GamePlaySceneFour",
                                        DragItemScene::assetsOf(kSetup, kTable, {}));

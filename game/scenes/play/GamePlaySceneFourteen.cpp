@@ -60,9 +60,7 @@ const DragItem kButters[] = {
 };
 
 const DragTable kTable{.intro = kIntro,
-                       .taps = {},
                        .items = kButters,
-                       .allDropped = {},
                        .hands = {.waiting = kHintHand},
                        .eachPickUp = kPickUpFreezingHint,
                        .eachLetGo = kLetGoToHint};

@@ -21,8 +21,9 @@ bool isAboutTheItem(Kind kind) {
            kind == Kind::HideItem || kind == Kind::ShowTwin || kind == Kind::LoopItsHint;
 }
 
-// The words that act on the node, animation or sound `name`, which must be given.
-bool needsName(Kind kind) {
+} // namespace
+
+bool TableCheck::needsName(Kind kind) {
     switch (kind) {
     case Kind::Sound:
     case Kind::SoundLoop:
@@ -39,7 +40,6 @@ bool needsName(Kind kind) {
         return false;
     }
 }
-} // namespace
 
 TableCheck::TableCheck(std::string scene, std::span<const TapStep> steps, const DragTable* drag)
     : m_scene(std::move(scene)), m_steps(steps), m_drag(drag) {}

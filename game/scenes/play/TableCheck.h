@@ -20,6 +20,8 @@ public:
                                                std::span<const TapStep> steps);
     // A drag scene's table.
     static std::vector<std::string> problemsOf(const std::string& scene, const DragTable& table);
+    // Whether the word acts on the node, animation or sound its `name` gives.
+    static bool needsName(TapAction::Kind kind);
 
 private:
     // Whose list is read: what disarm, armNext and the words about the item refer to.
