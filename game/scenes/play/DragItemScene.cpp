@@ -251,7 +251,7 @@ void DragItemScene::performOnItem(const TapAction& action, size_t item) {
             play(m_table.items[item].hint, true);
         }
         break;
-    default: // the words about steps, sounds and the timeline are the tap walker's
+    default: // the words about steps, sounds and the timeline are ActionTableScene's
         break;
     }
 }
