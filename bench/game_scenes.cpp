@@ -17,26 +17,16 @@
 #include "engine/director/Director.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
+#include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlayScene.h"
-#include "game/scenes/play/GamePlaySceneEight.h"
-#include "game/scenes/play/GamePlaySceneEleven.h"
-#include "game/scenes/play/GamePlaySceneFifteen.h"
-#include "game/scenes/play/GamePlaySceneFive.h"
-#include "game/scenes/play/GamePlaySceneFour.h"
-#include "game/scenes/play/GamePlaySceneFourteen.h"
-#include "game/scenes/play/GamePlaySceneNine.h"
-#include "game/scenes/play/GamePlaySceneSix.h"
-#include "game/scenes/play/GamePlaySceneSixteen.h"
-#include "game/scenes/play/GamePlaySceneTen.h"
-#include "game/scenes/play/GamePlaySceneThirteen.h"
-#include "game/scenes/play/GamePlaySceneThree.h"
-#include "game/scenes/play/GamePlaySceneTwelve.h"
 
 #include <benchmark/benchmark.h>
 #include <jansson.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,27 +36,44 @@ namespace {
 using bench::GameBench;
 
 struct SceneCase {
-    const char* name;
+    std::string name;
     engine::Scene* (*create)();
     const char* dragged; // the node a finger picks up at the busiest moment; null: mid-screen
 };
 
-// The chain's order; the dragged items are the first ones each drag scene's player picks up.
-const std::vector<SceneCase> kScenes = {
-    {"GamePlaySceneThree", &GamePlaySceneThree::createScene, nullptr},
-    {"GamePlaySceneFour", &GamePlaySceneFour::createScene, nullptr},
-    {"GamePlaySceneFive", &GamePlaySceneFive::createScene, "leftPipe"},
-    {"GamePlaySceneSix", &GamePlaySceneSix::createScene, "jar1"},
-    {"GamePlaySceneEight", &GamePlaySceneEight::createScene, nullptr},
-    {"GamePlaySceneNine", &GamePlaySceneNine::createScene, nullptr},
-    {"GamePlaySceneTen", &GamePlaySceneTen::createScene, nullptr},
-    {"GamePlaySceneEleven", &GamePlaySceneEleven::createScene, nullptr},
-    {"GamePlaySceneTwelve", &GamePlaySceneTwelve::createScene, nullptr},
-    {"GamePlaySceneThirteen", &GamePlaySceneThirteen::createScene, nullptr},
-    {"GamePlaySceneFourteen", &GamePlaySceneFourteen::createScene, "butter1"},
-    {"GamePlaySceneFifteen", &GamePlaySceneFifteen::createScene, "butterBox1"},
-    {"GamePlaySceneSixteen", &GamePlaySceneSixteen::createScene, nullptr},
+// The draggable item a drag scene's player picks up first, by scene; the other scenes are
+// busiest with a finger mid-screen.
+const std::map<std::string, const char*> kDragged = {
+    {"GamePlaySceneFive", "leftPipe"},
+    {"GamePlaySceneSix", "jar1"},
+    {"GamePlaySceneFourteen", "butter1"},
+    {"GamePlaySceneFifteen", "butterBox1"},
 };
+
+// Every scene of the chain, in its order, as the scenes link it. A dragged item named for a
+// scene the chain does not hold is a mistake of this file, and stops the benchmarks.
+std::vector<SceneCase> chainScenes() {
+    std::vector<SceneCase> out;
+    for (const GamePlayChain::Scene& scene : GamePlayChain::scenes()) {
+        const auto dragged = kDragged.find(scene.name);
+        out.push_back(
+            {scene.name, scene.factory, dragged == kDragged.end() ? nullptr : dragged->second});
+    }
+    for (const auto& [name, item] : kDragged) {
+        if (std::none_of(out.begin(), out.end(),
+                         [&](const SceneCase& scene) { return scene.name == name; })) {
+            std::fprintf(stderr, "game_scenes: no scene %s in the chain, for its item %s\n",
+                         name.c_str(), item);
+            std::exit(2);
+        }
+    }
+    return out;
+}
+
+const std::vector<SceneCase>& scenes() {
+    static const std::vector<SceneCase> all = chainScenes();
+    return all;
+}
 
 constexpr double kFrame = 1.0 / 30;
 // Long enough for every scene's intro to end and its first step to wait for the finger.
@@ -90,12 +97,13 @@ const std::string& editorFileOf(const SceneCase& scene) {
 
 // The scene that comes before `scene` in the chain (the last one for the first).
 const SceneCase& previousOf(const SceneCase& scene) {
-    for (size_t i = 0; i < kScenes.size(); ++i) {
-        if (kScenes[i].create == scene.create) {
-            return kScenes[(i + kScenes.size() - 1) % kScenes.size()];
+    const std::vector<SceneCase>& chain = scenes();
+    for (size_t i = 0; i < chain.size(); ++i) {
+        if (chain[i].create == scene.create) {
+            return chain[(i + chain.size() - 1) % chain.size()];
         }
     }
-    return kScenes.back();
+    return chain.back();
 }
 
 // Each iteration is the scene's first visit in a run: the scene before it has just been played
@@ -212,8 +220,8 @@ void BM_SceneFade(benchmark::State& state, const SceneCase& scene) {
 }
 
 void registerAll() {
-    for (const SceneCase& scene : kScenes) {
-        const std::string name = scene.name;
+    for (const SceneCase& scene : scenes()) {
+        const std::string& name = scene.name;
         benchmark::RegisterBenchmark(("BM_SceneBuild/" + name).c_str(), BM_SceneBuild, scene)
             ->UseManualTime()
             ->Unit(benchmark::kMicrosecond);
@@ -233,7 +241,7 @@ void registerAll() {
 // shared editor files and particle definitions parsed), as the splash screen and the main menu
 // pay for it in the game.
 void warmUp() {
-    for (const SceneCase& scene : kScenes) {
+    for (const SceneCase& scene : scenes()) {
         GameBench::prepare();
         engine::Director::instance().runWithScene(scene.create());
         GameBench::tickSeconds(1);

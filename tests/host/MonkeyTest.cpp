@@ -31,7 +31,10 @@ TEST(Monkey, AShortRunSurvivesEveryScreenOfTheChainAndPlaysItToTheEnd) {
     const HostRun run = runHost({"monkey", "--events", "2000", "--seed", "8", "--trace", trace});
     ASSERT_EQ(run.status, 0) << run.out << run.err;
     EXPECT_EQ(summaryNumber(run.out, "random events:"), 2000) << run.out;
-    EXPECT_NE(run.out.find("screens visited:    15 of the chain's 15"), std::string::npos)
+    // Every screen of the chain, as the scenes link it (the whole-chain test holds its order).
+    const std::string screens = std::to_string(chain().size());
+    EXPECT_NE(run.out.find("screens visited:    " + screens + " of the chain's " + screens),
+              std::string::npos)
         << run.out;
     // A whole round of bursts, one on every screen of the chain, before the events ran out; the
     // last round is the autoplay's from where the last burst left the chain.

@@ -53,6 +53,8 @@ struct HeldCase {
     Vec2 rest;
     const char* dropSound;
     const char* waitingHand; // the hint hand that a let-go brings back
+    const char* letGoHint;   // the hint animation a let-go loops again; null: none
+    bool hintOverHeldItem;   // the let-go's hint comes while the item is held again
 };
 
 const HeldCase kHeldCases[] = {
@@ -62,28 +64,36 @@ const HeldCase kHeldCases[] = {
      "rect",
      {384.44f, 58.22f},
      "sounds/scene4/zoom in out.mp3",
-     "hand1"},
+     "hand1",
+     nullptr,
+     true},
     {"truck",
      &DragItemScenes::startTruck,
      "jar1",
      "rect1",
      {914.65f, 123.43f},
      "sounds/plenwick/nicework.mp3",
-     "handP1"},
+     "handP1",
+     nullptr,
+     true},
     {"butter",
      &DragItemScenes::startButter,
      "butter1",
      "box1Front",
      {281.09f, 262.06f},
      "sounds/plenwick/tool_back_to_place.mp3",
-     "handP"},
+     "handP",
+     "handIndi1",
+     true},
     {"boxes",
      &DragItemScenes::startBoxes,
      "butterBox1",
      "boxFront",
      {132.79f, 115.02f},
      "sounds/plenwick/tool_back_to_place.mp3",
-     "handP"},
+     "handP",
+     "handIndi1",
+     false},
 };
 
 // A finger already down on an item when the back key opens the exit dialog: from then on its
@@ -126,24 +136,39 @@ INSTANTIATE_TEST_SUITE_P(EachScene, DragItemScenesHeld, ::testing::ValuesIn(kHel
                          });
 
 // Caught again while it slides back after a let-go, an item is the finger's: the slide no
-// longer pulls it, and the let-go's hint does not come back over it.
+// longer pulls it. The let-go's hint still comes back on time, half a second after the let-go,
+// over the item held again (only a dropped item's let-go shows no hint), but for an item that
+// its hint would pull from the finger.
 class DragItemScenesCaught : public DragItemScenes,
                              public ::testing::WithParamInterface<HeldCase> {};
 
-TEST_P(DragItemScenesCaught, AnItemCaughtWhileSlidingBackStaysWithTheFinger) {
+TEST_P(DragItemScenesCaught, AnItemCaughtWhileSlidingBackStaysWithTheFingerUnderItsHint) {
     const Vec2 held{170, 440};
     const HeldCase& c = GetParam();
     (this->*c.start)();
     engine::Node* item = mustFind(c.item);
     press(c.item);
     moveTo(kAstray, 3);
+    const size_t hints = c.letGoHint ? plays(c.letGoHint) : 0;
     release();
-    tickFrames(3);
+    startClock();
+    tickTo(0.1); // three frames into the slide back
     press(centreOf(item));
     moveTo(held, 4);
-    tickSeconds(1);
+
+    tickTo(0.5, -1);
+    EXPECT_FALSE(mustFind(c.waitingHand)->isVisible()) << c.scene << ": a frame before the hint";
+    if (c.letGoHint) {
+        EXPECT_EQ(plays(c.letGoHint), hints) << c.scene << ": a frame before the hint";
+    }
+    tickTo(0.5);
+    EXPECT_EQ(mustFind(c.waitingHand)->isVisible(), c.hintOverHeldItem)
+        << c.scene << ": the let-go's hint is due";
+    if (c.letGoHint) {
+        EXPECT_EQ(plays(c.letGoHint), hints + (c.hintOverHeldItem ? 1 : 0)) << c.scene;
+    }
+    tickTo(1);
     expectAt(item, held, std::string(c.scene) + ": held");
-    EXPECT_FALSE(mustFind(c.waitingHand)->isVisible()) << c.scene;
     release();
 }
 

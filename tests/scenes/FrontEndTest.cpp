@@ -75,7 +75,7 @@ TEST_F(FrontEnd, AFreshInstallationShowsTheSplashForFourSecondsThenTheMenu) {
     EXPECT_TRUE(settings().getBool(keys::kLaodingImages, false));
 
     // The hand-over runs in the frame 4 s have passed; its fade starts in the tick after it.
-    tickFrames(testing_support::frames(4));
+    tickFrames(frames(4));
     EXPECT_FALSE(director().isInTransition()) << "the frame of the hand-over";
     tickFrames(1);
     EXPECT_TRUE(director().isInTransition());
@@ -141,11 +141,12 @@ TEST_F(FrontEnd, PlayLeadsToTheCowDoorOnceAndMoreGamesStaysHere) {
     EXPECT_EQ(played("sounds/playBtn.mp3"), 1);
     EXPECT_FALSE(GamePlaySceneThree::isSceneTouchEnable());
     // "Let's play" after 0.75 s, the scene change 0.75 s later (its fade from the tick after).
-    tickFrames(testing_support::frames(0.75) - 1);
+    startClock();
+    tickTo(0.75, -1);
     EXPECT_EQ(played("sounds/letsPlay.mp3"), 0) << "a frame before 0.75 s";
-    tickFrames(1);
+    tickTo(0.75);
     EXPECT_EQ(played("sounds/letsPlay.mp3"), 1) << "at 0.75 s";
-    tickFrames(testing_support::frames(1.5) - testing_support::frames(0.75));
+    tickTo(1.5);
     EXPECT_FALSE(director().isInTransition()) << "the frame of the scene change, at 1.5 s";
     tickFrames(1);
     EXPECT_TRUE(director().isInTransition());

@@ -26,13 +26,14 @@ TEST_F(MilkPouring, ANewJarComesAfterEachOfTheFirstThreePoursAndTheWheelsAfterTh
     for (size_t i = 0; i < std::size(pours); ++i) {
         tap("jar");
         size_t before = mark();
-        tickFrames(frames(2) - 1);
+        startClock();
+        tickTo(2, -1);
         EXPECT_EQ(animationsSince(before), std::vector<std::string>{}) << "pour " << i + 1;
         before = mark();
-        tickFrames(1);
+        tickTo(2);
         EXPECT_EQ(animationsSince(before), pours[i].atTwoSeconds) << "pour " << i + 1;
         before = mark();
-        tickFrames(frames(3) - frames(2));
+        tickTo(3);
         if (!pours[i].whenArmed.empty()) {
             EXPECT_EQ(animationsSince(before), pours[i].whenArmed) << "pour " << i + 1;
         }
@@ -50,10 +51,11 @@ TEST_F(MilkPouring, TheSecondAndThirdWheelsFadeTheTanksInToAFixedOpacity) {
         tickFrames(frames(2));
         ASSERT_TRUE(showsArmed(5 + tank));
         tap(current().steps[5 + tank].node);
-        tickFrames(frames(2) - 1);
+        startClock();
+        tickTo(2, -1);
         EXPECT_GT(tanks[tank]->getOpacity(), 0) << "tank " << tank + 1;
         EXPECT_LT(tanks[tank]->getOpacity(), 180) << "tank " << tank + 1;
-        tickFrames(1);
+        tickTo(2);
         EXPECT_EQ(tanks[tank]->getOpacity(), 180) << "tank " << tank + 1;
     }
     EXPECT_EQ(tanks[0]->getOpacity(), 180);

@@ -27,9 +27,10 @@ TEST_F(PouringButtons, EachPourAndTheMotorSoundUntilTheNextStepIsArmed) {
     for (const auto& loop : loops) {
         playSteps(loop.step);
         EXPECT_TRUE(sounding(loop.loop)) << "step " << loop.step;
-        tickFrames(frames(loop.seconds) - 1);
+        startClock();
+        tickTo(loop.seconds, -1);
         EXPECT_TRUE(sounding(loop.loop)) << "step " << loop.step << ", a frame before the next";
-        tickFrames(1);
+        tickTo(loop.seconds);
         EXPECT_TRUE(showsArmed(loop.step));
         EXPECT_EQ(soundingEffects(), std::vector<std::string>{}) << "step " << loop.step;
     }

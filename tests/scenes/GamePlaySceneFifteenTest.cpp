@@ -44,6 +44,11 @@ public:
         moveTo(centreOf(mustFind("boxFront")), 10);
         release();
     }
+    // The frame before `seconds` from now.
+    void toTheFrameBefore(double seconds) {
+        startClock();
+        tickTo(seconds, -1);
+    }
     // Boxes 1 to n - 1 packed and box n armed.
     void bringBox(int n) {
         tickFrames(frames(1));
@@ -78,13 +83,13 @@ public:
     };
     static const std::vector<Case>& cases() {
         static const std::vector<Case> all = {
-            {"box 1 a frame before it is armed", [](BoxPacking&) { tickFrames(frames(1) - 1); }, 1,
+            {"box 1 a frame before it is armed", [](BoxPacking& t) { t.toTheFrameBefore(1); }, 1,
              0},
             {"box 2 come in, a frame before it is armed",
              [](BoxPacking& t) {
                  t.bringBox(1);
                  t.pack(1);
-                 tickFrames(frames(2) - 1);
+                 t.toTheFrameBefore(2);
              },
              2, 1},
             {"box 1 once packed, where it was packed",
@@ -152,7 +157,8 @@ TEST_F(BoxPacking, ABoxIsPackedAtTheFirstMoveThatTouchesTheBigBox) {
     release();
     // Until the next box comes in: from then on the packed box, hidden, holds the return point
     // with the boxes' tracks.
-    tickFrames(frames(1) - 1);
+    startClock();
+    tickTo(1, -1);
     expectAt(box, packedAt, "neither the moves nor the release after packing move it");
     EXPECT_EQ(plays("handIndi1"), 1u) << "no hint after packing";
     EXPECT_FALSE(packedShown(2));
@@ -193,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(Boxes, BoxPackingEachBox, ::testing::Range(1, 4),
                          });
 
 // Caught again while it slides back, the box belongs to the finger: neither the slide nor the
-// hint's timeline pulls it back to the conveyor.
+// hint's timeline pulls it back to the conveyor. The hint holds the box at the conveyor, so
+// the let-go's hint waits while the box is held again, and comes 0.5 s after the next let-go.
 TEST_F(BoxPacking, ABoxCaughtWhileSlidingBackStaysWithTheFinger) {
     bringBox(1);
     engine::Node* box = mustFind("butterBox1");
@@ -208,7 +215,14 @@ TEST_F(BoxPacking, ABoxCaughtWhileSlidingBackStaysWithTheFinger) {
     expectAt(box, held, "held past the end of the slide");
     EXPECT_EQ(plays("handIndi1"), 1u);
     EXPECT_FALSE(hintHandShown());
+    moveTo(kAstray);
     release();
+    startClock();
+    tickTo(0.5, -1);
+    EXPECT_EQ(plays("handIndi1"), 1u) << "a frame before the hint";
+    tickTo(0.5);
+    EXPECT_EQ(plays("handIndi1"), 2u) << "the hint of the second let-go";
+    EXPECT_TRUE(hintHandShown());
 }
 
 TEST_F(BoxPacking, EachBoxSoundsAndSparklesButOnlyTheThirdEndsTheScene) {

@@ -9,6 +9,7 @@
 #include "support/game/StepSceneTest.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -21,8 +22,6 @@ constexpr const char* kSoapRub = "sounds/scene4/soap rub.mp3";
 constexpr const char* kTowelRub = "sounds/scene4/towel.mp3";
 constexpr const char* kShower = "sounds/scene4/shower.mp3";
 constexpr const char* kSelection = "sounds/selection.mp3";
-constexpr Vec2 kFoamHome{870.53f, 496.91f};
-constexpr Vec2 kTowelHome{858.59f, 187.59f};
 // Two finger points over the cow, inside "rect": a dragged foam or towel there touches it.
 constexpr Vec2 kOverCow[] = {{450, 290}, {460, 300}};
 // Two finger points from which neither touches "rect".
@@ -33,7 +32,12 @@ protected:
     void SetUp() override {
         StepSceneTest::SetUp();
         startScene<GamePlaySceneFour>();
+        for (const char* item : {"foam_2", "napkin_4"}) {
+            m_homes[item] = mustFind(item)->getPosition();
+        }
     }
+    // Where an item slides back to when it is let go or done: where the pack places it.
+    [[nodiscard]] Vec2 home(const std::string& item) const { return m_homes.at(item); }
     static engine::Timeline& timeline() {
         return *dynamic_cast<GamePlayScene*>(runningLayer())->getSceneTimeline();
     }
@@ -67,6 +71,9 @@ protected:
         tap("pipe");
         tickFrames(frames(3.67));
     }
+
+private:
+    std::map<std::string, Vec2> m_homes;
 };
 
 TEST_F(Washing, TheFoamHintLoopsFromTheStartAndOnlyTheFoamAnswers) {
@@ -100,29 +107,29 @@ struct RubCase {
     int doneAt;        // the qualifying move that finds the stage done
     int gaugeWhenDone;
     std::vector<std::string> doneSounds;
-    Vec2 home;
     const char* hint;
 };
 
+// The foam raises the bubbles from the pack's 0 and is done at the move that reads 250 (250
+// raising moves, then that one); the towel lowers the drops from the shower's 255 and is done at
+// the move that reads 20 (235 lowering moves, then that one).
 const std::vector<RubCase> kRubCases = {
-    {"foam_2",
-     100,
-     "WashingBubble1",
-     0,
-     251,
-     250,
-     {"sounds/scene4/stylish.mp3", "sounds/completion.mp3"},
-     kFoamHome,
-     "ani1"},
-    {"napkin_4",
-     380,
-     "drops",
-     255,
-     236,
-     20,
-     {"sounds/scene4/so different.mp3", "sounds/cheer.mp3"},
-     kTowelHome,
-     "ani4"},
+    {.item = "foam_2",
+     .heldFrame = 100,
+     .gauge = "WashingBubble1",
+     .start = 0,
+     .doneAt = 251,
+     .gaugeWhenDone = 250,
+     .doneSounds = {"sounds/scene4/stylish.mp3", "sounds/completion.mp3"},
+     .hint = "ani1"},
+    {.item = "napkin_4",
+     .heldFrame = 380,
+     .gauge = "drops",
+     .start = 255,
+     .doneAt = 236,
+     .gaugeWhenDone = 20,
+     .doneSounds = {"sounds/scene4/so different.mp3", "sounds/cheer.mp3"},
+     .hint = "ani4"},
 };
 
 class WashingStages : public Washing {
@@ -175,7 +182,7 @@ TEST_P(WashingEachStage, EachStageIsDoneAtItsOwnQualifyingMove) {
     release();
     EXPECT_EQ(stops(), stopsBefore + 1) << "the release after the end lets go of nothing";
     tickFrames(frames(0.5));
-    EXPECT_TRUE(standsAt(c.item, c.home)) << c.item;
+    EXPECT_TRUE(standsAt(c.item, home(c.item))) << c.item;
     const size_t selections = count(kSelection);
     tap(c.item);
     EXPECT_EQ(count(kSelection), selections) << "a finished item is not picked up again";
@@ -243,11 +250,12 @@ TEST_P(WashingLetGo, ALetGoSlidesHomeRestartsTheHintAndKeepsTheProgress) {
     const size_t hints = plays(c.hint);
     cancelled ? cancel() : release();
     EXPECT_EQ(stops(), stopsBefore + 1) << what;
-    tickFrames(frames(0.5) - 1);
-    EXPECT_FALSE(standsAt(c.item, c.home)) << what;
+    startClock();
+    tickTo(0.5, -1);
+    EXPECT_FALSE(standsAt(c.item, home(c.item))) << what;
     EXPECT_EQ(plays(c.hint), hints) << what;
-    tickFrames(1);
-    EXPECT_TRUE(standsAt(c.item, c.home)) << what;
+    tickTo(0.5);
+    EXPECT_TRUE(standsAt(c.item, home(c.item))) << what;
     EXPECT_EQ(plays(c.hint), hints + 1) << what;
     EXPECT_TRUE(timeline().isLooping()) << what;
     EXPECT_EQ(opacity(c.gauge), progress) << what;
@@ -279,8 +287,9 @@ TEST_F(Washing, ARubBehindTheExitDialogCountsNothing) {
     EXPECT_EQ(opacity("WashingBubble1"), 40) << "the moves behind it do not";
     EXPECT_EQ(count(kSoapRub), 1u) << "no rub sound at the 60th move";
     release();
-    walk<bool>({{0.5, false, true}}, [](bool home, const std::string& when) {
-        EXPECT_EQ(standsAt("foam_2", kFoamHome), home) << when;
+    const Vec2 foamHome = home("foam_2");
+    walk<bool>({{0.5, false, true}}, [foamHome](bool back, const std::string& when) {
+        EXPECT_EQ(standsAt("foam_2", foamHome), back) << when;
     });
 
     key(engine::KeyCode::KEY_BACK);
@@ -289,6 +298,26 @@ TEST_F(Washing, ARubBehindTheExitDialogCountsNothing) {
     press("foam_2");
     rub(1);
     EXPECT_EQ(opacity("WashingBubble1"), 41);
+}
+
+// The foam let go and taken again before its hint came back: the hint still loops half a
+// second after the let-go, over the foam in the finger, and the rub goes on.
+TEST_F(Washing, ALetGoHintComesOnTimeOverTheFoamTakenAgain) {
+    press("foam_2");
+    rub(40);
+    release();
+    const size_t hints = plays("ani1");
+    tickFrames(3);
+    press("foam_2");
+    walk<size_t>(
+        {{0.5, hints, hints + 1}},
+        [this](size_t expected, const std::string& when) {
+            EXPECT_EQ(plays("ani1"), expected) << when;
+        },
+        3);
+    EXPECT_TRUE(timeline().isLooping());
+    rub(1);
+    EXPECT_EQ(opacity("WashingBubble1"), 41) << "still held";
 }
 
 // The towel let go and taken again before its hint came back, then rubbed dry: the hint of
@@ -333,14 +362,15 @@ TEST_F(Washing, TheShowerIsArmedHalfASecondAfterTheFoamIsDone) {
     press("foam_2");
     rub(151);
     release();
-    tickFrames(frames(0.5) - 1);
+    startClock();
+    tickTo(0.5, -1);
     EXPECT_FALSE(played("ani2"));
     tap("pipe");
     EXPECT_FALSE(sounding(kShower));
-    tickFrames(1);
+    tickTo(0.5);
     EXPECT_EQ(animationsPlayed().back(), "ani2");
     EXPECT_TRUE(timeline().isLooping());
-    EXPECT_TRUE(standsAt("foam_2", kFoamHome));
+    EXPECT_TRUE(standsAt("foam_2", home("foam_2")));
     tap("pipe");
     EXPECT_TRUE(sounding(kShower));
 }

@@ -37,6 +37,11 @@ protected:
 public:
     // Steps that cases of a table run before their touch.
     void toFirstBox() { tickFrames(frames(6)); }
+    // The frame before `seconds` from now.
+    void toTheFrameBefore(double seconds) {
+        startClock();
+        tickTo(seconds, -1);
+    }
     void dropButter(const std::string& butter, const std::string& box) {
         press(butter);
         moveTo(centreOf(mustFind(box)), 10);
@@ -79,7 +84,7 @@ public:
     static const std::vector<Case>& cases() {
         static const std::vector<Case> all = {
             {"during the intro", [](ButterBoxing&) { tickSeconds(3); }, kButter1Start},
-            {"a frame before box 1 is armed", [](ButterBoxing&) { tickFrames(frames(6) - 1); },
+            {"a frame before box 1 is armed", [](ButterBoxing& t) { t.toTheFrameBefore(6); },
              kButter1Start},
             {"butter 2 while box 1 is armed", [](ButterBoxing& t) { t.toFirstBox(); },
              kButter2Only},
@@ -87,7 +92,7 @@ public:
              [](ButterBoxing& t) {
                  t.toFirstBox();
                  t.dropButter("butter1", "box1Front");
-                 tickFrames(frames(2) - 1);
+                 t.toTheFrameBefore(2);
              },
              kButter2Start},
         };
@@ -214,7 +219,8 @@ INSTANTIATE_TEST_SUITE_P(Butters, ButterBoxingEachButter,
                          });
 
 // Caught again while it glides back, the butter belongs to the finger: the glide no longer
-// pulls it, and the hint does not come back while it is held or once it is in its box.
+// pulls it. The let-go's hint comes back 0.5 s after the let-go while the butter is held again,
+// but not once it is in its box.
 class ButterBoxingCaught : public ButterBoxing, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(ButterBoxingCaught, AButterCaughtWhileGlidingBackStaysWithTheFinger) {
@@ -230,8 +236,8 @@ TEST_P(ButterBoxingCaught, AButterCaughtWhileGlidingBackStaysWithTheFinger) {
     moveTo(intoTheBox ? centreOf(mustFind("box1Front")) : held, 4);
     tickSeconds(1);
     expectAt(butter, intoTheBox ? kButter1InBox : held, intoTheBox ? "in its box" : "held");
-    EXPECT_EQ(plays("handIndi1"), 1u) << intoTheBox;
-    EXPECT_FALSE(hintHandShown()) << intoTheBox;
+    EXPECT_EQ(plays("handIndi1"), intoTheBox ? 1u : 2u) << intoTheBox;
+    EXPECT_EQ(hintHandShown(), !intoTheBox) << intoTheBox;
     release();
 }
 

@@ -21,10 +21,11 @@ protected:
 TEST_F(MachineSwitches, TheFirstSwitchLoopsTheMachineUntilTheNextWheelIsArmed) {
     playSteps(3);
     EXPECT_TRUE(sounding(kMachine));
-    tickFrames(frames(3) - 1);
+    startClock();
+    tickTo(3, -1);
     EXPECT_TRUE(sounding(kMachine)) << "a frame before the next wheel";
     EXPECT_FALSE(showsArmed(3));
-    tickFrames(1);
+    tickTo(3);
     EXPECT_FALSE(sounding(kMachine));
     EXPECT_TRUE(showsArmed(3));
 }
@@ -35,10 +36,11 @@ TEST_F(MachineSwitches, TheFirstSwitchLoopsTheMachineUntilTheNextWheelIsArmed) {
 TEST_F(MachineSwitches, TheSecondSwitchPlaysTheMachineOnceAndCutsIt) {
     playSteps(6);
     engine::AudioEngine::instance().pauseAllEffects();
-    tickFrames(frames(3) - 1);
+    startClock();
+    tickTo(3, -1);
     EXPECT_EQ(soundingEffects(),
               (std::vector<std::string>{"sounds/selection.mp3", "sounds/switch1.mp3", kMachine}));
-    tickFrames(1);
+    tickTo(3);
     EXPECT_EQ(soundingEffects(), std::vector<std::string>{});
 }
 

@@ -380,13 +380,14 @@ TEST_F(Skeleton, SixSecondsAfterTheNextIndicatorTheNextSceneIsBuilt) {
     tap("nextIndi");
     const size_t stopsBefore = trace().count("stop-effects");
 
-    tickFrames(testing_support::frames(6) - 1);
+    startClock();
+    tickTo(6, -1);
     EXPECT_EQ(ProbeScene::s_built, 1) << "a frame before 6 s: no next scene yet";
     EXPECT_EQ(logged("transition from loading screen"), 0u);
     EXPECT_EQ(trace().count("stop-effects"), stopsBefore);
     EXPECT_EQ(selections(), 1u);
 
-    tickFrames(1);
+    tickTo(6);
     EXPECT_EQ(ProbeScene::s_built, 2) << "at 6 s the next scene is built";
     EXPECT_EQ(logged("transition from loading screen"), 1u);
     EXPECT_EQ(trace().count("stop-effects"), stopsBefore + 1);
@@ -457,12 +458,13 @@ TEST_P(SkeletonLateHome, HomeLateInTheCountdownEndsOnTheMainMenu) {
     ProbeScene* scene = start(TouchFeedback::None, TouchClaim::Always);
     scene->complete();
     tap("nextIndi");
-    tickFrames(testing_support::frames(6) - framesLeft);
+    startClock();
+    tickTo(6, -framesLeft);
     m_trace.clear();
     tap("home");
-    tickFrames(framesLeft - 1);
+    tickTo(6, -1);
     EXPECT_FALSE(handedOver()) << "a frame before the countdown's end";
-    tickFrames(1);
+    tickTo(6);
     EXPECT_FALSE(handedOver()) << "at the countdown's end";
     tickSeconds(2);
     EXPECT_EQ(runningScreen(), "MainMenu");

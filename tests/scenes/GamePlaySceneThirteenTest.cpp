@@ -21,24 +21,26 @@ protected:
 
 TEST_F(PackingMachines, ThePackingMachineRunsForFiveSecondsAndTheCheerCutsIt) {
     playSteps(8);
-    tickFrames(frames(1) - 1);
+    startClock();
+    tickTo(1, -1);
     EXPECT_FALSE(sounding(kMachine));
-    tickFrames(1);
+    tickTo(1);
     EXPECT_TRUE(sounding(kMachine));
     EXPECT_EQ(timeline().getCurrentAnimation(), "butterGoingToPack");
-    tickFrames(frames(6) - frames(1) - 1);
+    tickTo(6, -1);
     EXPECT_TRUE(sounding(kMachine)) << "a frame before the cheer";
-    tickFrames(1);
+    tickTo(6);
     EXPECT_EQ(soundingEffects(), std::vector<std::string>{"sounds/cheer.mp3"});
 }
 
 TEST_F(PackingMachines, TheTimelineWaitsOnTheWrappedButterForTheLastPress) {
     playSteps(7);
     size_t before = mark();
-    tickFrames(frames(2) - 1);
+    startClock();
+    tickTo(2, -1);
     EXPECT_EQ(animationsSince(before), std::vector<std::string>{});
     before = mark();
-    tickFrames(1);
+    tickTo(2);
     EXPECT_EQ(animationsSince(before), std::vector<std::string>{"hold:1020"});
     EXPECT_FALSE(timeline().isPlaying());
     EXPECT_EQ(timeline().getCurrentFrame(), 1020);

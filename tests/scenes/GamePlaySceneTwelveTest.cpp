@@ -26,11 +26,12 @@ TEST_F(Grinder, EachMachineSoundIsCutAfterTwoSecondsAndTheCheerIsHeardAlone) {
     for (size_t pipe = 5; pipe <= 7; ++pipe) {
         playSteps(pipe);
         engine::AudioEngine::instance().pauseAllEffects();
-        tickFrames(frames(2) - 1);
+        startClock();
+        tickTo(2, -1);
         EXPECT_EQ(soundingEffects(), (std::vector<std::string>{"sounds/selection.mp3", kMachine}))
             << "pipe " << pipe - 4 << ", a frame before 2 s";
         engine::AudioEngine::instance().resumeAllEffects();
-        tickFrames(1);
+        tickTo(2);
         const std::vector<std::string> after =
             pipe < 7 ? std::vector<std::string>{} : std::vector<std::string>{"sounds/cheer.mp3"};
         EXPECT_EQ(soundingEffects(), after) << "pipe " << pipe - 4 << " at 2 s";

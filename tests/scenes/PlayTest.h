@@ -10,8 +10,7 @@
 namespace game::test {
 
 // The step scenes' fixture with what the drag and end-dialogue scenes' tests look at besides:
-// whether a hint was started looping, the layer's particle systems, and a clock that stops one
-// frame before or at each deadline of a sequence that the test plays step by step.
+// whether a hint was started looping, the layer's particle systems, and where a node stands.
 class PlayTest : public StepSceneTest {
 protected:
     // Whether the animation was last started looping.
@@ -38,25 +37,11 @@ protected:
         return layerParticles("scenes/particle/successSparkle_fullScreen.plist")->isActive();
     }
 
-    // Restarts the clock: deadlines count from the frame on show now.
-    void startClock() { m_elapsed = 0; }
-    // Ticks to `offset` frames from the deadline `seconds` after the clock started (-1: the
-    // frame before it).
-    void tickTo(double seconds, int offset = 0) {
-        const int target = frames(seconds) + offset;
-        ASSERT_GE(target, m_elapsed) << "deadlines go forward";
-        tickFrames(target - m_elapsed);
-        m_elapsed = target;
-    }
-
     static void expectAt(const engine::Node* node, engine::Vec2 point, const std::string& when) {
         ASSERT_NE(node, nullptr);
         EXPECT_NEAR(node->getPosition().x, point.x, 1e-3) << node->getName() << ", " << when;
         EXPECT_NEAR(node->getPosition().y, point.y, 1e-3) << node->getName() << ", " << when;
     }
-
-private:
-    int m_elapsed = 0;
 };
 
 } // namespace game::test

@@ -65,8 +65,6 @@ protected:
     // Plays every step and waits for the completion step.
     void playToTheEnd();
 
-    // Frames from an action to the first frame at which `seconds` have passed.
-    static int frames(double seconds);
     // A position in the trace, and the sounds traced since.
     [[nodiscard]] size_t mark() const { return trace().events().size(); }
     [[nodiscard]] std::vector<std::string> soundsSince(size_t mark) const;

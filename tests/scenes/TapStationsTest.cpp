@@ -65,16 +65,15 @@ TEST_P(TapStationRun, EachStepIsArmedOnTimeAndOnlyItsTargetCompletesIt) {
     }
 
     // The moments after the last touch, a frame before and at each.
-    int elapsed = 0;
+    startClock();
     bool done = false;
     for (const Moment& moment : current().ending) {
         const std::string name = std::to_string(moment.after) + " s after the last touch";
-        tickFrames(frames(moment.after) - elapsed - 1);
+        tickTo(moment.after, -1);
         expectOtherTargetsDead(nullptr, "a frame before " + name);
         EXPECT_EQ(mustFind("nextIndi")->isVisible(), done) << "a frame before " << name;
         const size_t before = mark();
-        tickFrames(1);
-        elapsed = frames(moment.after);
+        tickTo(moment.after);
         EXPECT_EQ(soundsSince(before), moment.sounds) << name;
         done = done || moment.completes;
         EXPECT_EQ(mustFind("nextIndi")->isVisible(), done) << name;
@@ -120,9 +119,10 @@ TEST_P(TapStationHandOver, TheNextIndicatorLeadsToTheNextStation) {
         const auto lines = logLines();
         return std::count(lines.begin(), lines.end(), "transition from loading screen");
     };
-    tickFrames(frames(6) - 1);
+    startClock();
+    tickTo(6, -1);
     EXPECT_EQ(handedOver(), 0) << "a frame before 6 s";
-    tickFrames(1);
+    tickTo(6);
     EXPECT_EQ(handedOver(), 1) << "at 6 s";
     EXPECT_TRUE(tickUntil([this] { return runningScreen() == current().nextScreen; }, 1))
         << current().name << " leads to " << current().nextScreen;

@@ -1,11 +1,13 @@
 #include "game/scenes/play/DragItemScene.h"
 
 #include "engine/actions/MoveTo.h"
+#include "game/scenes/play/TableCheck.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -15,30 +17,44 @@ using engine::Vec2;
 namespace {
 // Every let-go, and every slideBack, takes the item to its rest point in this time.
 constexpr double kSlideSeconds = 0.5;
-// What the lists that belong to no step and no item run as.
-constexpr size_t kNoOwner = SIZE_MAX;
 } // namespace
 
 std::vector<AssetRequirement> DragItemScene::assetsOf(const GamePlaySetup& setup,
                                                       const DragTable& table,
                                                       std::vector<AssetRequirement> extras) {
-    std::vector<std::span<const TapAction>> lists = {table.allDropped};
+    std::vector<std::vector<std::span<const TapAction>>> runs = {{table.allDropped}};
     for (const DragItem& item : table.items) {
-        requireItem(item, setup.editorFile, extras);
-        lists.insert(lists.end(), {item.onPickUp, item.onDrop, item.followUp, item.onLetGo});
+        requireItem(item, table, setup.editorFile, extras);
+        runs.insert(
+            runs.end(),
+            {{table.pickUpOf(item)}, {item.onDrop, table.followUpOf(item)}, {table.letGoOf(item)}});
     }
-    return TapStepScene::assetsOf(setup, table.intro, table.taps, lists, std::move(extras));
+    for (const char* hand : {table.hands.waiting, table.hands.holding}) {
+        const bool declared =
+            std::any_of(extras.begin(), extras.end(), [hand](const AssetRequirement& known) {
+                return hand && known.node == hand;
+            });
+        if (hand && !declared) {
+            extras.push_back(AssetRequirement::nodeExists(setup.editorFile, hand));
+        }
+    }
+    return ActionTableScene::assetsOf(setup, table.intro, table.taps, runs, std::move(extras));
 }
 
-void DragItemScene::requireItem(const DragItem& item, const char* editorFile,
-                                std::vector<AssetRequirement>& out) {
+void DragItemScene::requireItem(const DragItem& item, const DragTable& table,
+                                const char* editorFile, std::vector<AssetRequirement>& out) {
     out.push_back(AssetRequirement::nodeExists(editorFile, item.node, engine::CsbNodeType::Sprite));
-    // Items often share their target.
+    // Items often share their target, and their hint.
     if (std::none_of(out.begin(), out.end(),
                      [&](const AssetRequirement& known) { return known.node == item.target; })) {
         out.push_back(AssetRequirement::nodeExists(editorFile, item.target));
     }
-    for (const auto list : {item.onDrop, item.followUp}) {
+    if (item.hint && std::none_of(out.begin(), out.end(), [&](const AssetRequirement& known) {
+            return known.animation == item.hint;
+        })) {
+        out.push_back(AssetRequirement::animationExists(editorFile, item.hint));
+    }
+    for (const auto list : {item.onDrop, table.followUpOf(item)}) {
         for (const TapAction& action : list) {
             if (action.kind == TapAction::Kind::ShowTwin) {
                 out.push_back(AssetRequirement::nodeHidden(editorFile, std::string(action.name) +
@@ -55,13 +71,18 @@ void DragItemScene::requireItem(const DragItem& item, const char* editorFile,
 }
 
 DragItemScene::DragItemScene(const GamePlaySetup& setup, const DragTable& table)
-    : TapStepScene(setup, table.intro, table.taps), m_table(table), m_items(table.items.size()) {}
+    : ActionTableScene(setup, table.intro, table.taps), m_table(table),
+      m_items(table.items.size()) {}
+
+std::vector<std::string> DragItemScene::tableProblems(const std::string& scene) const {
+    return TableCheck::problemsOf(scene, m_table);
+}
 
 bool DragItemScene::touchSteps(Vec2 location) {
     if (pickUp(location)) {
         return true;
     }
-    TapStepScene::touchSteps(location);
+    ActionTableScene::touchSteps(location);
     return false;
 }
 
@@ -75,7 +96,7 @@ bool DragItemScene::pickUp(Vec2 location) {
         // Caught while it still slides back, the item is the finger's from now on: left to
         // run, the slide would pull it away from the finger, and out of its place after a drop.
         item->stopAllActions();
-        run(m_table.items[i].onPickUp, i);
+        run(m_table.pickUpOf(m_table.items[i]), {.of = Owner::Of::Item, .index = i});
         return true;
     }
     return false;
@@ -94,7 +115,7 @@ void DragItemScene::touchMovedSteps(Vec2 location) {
         }
     }
     if (droppedOne && allDropped()) {
-        run(m_table.allDropped, kNoOwner);
+        run(m_table.allDropped, {.of = Owner::Of::Scene});
     }
 }
 
@@ -107,8 +128,10 @@ bool DragItemScene::meetsTarget(size_t index, Vec2 location) {
     case DropTest::Overlaps:
         return itemNode(index)->getBoundingBox().intersectsRect(target);
     case DropTest::Rubs:
+        // A rub without its gauge (which the table check reports) is never done.
         assert(item.rub && "a rubbed item needs its gauge");
-        return itemNode(index)->getBoundingBox().intersectsRect(target) && stroke(*item.rub);
+        return item.rub && itemNode(index)->getBoundingBox().intersectsRect(target) &&
+               stroke(*item.rub);
     }
     return false;
 }
@@ -133,8 +156,8 @@ bool DragItemScene::stroke(const RubGauge& gauge) {
 
 void DragItemScene::drop(size_t index) {
     m_items[index] = {.armed = false, .held = false, .dropped = true};
-    run(m_table.items[index].onDrop, index);
-    run(m_table.items[index].followUp, index);
+    run(m_table.items[index].onDrop, {.of = Owner::Of::Item, .index = index});
+    run(m_table.followUpOf(m_table.items[index]), {.of = Owner::Of::Item, .index = index});
 }
 
 bool DragItemScene::allDropped() const {
@@ -152,19 +175,58 @@ void DragItemScene::touchEndedSteps(Vec2) {
 
 void DragItemScene::letGo(size_t index) {
     m_items[index].held = false;
-    run(m_table.items[index].onLetGo, index,
-        [this, index] { return m_items[index].armed && !m_items[index].held; });
+    run(m_table.letGoOf(m_table.items[index]), {.of = Owner::Of::Item, .index = index},
+        [this, index] {
+            const ItemState& item = m_items[index];
+            return !item.dropped && !(item.held && m_table.items[index].hintPosesItem);
+        });
+}
+
+void DragItemScene::performDragWord(const TapAction& action, Owner owner) {
+    using Kind = TapAction::Kind;
+    switch (action.kind) {
+    case Kind::ArmItem:
+        armItem(action.name);
+        return;
+    case Kind::HandsHolding:
+    case Kind::HandsWaiting:
+        showHands(action.kind == Kind::HandsHolding);
+        return;
+    default:
+        break;
+    }
+    assert(owner.of == Owner::Of::Item && owner.index < m_items.size() &&
+           "a word about the item outside an item's lists");
+    if (owner.of == Owner::Of::Item && owner.index < m_items.size()) {
+        performOnItem(action, owner.index);
+    }
+}
+
+// An item a checked table never names wrongly; should one slip through, it arms nothing.
+void DragItemScene::armItem(const char* name) {
+    const auto it =
+        std::find_if(m_table.items.begin(), m_table.items.end(), [name](const DragItem& item) {
+            return name && std::strcmp(item.node, name) == 0;
+        });
+    assert(it != m_table.items.end() && "a table arms an item it does not have");
+    if (it != m_table.items.end()) {
+        m_items[static_cast<size_t>(it - m_table.items.begin())].armed = true;
+    }
+}
+
+// Holding: the waiting hand goes and the holding hand (if any) comes; waiting: the other way.
+void DragItemScene::showHands(bool holding) {
+    assert(m_table.hands.waiting && "a word about the hint hands in a table without them");
+    if (m_table.hands.waiting) {
+        node(m_table.hands.waiting)->setVisible(!holding);
+    }
+    if (m_table.hands.holding) {
+        node(m_table.hands.holding)->setVisible(holding);
+    }
 }
 
 void DragItemScene::performOnItem(const TapAction& action, size_t item) {
     using Kind = TapAction::Kind;
-    if (action.kind == Kind::ArmItem) {
-        const auto index = static_cast<size_t>(action.a) - 1;
-        assert(index < m_items.size() && "a table arms an item it does not have");
-        m_items[index].armed = true;
-        return;
-    }
-    assert(item < m_items.size() && "a word about the item outside an item's lists");
     engine::Node* target = itemNode(item);
     switch (action.kind) {
     case Kind::SlideBack:
@@ -183,7 +245,13 @@ void DragItemScene::performOnItem(const TapAction& action, size_t item) {
     case Kind::ShowTwin:
         node(action.name, m_table.items[item].node)->setVisible(true);
         break;
-    default: // the words about steps, sounds and the timeline are the tap walker's
+    case Kind::LoopItsHint:
+        assert(m_table.items[item].hint && "the hint of an item without one");
+        if (m_table.items[item].hint) {
+            play(m_table.items[item].hint, true);
+        }
+        break;
+    default: // the words about steps, sounds and the timeline are ActionTableScene's
         break;
     }
 }

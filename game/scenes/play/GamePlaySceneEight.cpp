@@ -10,6 +10,8 @@ using namespace tap;
 namespace {
 constexpr const char* kEditorFile = "Scene8.csb";
 constexpr const char* kPour = "sounds/plenwick/pour2.mp3";
+constexpr const char* kJarComes = "jar1Come";
+constexpr const char* kJarHint = "jar1Indi";
 
 const GamePlaySetup kSetup{
     .editorFile = kEditorFile,
@@ -21,51 +23,46 @@ const GamePlaySetup kSetup{
 };
 const GamePlayLink<GamePlaySceneEight> kLink(kSetup);
 
-const TapAction kIntro[] = {play("dialogue"), delay(5), play("jar1Come"),
-                            delay(1),         arm(1),   playLooping("jar1Indi")};
+const TapAction kIntro[] = {play("dialogue"), delay(5),  play(kJarComes),
+                            delay(1),         armNext(), playLooping(kJarHint)};
 
-// Steps 1 to 4 pour the jar; a new jar comes in after each of the first three.
+// Each of the first three pours brings a new jar, whose hint loops once it has come.
+const Work kPouring{.node = "jar",
+                    .work = "jar1W",
+                    .seconds = 2,
+                    .nextHint = kJarHint,
+                    .withWork = {sound(kPour)},
+                    .beforeNext = {play(kJarComes), delay(1)}};
+
+// Steps 1 to 4 pour the jar; then the three wheels.
 const TapStep kSteps[] = {
-    {"jar",
-     {sound(kSelectionSound), disarm(), play("jar1W"), sound(kPour)},
-     {delay(2), play("jar1Come"), delay(1), arm(2), playLooping("jar1Indi")}},
-    {"jar",
-     {sound(kSelectionSound), disarm(), play("jar1W"), sound(kPour)},
-     {delay(2), play("jar1Come"), delay(1), arm(3), playLooping("jar1Indi")}},
-    {"jar",
-     {sound(kSelectionSound), disarm(), play("jar1W"), sound(kPour)},
-     {delay(2), play("jar1Come"), delay(1), arm(4), playLooping("jar1Indi")}},
-    {"jar",
-     {sound(kSelectionSound), disarm(), play("jar1W"), sound(kPour)},
-     {delay(2), arm(5), playLooping("wheel1Ani")}},
-    {"wheel1",
-     {sound(kSelectionSound), disarm(), play("wheel1W")},
-     {delay(2), arm(6), playLooping("wheel2Ani")}},
-    {"wheel2",
-     {sound(kSelectionSound), disarm(), play("wheel2W"), fadeTo("tank1", 180, 2)},
-     {delay(2), arm(7), playLooping("wheel3Ani")}},
-    {"wheel3",
-     {sound(kSelectionSound), disarm(), play("wheel3W"), fadeTo("tank2", 180, 2)},
-     {delay(2), cheer(), delay(0.5), completion()}},
+    workStep(kPouring),
+    workStep(kPouring),
+    workStep(kPouring),
+    workStep({.node = "jar",
+              .work = "jar1W",
+              .seconds = 2,
+              .nextHint = "wheel1Ani",
+              .withWork = {sound(kPour)}}),
+    workStep({.node = "wheel1", .work = "wheel1W", .seconds = 2, .nextHint = "wheel2Ani"}),
+    workStep({.node = "wheel2",
+              .work = "wheel2W",
+              .seconds = 2,
+              .nextHint = "wheel3Ani",
+              .withWork = {fadeTo("tank1", 180, 2)}}),
+    lastWorkStep(
+        {.node = "wheel3", .work = "wheel3W", .seconds = 2, .withWork = {fadeTo("tank2", 180, 2)}}),
 };
 
 const engine::AssetDeclaration
     kAssets("GamePlaySceneEight",
-            TapStepScene::assetsOf(
+            ActionTableScene::assetsOf(
                 kSetup, kIntro, kSteps,
                 {AssetRequirement::nodeExists(kEditorFile, "tank1", engine::CsbNodeType::Sprite),
-                 AssetRequirement::nodeExists(kEditorFile, "tank2", engine::CsbNodeType::Sprite),
-                 // "jar1Come" follows the dialogue 5 s later; the hint follows it 1 s later; each
-                 // work animation has the 2 s before the next step.
-                 AssetRequirement::animationExists(kEditorFile, "dialogue", 300),
-                 AssetRequirement::animationExists(kEditorFile, "jar1Come", 60),
-                 AssetRequirement::animationExists(kEditorFile, "jar1W", 120),
-                 AssetRequirement::animationExists(kEditorFile, "wheel1W", 120),
-                 AssetRequirement::animationExists(kEditorFile, "wheel2W", 120),
-                 AssetRequirement::animationExists(kEditorFile, "wheel3W", 120)}));
+                 AssetRequirement::nodeExists(kEditorFile, "tank2", engine::CsbNodeType::Sprite)}));
 } // namespace
 
-GamePlaySceneEight::GamePlaySceneEight() : TapStepScene(kSetup, kIntro, kSteps) {}
+GamePlaySceneEight::GamePlaySceneEight() : ActionTableScene(kSetup, kIntro, kSteps) {}
 
 GamePlaySceneEight* GamePlaySceneEight::create() {
     return engine::create<GamePlaySceneEight>();

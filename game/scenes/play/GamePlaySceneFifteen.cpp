@@ -33,10 +33,8 @@ const GamePlaySetup kSetup{
 };
 const GamePlayLink<GamePlaySceneFifteen> kLink(kSetup);
 
-const TapAction kIntro[] = {play(kFirstBoxComes), delay(1), armItem(1), playLooping(kHints[0])};
-
-// Held, the hint freezes where it is and its hand goes.
-const TapAction kPickUp[] = {sound(kSelectionSound), pauseTimeline(), hide(kHintHand)};
+const TapAction kIntro[] = {play(kFirstBoxComes), delay(1), armItem("butterBox1"),
+                            playLooping(kHints[0])};
 
 const TapAction kFirstPacked[] = {hideItem(), show(kPacked[0]), sound(kPackSound),
                                   sound(kCompletionSound), sparkle()};
@@ -45,58 +43,56 @@ const TapAction kSecondPacked[] = {hideItem(), show(kPacked[1]), sound(kPackSoun
 const TapAction kThirdPacked[] = {hideItem(), show(kPacked[2]), sound(kPackSound),
                                   sound(kCompletionSound), sparkle()};
 
-const TapAction kAfterFirst[] = {delay(1), play(kSecondBoxComes), delay(1), armItem(2),
+const TapAction kAfterFirst[] = {delay(1), play(kSecondBoxComes), delay(1), armItem("butterBox2"),
                                  playLooping(kHints[1])};
-const TapAction kAfterSecond[] = {delay(1), play(kThirdBoxComes), delay(1), armItem(3),
+const TapAction kAfterSecond[] = {delay(1), play(kThirdBoxComes), delay(1), armItem("butterBox3"),
                                   playLooping(kHints[2])};
 const TapAction kAfterThird[] = {delay(1), cheer(), delay(0.5), completion()};
 
-const TapAction kFirstLetGo[] = {slideBack(), delay(0.5), playLooping(kHints[0]), show(kHintHand)};
-const TapAction kSecondLetGo[] = {slideBack(), delay(0.5), playLooping(kHints[1]), show(kHintHand)};
-const TapAction kThirdLetGo[] = {slideBack(), delay(0.5), playLooping(kHints[2]), show(kHintHand)};
-
-// One box is armed at a time: each one's follow-up brings and arms the next.
+// One box is armed at a time: each one's follow-up brings and arms the next. Held, the hint
+// freezes where it is and its hand goes. Each box's hint holds the box where its "boxCome"
+// animation left it.
 const DragItem kBoxes[] = {
     {.node = "butterBox1",
      .target = kBigBox,
      .test = DropTest::Overlaps,
      .rest = kReturnPoint,
-     .onPickUp = kPickUp,
      .onDrop = kFirstPacked,
      .followUp = kAfterFirst,
-     .onLetGo = kFirstLetGo},
+     .hint = kHints[0],
+     .hintPosesItem = true},
     {.node = "butterBox2",
      .target = kBigBox,
      .test = DropTest::Overlaps,
      .rest = kReturnPoint,
-     .onPickUp = kPickUp,
      .onDrop = kSecondPacked,
      .followUp = kAfterSecond,
-     .onLetGo = kSecondLetGo},
+     .hint = kHints[1],
+     .hintPosesItem = true},
     {.node = "butterBox3",
      .target = kBigBox,
      .test = DropTest::Overlaps,
      .rest = kReturnPoint,
-     .onPickUp = kPickUp,
      .onDrop = kThirdPacked,
      .followUp = kAfterThird,
-     .onLetGo = kThirdLetGo},
+     .hint = kHints[2],
+     .hintPosesItem = true},
 };
 
-const DragTable kTable{.intro = kIntro, .taps = {}, .items = kBoxes, .allDropped = {}};
+const DragTable kTable{.intro = kIntro,
+                       .items = kBoxes,
+                       .hands = {.waiting = kHintHand},
+                       .eachPickUp = kPickUpFreezingHint,
+                       .eachLetGo = kLetGoToHint};
 
-const engine::AssetDeclaration kAssets(
-    "GamePlaySceneFifteen",
-    DragItemScene::assetsOf(kSetup, kTable,
-                            {
-                                // Each box is armed 1 s after it starts to come in.
-                                AssetRequirement::animationExists(kEditorFile, kFirstBoxComes, 60),
-                                AssetRequirement::animationExists(kEditorFile, kSecondBoxComes, 60),
-                                AssetRequirement::animationExists(kEditorFile, kThirdBoxComes, 60),
-                                AssetRequirement::nodeHidden(kEditorFile, kPacked[0]),
-                                AssetRequirement::nodeHidden(kEditorFile, kPacked[1]),
-                                AssetRequirement::nodeHidden(kEditorFile, kPacked[2]),
-                            }));
+const engine::AssetDeclaration
+    kAssets("GamePlaySceneFifteen",
+            DragItemScene::assetsOf(kSetup, kTable,
+                                    {
+                                        AssetRequirement::nodeHidden(kEditorFile, kPacked[0]),
+                                        AssetRequirement::nodeHidden(kEditorFile, kPacked[1]),
+                                        AssetRequirement::nodeHidden(kEditorFile, kPacked[2]),
+                                    }));
 } // namespace
 
 GamePlaySceneFifteen::GamePlaySceneFifteen() : DragItemScene(kSetup, kTable) {}

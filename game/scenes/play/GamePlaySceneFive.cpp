@@ -30,11 +30,13 @@ const GamePlaySetup kSetup{
 const GamePlayLink<GamePlaySceneFive> kLink(kSetup);
 
 const TapAction kIntroSteps[] = {
-    play(kIntro), delay(6.67), show(kWaitingHand), shake(kWaitingHand, 7, 0, 0.25),
-    armItem(1),   armItem(2),  armItem(3),
+    play(kIntro),          delay(6.67),
+    show(kWaitingHand),    shake(kWaitingHand, 7, 0, 0.25),
+    armItem("leftPipe"),   armItem("rightPipe"),
+    armItem("centerPipe"),
 };
 
-const TapAction kPickUp[] = {sound(kSelectionSound), hide(kWaitingHand), show(kHoldingHand)};
+const TapAction kPickUp[] = {sound(kSelectionSound), handsHolding()};
 const TapAction kLeftFits[] = {sound(kFitSound), moveItemTo(397.33, 166.52, 0.5),
                                hide(kHoldingHand)};
 const TapAction kRightFits[] = {sound(kFitSound), moveItemTo(503.31, 177.79, 0.5),
@@ -43,8 +45,6 @@ const TapAction kCentreFits[] = {sound(kFitSound), moveItemTo(442.29, 161.89, 0.
                                  hide(kHoldingHand)};
 const TapAction kAfterFitting[] = {delay(0.5), show(kWaitingHand), sound(kCompletionSound),
                                    sparkle()};
-const TapAction kLetGo[] = {stopSounds(), slideBack(), delay(0.5), show(kWaitingHand),
-                            hide(kHoldingHand)};
 
 // The pipes in the order every touch tests them; the finger, not the pipe's box, decides.
 const DragItem kPipes[] = {
@@ -52,26 +52,17 @@ const DragItem kPipes[] = {
      .target = kInlet,
      .test = DropTest::FingerInside,
      .rest = {384.44f, 58.22f},
-     .onPickUp = kPickUp,
-     .onDrop = kLeftFits,
-     .followUp = kAfterFitting,
-     .onLetGo = kLetGo},
+     .onDrop = kLeftFits},
     {.node = "rightPipe",
      .target = kInlet,
      .test = DropTest::FingerInside,
      .rest = {565.2f, 75.51f},
-     .onPickUp = kPickUp,
-     .onDrop = kRightFits,
-     .followUp = kAfterFitting,
-     .onLetGo = kLetGo},
+     .onDrop = kRightFits},
     {.node = "centerPipe",
      .target = kInlet,
      .test = DropTest::FingerInside,
      .rest = {462.91f, 63.05f},
-     .onPickUp = kPickUp,
-     .onDrop = kCentreFits,
-     .followUp = kAfterFitting,
-     .onLetGo = kLetGo},
+     .onDrop = kCentreFits},
 };
 
 // The last pipe's own follow-up shows the waiting hand at 0.5 s; the machine hides it again.
@@ -84,17 +75,19 @@ const TapAction kMachine[] = {
     delay(0.5),         completion(),
 };
 
-const DragTable kTable{.intro = kIntroSteps, .taps = {}, .items = kPipes, .allDropped = kMachine};
+const DragTable kTable{.intro = kIntroSteps,
+                       .items = kPipes,
+                       .allDropped = kMachine,
+                       .hands = {.waiting = kWaitingHand, .holding = kHoldingHand},
+                       .eachPickUp = kPickUp,
+                       .eachFollowUp = kAfterFitting,
+                       .eachLetGo = kLetGoToWaitingHand};
 
-const engine::AssetDeclaration kAssets(
-    "GamePlaySceneFive",
-    DragItemScene::assetsOf(kSetup, kTable,
-                            {AssetRequirement::nodeHidden(kEditorFile, kWaitingHand),
-                             AssetRequirement::nodeHidden(kEditorFile, kHoldingHand),
-                             // The pipes are armed 6.67 s after the intro starts; the cheer
-                             // comes 6.66 s after the machine starts.
-                             AssetRequirement::animationExists(kEditorFile, kIntro, 400),
-                             AssetRequirement::animationExists(kEditorFile, kMachineRuns, 399)}));
+const engine::AssetDeclaration
+    kAssets("GamePlaySceneFive",
+            DragItemScene::assetsOf(kSetup, kTable,
+                                    {AssetRequirement::nodeHidden(kEditorFile, kWaitingHand),
+                                     AssetRequirement::nodeHidden(kEditorFile, kHoldingHand)}));
 } // namespace
 
 GamePlaySceneFive::GamePlaySceneFive() : DragItemScene(kSetup, kTable) {}

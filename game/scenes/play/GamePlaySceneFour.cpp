@@ -6,7 +6,6 @@
 
 #include <vector>
 
-using engine::AssetRequirement;
 using namespace tap;
 
 namespace {
@@ -48,29 +47,29 @@ const RubGauge kTowelGauge{.nodes = kDropsGauge,
                            .strokesPerSound = 30,
                            .strokeSound = "sounds/scene4/towel.mp3"};
 
-const TapAction kIntro[] = {playLooping(kFoamHint), armItem(1)};
+constexpr const char* kFoam = "foam_2";
+constexpr const char* kTowel = "napkin_4";
+constexpr const char* kPipe = "pipe";
+
+const TapAction kIntro[] = {playLooping(kFoamHint), armItem(kFoam)};
 
 // The foam, then the towel; held, each holds the timeline on its own still frame.
 const TapAction kFoamPickUp[] = {sound(kSelectionSound), holdFrame(100)};
 const TapAction kFoamDone[] = {
     stopSounds(), resetCount(), sound("sounds/scene4/stylish.mp3"), sound(kCompletionSound),
     sparkle(),    slideBack()};
-const TapAction kAfterFoam[] = {delay(0.5), arm(1), playLooping(kPipeHint)};
+const TapAction kAfterFoam[] = {delay(0.5), arm(kPipe), playLooping(kPipeHint)};
 const TapAction kFoamLetGo[] = {stopSounds(), resetCount(), slideBack(), delay(0.5),
                                 playLooping(kFoamHint)};
 
 // Between the two rubs, one tap: the shower rinses the bubbles off and wets the cow.
 const TapStep kShowerStep[] = {
-    {.node = "pipe",
+    {.node = kPipe,
      .onHit = {sound(kSelectionSound), soundLooping(kShowerSound), pauseTimeline(), disarm(),
-               play(kShower), fadeTo(kBubbles[0], 0, kShowerSeconds),
-               fadeTo(kBubbles[1], 0, kShowerSeconds), fadeTo(kBubbles[2], 0, kShowerSeconds),
-               fadeTo(kBubbles[3], 0, kShowerSeconds), fadeTo(kBubbles[4], 0, kShowerSeconds),
-               fadeTo(kBubbles[5], 0, kShowerSeconds), fadeTo(kBubbles[6], 0, kShowerSeconds),
-               fadeTo(kBubbles[7], 0, kShowerSeconds), fadeTo(kBubbles[8], 0, kShowerSeconds),
+               play(kShower), fadeEachTo(kBubbles, 0, kShowerSeconds),
                fadeTo(kDrops, 255, kShowerSeconds)},
      .followUp = {delay(kShowerSeconds), stopSounds(), sound("sounds/scene4/sparkling.mp3"),
-                  armItem(2), playLooping(kTowelHint)}},
+                  armItem(kTowel), playLooping(kTowelHint)}},
 };
 
 const TapAction kTowelPickUp[] = {sound(kSelectionSound), holdFrame(380)};
@@ -82,7 +81,7 @@ const TapAction kTowelLetGo[] = {stopSounds(), resetCount(), slideBack(), delay(
 
 // Rubbed to the end, an item is done and slides home like a let-go; the shower comes between.
 const DragItem kRubbed[] = {
-    {.node = "foam_2",
+    {.node = kFoam,
      .target = kCow,
      .test = DropTest::Rubs,
      .rest = {870.53f, 496.91f},
@@ -91,7 +90,7 @@ const DragItem kRubbed[] = {
      .followUp = kAfterFoam,
      .onLetGo = kFoamLetGo,
      .rub = &kFoamGauge},
-    {.node = "napkin_4",
+    {.node = kTowel,
      .target = kCow,
      .test = DropTest::Rubs,
      .rest = {858.59f, 187.59f},
@@ -102,14 +101,10 @@ const DragItem kRubbed[] = {
      .rub = &kTowelGauge},
 };
 
-const DragTable kTable{.intro = kIntro, .taps = kShowerStep, .items = kRubbed, .allDropped = {}};
+const DragTable kTable{.intro = kIntro, .taps = kShowerStep, .items = kRubbed};
 
-const engine::AssetDeclaration kAssets(
-    "GamePlaySceneFour",
-    DragItemScene::assetsOf(
-        kSetup, kTable,
-        {// The hints loop until a touch replaces them; the shower runs 3.67 s before the towel.
-         AssetRequirement::animationExists(kEditorFile, kShower, 220)}));
+const engine::AssetDeclaration kAssets("GamePlaySceneFour",
+                                       DragItemScene::assetsOf(kSetup, kTable, {}));
 } // namespace
 
 GamePlaySceneFour::GamePlaySceneFour() : DragItemScene(kSetup, kTable) {}

@@ -6,7 +6,6 @@
 
 #include <vector>
 
-using engine::AssetRequirement;
 using namespace tap;
 
 namespace {
@@ -29,54 +28,45 @@ const GamePlaySetup kSetup{
 };
 const GamePlayLink<GamePlaySceneFourteen> kLink(kSetup);
 
-const TapAction kIntro[] = {play(kDialogue), delay(5),   play(kFirstBoxComes),
-                            delay(1),        armItem(1), playLooping(kFirstHint)};
-
-// Held, the hint freezes where it is and its hand goes.
-const TapAction kPickUp[] = {sound(kSelectionSound), pauseTimeline(), hide(kHintHand)};
+const TapAction kIntro[] = {play(kDialogue), delay(5),           play(kFirstBoxComes),
+                            delay(1),        armItem("butter1"), playLooping(kFirstHint)};
 
 const TapAction kFirstInBox[] = {sound(kDropSound), placeItemAt(528.99, 197.58)};
 const TapAction kAfterFirst[] = {
-    delay(1),   sound(kCompletionSound), sparkle(), play(kSecondBoxComes), delay(1),
-    armItem(2), playLooping(kSecondHint)};
-const TapAction kFirstLetGo[] = {slideBack(), delay(0.5), playLooping(kFirstHint), show(kHintHand)};
+    delay(1),           sound(kCompletionSound), sparkle(), play(kSecondBoxComes), delay(1),
+    armItem("butter2"), playLooping(kSecondHint)};
 
 const TapAction kSecondInBox[] = {sound(kDropSound), placeItemAt(684.62, 187.58)};
 const TapAction kAfterSecond[] = {delay(1), cheer(), delay(0.5), completion()};
-const TapAction kSecondLetGo[] = {slideBack(), delay(0.5), playLooping(kSecondHint),
-                                  show(kHintHand)};
 
 // A butter drops into its box as soon as the two touch during a move; let go elsewhere, it
-// glides back to where it waited on the plate.
+// glides back to where it waited on the plate. Held, the hint freezes where it is and its hand
+// goes.
 const DragItem kButters[] = {
     {.node = "butter1",
      .target = "box1Front",
      .test = DropTest::Overlaps,
      .rest = {281.09f, 262.06f},
-     .onPickUp = kPickUp,
      .onDrop = kFirstInBox,
      .followUp = kAfterFirst,
-     .onLetGo = kFirstLetGo},
+     .hint = kFirstHint},
     {.node = "butter2",
      .target = "box2Front",
      .test = DropTest::Overlaps,
      .rest = {285.27f, 260.61f},
-     .onPickUp = kPickUp,
      .onDrop = kSecondInBox,
      .followUp = kAfterSecond,
-     .onLetGo = kSecondLetGo},
+     .hint = kSecondHint},
 };
 
-const DragTable kTable{.intro = kIntro, .taps = {}, .items = kButters, .allDropped = {}};
+const DragTable kTable{.intro = kIntro,
+                       .items = kButters,
+                       .hands = {.waiting = kHintHand},
+                       .eachPickUp = kPickUpFreezingHint,
+                       .eachLetGo = kLetGoToHint};
 
-const engine::AssetDeclaration kAssets(
-    "GamePlaySceneFourteen",
-    DragItemScene::assetsOf(kSetup, kTable,
-                            {// The first box comes 5 s after the dialogue starts; each box is armed
-                             // 1 s after it starts to come.
-                             AssetRequirement::animationExists(kEditorFile, kDialogue, 300),
-                             AssetRequirement::animationExists(kEditorFile, kFirstBoxComes, 60),
-                             AssetRequirement::animationExists(kEditorFile, kSecondBoxComes, 60)}));
+const engine::AssetDeclaration kAssets("GamePlaySceneFourteen",
+                                       DragItemScene::assetsOf(kSetup, kTable, {}));
 } // namespace
 
 GamePlaySceneFourteen::GamePlaySceneFourteen() : DragItemScene(kSetup, kTable) {}

@@ -4,7 +4,6 @@
 #include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneTen.h"
 
-using engine::AssetRequirement;
 using namespace tap;
 
 namespace {
@@ -20,42 +19,32 @@ const GamePlaySetup kSetup{
 };
 const GamePlayLink<GamePlaySceneNine> kLink(kSetup);
 
-const TapAction kIntro[] = {playLooping("ani1"), arm(1)};
+const TapAction kIntro[] = {playLooping("ani1"), armNext()};
 
 // "wheel3" lights the burner in step 3 and puts it out in step 5; stopping every effect there
 // also cuts the selection sound of the same touch.
 const TapStep kSteps[] = {
-    {"wheel1",
-     {sound(kSelectionSound), disarm(), play("wheelW1")},
-     {delay(2), arm(2), playLooping("ani2")}},
-    {"wheel2",
-     {sound(kSelectionSound), disarm(), play("wheelW2"), sound("sounds/plenwick/pour2.mp3")},
-     {delay(3.33), arm(3), playLooping("ani3")}},
-    {"wheel3",
-     {sound(kSelectionSound), disarm(), play("wheelW3"), sound("sounds/plenwick/fire gun.mp3"),
-      soundLooping("sounds/plenwick/gas_burning.mp3")},
-     {delay(2), arm(4), playLooping("ani4")}},
-    {"wheel4",
-     {sound(kSelectionSound), disarm(), play("wheelW4")},
-     {delay(2), arm(5), playLooping("ani5")}},
-    {"wheel3",
-     {sound(kSelectionSound), disarm(), play("wheelW5"), stopSounds()},
-     {delay(2), cheer(), delay(0.5), completion()}},
+    workStep({.node = "wheel1", .work = "wheelW1", .seconds = 2, .nextHint = "ani2"}),
+    workStep({.node = "wheel2",
+              .work = "wheelW2",
+              .seconds = 3.33,
+              .nextHint = "ani3",
+              .withWork = {sound("sounds/plenwick/pour2.mp3")}}),
+    workStep({.node = "wheel3",
+              .work = "wheelW3",
+              .seconds = 2,
+              .nextHint = "ani4",
+              .withWork = {sound("sounds/plenwick/fire gun.mp3"),
+                           soundLooping("sounds/plenwick/gas_burning.mp3")}}),
+    workStep({.node = "wheel4", .work = "wheelW4", .seconds = 2, .nextHint = "ani5"}),
+    lastWorkStep({.node = "wheel3", .work = "wheelW5", .seconds = 2, .withWork = {stopSounds()}}),
 };
 
-const engine::AssetDeclaration
-    kAssets("GamePlaySceneNine",
-            TapStepScene::assetsOf(
-                kSetup, kIntro, kSteps,
-                {// Each turn has until the next step is armed: 2 s, and 3.33 s for the pour.
-                 AssetRequirement::animationExists(kEditorFile, "wheelW1", 120),
-                 AssetRequirement::animationExists(kEditorFile, "wheelW2", 199),
-                 AssetRequirement::animationExists(kEditorFile, "wheelW3", 120),
-                 AssetRequirement::animationExists(kEditorFile, "wheelW4", 120),
-                 AssetRequirement::animationExists(kEditorFile, "wheelW5", 120)}));
+const engine::AssetDeclaration kAssets("GamePlaySceneNine",
+                                       ActionTableScene::assetsOf(kSetup, kIntro, kSteps, {}));
 } // namespace
 
-GamePlaySceneNine::GamePlaySceneNine() : TapStepScene(kSetup, kIntro, kSteps) {}
+GamePlaySceneNine::GamePlaySceneNine() : ActionTableScene(kSetup, kIntro, kSteps) {}
 
 GamePlaySceneNine* GamePlaySceneNine::create() {
     return engine::create<GamePlaySceneNine>();

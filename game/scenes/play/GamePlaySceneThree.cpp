@@ -33,8 +33,8 @@ const GamePlaySetup kSetup{
 };
 const GamePlayLink<GamePlaySceneThree> kLink(kSetup);
 
-const TapAction kIntroSteps[] = {play(kIntro), delay(4), play(kSecondIntro),
-                                 delay(2),     arm(1),   playLooping("handIndi")};
+const TapAction kIntroSteps[] = {play(kIntro), delay(4),  play(kSecondIntro),
+                                 delay(2),     armNext(), playLooping("handIndi")};
 
 // The door opens once a visit; at the cheer only the last cow stops walking.
 const TapStep kSteps[] = {
@@ -45,23 +45,19 @@ const TapStep kSteps[] = {
 };
 
 std::vector<AssetRequirement> assets() {
-    std::vector<AssetRequirement> out = {
-        // The second intro follows the first after 4 s, the hint 2 s later.
-        AssetRequirement::animationExists(kEditorFile, kIntro, 240),
-        AssetRequirement::animationExists(kEditorFile, kSecondIntro, 120),
-        AssetRequirement::animationExists(kEditorFile, kCowsOut, 660)};
+    std::vector<AssetRequirement> out;
     for (const char* cow : kCows) {
         out.push_back(AssetRequirement::nodeExists(kEditorFile, cow, engine::CsbNodeType::Sprite));
     }
     for (int frame = 0; frame < kCowFrameCount; ++frame) {
         out.push_back(AssetRequirement::fileExists(kCowFrames + std::to_string(frame) + ".png"));
     }
-    return TapStepScene::assetsOf(kSetup, kIntroSteps, kSteps, std::move(out));
+    return ActionTableScene::assetsOf(kSetup, kIntroSteps, kSteps, std::move(out));
 }
 const engine::AssetDeclaration kAssets("GamePlaySceneThree", assets());
 } // namespace
 
-GamePlaySceneThree::GamePlaySceneThree() : TapStepScene(kSetup, kIntroSteps, kSteps) {}
+GamePlaySceneThree::GamePlaySceneThree() : ActionTableScene(kSetup, kIntroSteps, kSteps) {}
 
 GamePlaySceneThree* GamePlaySceneThree::create() {
     return engine::create<GamePlaySceneThree>();

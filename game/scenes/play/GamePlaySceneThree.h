@@ -1,10 +1,10 @@
 #pragma once
 
-#include "game/scenes/play/TapStepScene.h"
+#include "game/scenes/play/ActionTableScene.h"
 
 // The cow door: three frame-animated cows, a hint at the door, one touch opens it and lets the
 // cows out; three moos, a cheer, and the next indicator.
-class GamePlaySceneThree : public TapStepScene {
+class GamePlaySceneThree : public ActionTableScene {
 public:
     static GamePlaySceneThree* create();
     static engine::Scene* createScene();

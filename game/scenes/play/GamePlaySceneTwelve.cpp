@@ -4,7 +4,6 @@
 #include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneThirteen.h"
 
-using engine::AssetRequirement;
 using namespace tap;
 
 namespace {
@@ -22,50 +21,43 @@ const GamePlaySetup kSetup{
 };
 const GamePlayLink<GamePlaySceneTwelve> kLink(kSetup);
 
-const TapAction kIntro[] = {play("dialogueAni"), delay(4), arm(1), playLooping("indi1")};
+const TapAction kIntro[] = {play("dialogueAni"), delay(4), armNext(), playLooping("indi1")};
 
 // The first handle plays no handle sound. Each machine sound is cut when the next step is armed,
 // and the cheer stops every effect first, so it is never heard together with a machine.
+// A handle, with its sound.
+Work handle(const char* node, const char* work, const char* nextHint) {
+    return {.node = node,
+            .work = work,
+            .seconds = 2,
+            .nextHint = nextHint,
+            .withWork = {sound(kHandle)}};
+}
+// A grinder run, with the machine's sound, which the next step's arming cuts.
+Work grinder(const char* node, const char* work, const char* nextHint) {
+    return {.node = node,
+            .work = work,
+            .seconds = 2,
+            .nextHint = nextHint,
+            .withWork = {sound(kMachine)},
+            .beforeNext = {stopSounds()}};
+}
+
 const TapStep kSteps[] = {
-    {"wheel1",
-     {sound(kSelectionSound), disarm(), play("wheel1W")},
-     {delay(2), arm(2), playLooping("indi2")}},
-    {"wheel2",
-     {sound(kSelectionSound), disarm(), play("wheel2W"), sound(kHandle)},
-     {delay(2), arm(3), playLooping("indi3")}},
-    {"wheel3",
-     {sound(kSelectionSound), disarm(), play("wheel3W"), sound(kHandle)},
-     {delay(2), arm(4), playLooping("indi4")}},
-    {"wheel4",
-     {sound(kSelectionSound), disarm(), play("wheel4W"), sound(kHandle)},
-     {delay(2), arm(5), playLooping("btnIndi1")}},
-    {"grinder_pipe1",
-     {sound(kSelectionSound), disarm(), play("machine1"), sound(kMachine)},
-     {delay(2), stopSounds(), arm(6), playLooping("btnIndi2")}},
-    {"grinder_pipe2",
-     {sound(kSelectionSound), disarm(), play("machine2"), sound(kMachine)},
-     {delay(2), stopSounds(), arm(7), playLooping("btnIndi3")}},
-    {"grinder_pipe3",
-     {sound(kSelectionSound), disarm(), play("machine3"), sound(kMachine)},
-     {delay(2), stopSounds(), cheer(), delay(0.5), completion()}},
+    workStep({.node = "wheel1", .work = "wheel1W", .seconds = 2, .nextHint = "indi2"}),
+    workStep(handle("wheel2", "wheel2W", "indi3")),
+    workStep(handle("wheel3", "wheel3W", "indi4")),
+    workStep(handle("wheel4", "wheel4W", "btnIndi1")),
+    workStep(grinder("grinder_pipe1", "machine1", "btnIndi2")),
+    workStep(grinder("grinder_pipe2", "machine2", "btnIndi3")),
+    lastWorkStep(grinder("grinder_pipe3", "machine3", nullptr)),
 };
 
-const engine::AssetDeclaration kAssets(
-    "GamePlaySceneTwelve",
-    TapStepScene::assetsOf(
-        kSetup, kIntro, kSteps,
-        {// Step 1 follows the dialogue 4 s later; every work animation has the 2 s before the next.
-         AssetRequirement::animationExists(kEditorFile, "dialogueAni", 240),
-         AssetRequirement::animationExists(kEditorFile, "wheel1W", 120),
-         AssetRequirement::animationExists(kEditorFile, "wheel2W", 120),
-         AssetRequirement::animationExists(kEditorFile, "wheel3W", 120),
-         AssetRequirement::animationExists(kEditorFile, "wheel4W", 120),
-         AssetRequirement::animationExists(kEditorFile, "machine1", 120),
-         AssetRequirement::animationExists(kEditorFile, "machine2", 120),
-         AssetRequirement::animationExists(kEditorFile, "machine3", 120)}));
+const engine::AssetDeclaration kAssets("GamePlaySceneTwelve",
+                                       ActionTableScene::assetsOf(kSetup, kIntro, kSteps, {}));
 } // namespace
 
-GamePlaySceneTwelve::GamePlaySceneTwelve() : TapStepScene(kSetup, kIntro, kSteps) {}
+GamePlaySceneTwelve::GamePlaySceneTwelve() : ActionTableScene(kSetup, kIntro, kSteps) {}
 
 GamePlaySceneTwelve* GamePlaySceneTwelve::create() {
     return engine::create<GamePlaySceneTwelve>();

@@ -207,6 +207,13 @@ size_t GameTest::messagesNamed(const std::string& name) const {
 
 namespace game::test {
 
+void GameTest::tickTo(double seconds, int offset) {
+    const int target = frames(seconds) + offset;
+    ASSERT_GE(target, m_elapsed) << "deadlines go forward";
+    tickFrames(target - m_elapsed);
+    m_elapsed = target;
+}
+
 std::vector<std::string> GameTest::logLines() const {
     return traced("log", "text");
 }

@@ -41,6 +41,13 @@ protected:
     // ---- time ----
     static void tickFrames(int frames);
     static void tickSeconds(double seconds);
+    // Frames from an action to the first frame at which `seconds` have passed.
+    static int frames(double seconds) { return testing_support::frames(seconds); }
+    // Named moments: restarts the clock, so that deadlines count from the frame on show now
+    // (`elapsed` frames after the action they count from); then ticks to `offset` frames from
+    // the deadline `seconds` after that action (-1: the frame before it).
+    void startClock(int elapsed = 0) { m_elapsed = elapsed; }
+    void tickTo(double seconds, int offset = 0);
     // Ticks until `done` answers true (checked before every frame) or `maxSeconds` have passed;
     // answers whether it came true.
     static bool tickUntil(const std::function<bool()>& done, double maxSeconds);
@@ -114,6 +121,7 @@ private:
     engine::ScopedProcessEndHandler m_processEnd{
         [this](int status) { m_exitStatuses.push_back(status); }};
     engine::Vec2 m_finger;
+    int m_elapsed = 0; // frames since the clock's action
 };
 
 } // namespace game::test

@@ -12,13 +12,10 @@
 
 namespace game::test {
 
-// What a gameplay scene's step tests share: counts of what was heard and played, deadlines in
-// frames, a walk over timed moments, and a probe that tells whether the scene claimed a touch.
+// What a gameplay scene's step tests share: counts of what was heard and played, a walk over
+// timed moments, and a probe that tells whether the scene claimed a touch.
 class StepSceneTest : public GameTest {
 protected:
-    // Frames from an action to the first frame at which `seconds` have passed.
-    static int frames(double seconds) { return testing_support::frames(seconds); }
-
     [[nodiscard]] size_t count(const std::string& effect) const {
         const auto effects = effectsPlayed();
         return static_cast<size_t>(std::count(effects.begin(), effects.end(), effect));
@@ -46,14 +43,14 @@ protected:
     // `expect(state, when)`. The moments count from an action run `elapsed` frames before the
     // call.
     template <class State, class Expect>
-    static void walk(const std::vector<Moment<State>>& moments, Expect expect, int elapsed = 0) {
+    void walk(const std::vector<Moment<State>>& moments, Expect expect, int elapsed = 0) {
+        startClock(elapsed);
         for (const Moment<State>& moment : moments) {
             std::ostringstream at;
             at << moment.at << " s";
-            tickFrames(frames(moment.at) - 1 - elapsed);
+            tickTo(moment.at, -1);
             expect(moment.before, "a frame before " + at.str());
-            tickFrames(1);
-            elapsed = frames(moment.at);
+            tickTo(moment.at);
             expect(moment.after, "at " + at.str());
         }
     }

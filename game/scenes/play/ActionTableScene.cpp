@@ -1,0 +1,365 @@
+#include "game/scenes/play/ActionTableScene.h"
+
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/FadeTo.h"
+#include "engine/content/CsbDocument.h"
+#include "engine/core/Log.h"
+#include "game/scenes/play/TableCheck.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <optional>
+#include <typeinfo>
+#include <utility>
+
+namespace {
+using engine::AssetRequirement;
+using Kind = TapAction::Kind;
+
+// The node an action works on, or null.
+const char* nodeOf(const TapAction& action) {
+    switch (action.kind) {
+    case Kind::Show:
+    case Kind::Hide:
+    case Kind::FadeTo:
+    case Kind::Shake:
+    case Kind::StopNode:
+    case Kind::ShowTwin:
+        return action.name;
+    default:
+        return nullptr;
+    }
+}
+
+// The animation an action plays, or null.
+const char* animationOf(const TapAction& action) {
+    const bool plays = action.kind == Kind::Play || action.kind == Kind::PlayLoop;
+    return plays ? action.name : nullptr;
+}
+
+// What ends the time an animation played once may take: the timeline given to something else,
+// or a moment after which the player may start something else.
+bool endsAnAnimation(Kind kind) {
+    switch (kind) {
+    case Kind::Play:
+    case Kind::PlayLoop:
+    case Kind::LoopItsHint:
+    case Kind::HoldFrame:
+    case Kind::Pause:
+    case Kind::ArmNext:
+    case Kind::Arm:
+    case Kind::ArmItem:
+    case Kind::Cheer:
+    case Kind::Complete:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The lists that run from one moment (an intro; a step's touch and its follow-up), each
+// counting its delays from that moment.
+using Run = std::vector<std::span<const TapAction>>;
+
+// For every animation a run plays, the longest it may take, in timeline frames: the time from
+// its start to the first later action that ends it; an animation that nothing later ends has
+// no bound.
+void boundAnimations(const Run& run, std::map<std::string, int>& bounds) {
+    struct Timed {
+        double at;
+        const TapAction* action;
+    };
+    std::vector<Timed> timed;
+    for (const std::span<const TapAction> list : run) {
+        double at = 0;
+        for (const TapAction& action : list) {
+            if (action.kind == Kind::Delay) {
+                at += action.a;
+            } else {
+                timed.push_back({at, &action});
+            }
+        }
+    }
+    for (const Timed& start : timed) {
+        const char* animation = animationOf(*start.action);
+        if (!animation) {
+            continue;
+        }
+        double seconds = std::numeric_limits<double>::infinity();
+        for (const Timed& later : timed) {
+            if (later.at > start.at && endsAnAnimation(later.action->kind)) {
+                seconds = std::min(seconds, later.at - start.at);
+            }
+        }
+        if (std::isinf(seconds)) {
+            continue;
+        }
+        const int frames = static_cast<int>(
+            std::floor(seconds * engine::CsbTimelineSpec::kFramesPerSecond + 1e-6));
+        const auto [it, added] = bounds.emplace(animation, frames);
+        if (!added) {
+            it->second = std::min(it->second, frames);
+        }
+    }
+}
+
+// Whether the requirement is about the node (or the animation) of that name.
+bool names(const AssetRequirement& requirement, const std::string& name, bool animation) {
+    if (animation) {
+        return requirement.kind == AssetRequirement::Kind::AnimationExists &&
+               requirement.animation == name;
+    }
+    return requirement.kind != AssetRequirement::Kind::AnimationExists && requirement.node == name;
+}
+
+// What arm() calls a step.
+bool isCalled(const TapStep& step, const char* name) {
+    const char* own = step.name ? step.name : step.node;
+    return own && name && std::strcmp(own, name) == 0;
+}
+} // namespace
+
+ActionTableScene::ActionTableScene(const GamePlaySetup& setup, std::span<const TapAction> intro,
+                                   std::span<const TapStep> steps)
+    : GamePlayScene(setup), m_intro(intro), m_steps(steps), m_armed(steps.size(), false) {}
+
+bool ActionTableScene::init() {
+    if (!GamePlayScene::init()) {
+        return false;
+    }
+    for (const std::string& problem : tableProblems(engine::Scene::traceNameOf(typeid(*this)))) {
+        engine::logError("%s", problem.c_str());
+    }
+    return true;
+}
+
+std::vector<std::string> ActionTableScene::tableProblems(const std::string& scene) const {
+    return TableCheck::problemsOf(scene, m_intro, m_steps);
+}
+
+std::vector<AssetRequirement> ActionTableScene::assetsOf(const GamePlaySetup& setup,
+                                                         std::span<const TapAction> intro,
+                                                         std::span<const TapStep> steps,
+                                                         std::vector<AssetRequirement> extras) {
+    return assetsOf(setup, intro, steps, {}, std::move(extras));
+}
+
+std::vector<AssetRequirement>
+ActionTableScene::assetsOf(const GamePlaySetup& setup, std::span<const TapAction> intro,
+                           std::span<const TapStep> steps,
+                           const std::vector<std::vector<std::span<const TapAction>>>& moreRuns,
+                           std::vector<AssetRequirement> extras) {
+    std::vector<Run> runs = {{intro}};
+    for (const TapStep& step : steps) {
+        runs.push_back({step.onHit, step.followUp});
+    }
+    runs.insert(runs.end(), moreRuns.begin(), moreRuns.end());
+    std::map<std::string, int> bounds;
+    for (const Run& run : runs) {
+        boundAnimations(run, bounds);
+    }
+
+    std::vector<AssetRequirement> out = GamePlayScene::skeletonAssetsOf(setup);
+    out.insert(out.end(), extras.begin(), extras.end());
+    for (AssetRequirement& known : out) {
+        const auto bound = bounds.find(known.animation);
+        if (known.kind == AssetRequirement::Kind::AnimationExists && bound != bounds.end()) {
+            known.maxFrames = std::min(known.maxFrames.value_or(bound->second), bound->second);
+        }
+    }
+    const auto require = [&](const char* name, bool animation) {
+        for (const AssetRequirement& known : out) {
+            if (known.file == setup.editorFile && names(known, name, animation)) {
+                return;
+            }
+        }
+        if (!animation) {
+            out.push_back(AssetRequirement::nodeExists(setup.editorFile, name));
+            return;
+        }
+        const auto bound = bounds.find(name);
+        out.push_back(AssetRequirement::animationExists(
+            setup.editorFile, name,
+            bound == bounds.end() ? std::nullopt : std::optional<int>(bound->second)));
+    };
+    for (const TapStep& step : steps) {
+        require(step.node, false);
+    }
+    for (const Run& run : runs) {
+        for (const std::span<const TapAction> list : run) {
+            for (const TapAction& action : list) {
+                if (const char* node = nodeOf(action)) {
+                    require(node, false);
+                }
+                for (const char* node : action.nodes) {
+                    require(node, false);
+                }
+                if (const char* animation = animationOf(action)) {
+                    require(animation, true);
+                }
+            }
+        }
+    }
+    return out;
+}
+
+void ActionTableScene::playIntro() {
+    run(m_intro, {.of = Owner::Of::Intro});
+}
+
+bool ActionTableScene::touchSteps(engine::Vec2 location) {
+    for (size_t i = 0; i < m_steps.size(); ++i) {
+        const TapStep& step = m_steps[i];
+        if (m_armed[i] && node(step.node)->getBoundingBox().containsPoint(location)) {
+            run(step.onHit, {.of = Owner::Of::Step, .index = i});
+            run(step.followUp, {.of = Owner::Of::Step, .index = i});
+        }
+    }
+    return false;
+}
+
+void ActionTableScene::run(std::span<const TapAction> actions, Owner owner,
+                           const std::function<bool()>& stillDue) {
+    auto next = actions.begin();
+    for (; next != actions.end() && next->kind != Kind::Delay; ++next) {
+        perform(*next, owner);
+    }
+    if (next == actions.end()) {
+        return;
+    }
+    std::vector<engine::Action*> sequence;
+    while (next != actions.end()) {
+        if (next->kind == Kind::Delay) {
+            sequence.push_back(engine::DelayTime::create(next->a));
+            ++next;
+            continue;
+        }
+        const auto group = next;
+        while (next != actions.end() && next->kind != Kind::Delay) {
+            ++next;
+        }
+        const std::span<const TapAction> calls(group, next);
+        sequence.push_back(engine::CallFunc::create([this, calls, owner, stillDue] {
+            if (stillDue && !stillDue()) {
+                return;
+            }
+            for (const TapAction& action : calls) {
+                perform(action, owner);
+            }
+        }));
+    }
+    runSteps(sequence);
+}
+
+// A step a checked table never names wrongly; should one slip through, it arms nothing.
+void ActionTableScene::armStep(size_t index) {
+    assert(index < m_armed.size() && "a step table arms a step it does not have");
+    if (index < m_armed.size()) {
+        m_armed[index] = true;
+    }
+}
+
+void ActionTableScene::perform(const TapAction& action, Owner owner) {
+    // A word without its name (which the table check reports) does nothing.
+    assert((action.name || !TableCheck::needsName(action.kind)) && "a word without its name");
+    if (!action.name && TableCheck::needsName(action.kind)) {
+        return;
+    }
+    switch (action.kind) {
+    case Kind::Sound:
+        playEffect(action.name, false);
+        break;
+    case Kind::SoundLoop:
+        playEffect(action.name, true);
+        break;
+    case Kind::StopSounds:
+        stopAllEffect();
+        break;
+    case Kind::Play:
+        play(action.name, false);
+        break;
+    case Kind::PlayLoop:
+        play(action.name, true);
+        break;
+    case Kind::HoldFrame:
+        timeline().gotoFrameAndPause(static_cast<int>(action.a));
+        break;
+    case Kind::ArmNext:
+        armStep(owner.of == Owner::Of::Intro  ? 0
+                : owner.of == Owner::Of::Step ? owner.index + 1
+                                              : m_armed.size());
+        break;
+    case Kind::Arm:
+        armStep(static_cast<size_t>(
+            std::find_if(m_steps.begin(), m_steps.end(),
+                         [&](const TapStep& step) { return isCalled(step, action.name); }) -
+            m_steps.begin()));
+        break;
+    case Kind::Disarm:
+        assert(owner.of == Owner::Of::Step && "disarm outside a step's lists");
+        if (owner.of == Owner::Of::Step && owner.index < m_armed.size()) {
+            m_armed[owner.index] = false;
+        }
+        break;
+    case Kind::Show:
+        node(action.name)->setVisible(true);
+        break;
+    case Kind::Hide:
+        node(action.name)->setVisible(false);
+        break;
+    case Kind::FadeTo:
+        node(action.name)
+            ->runAction(engine::FadeTo::create(action.b, static_cast<uint8_t>(action.a)));
+        break;
+    case Kind::FadeEachTo:
+        for (const char* each : action.nodes) {
+            node(each)->runAction(engine::FadeTo::create(action.b, static_cast<uint8_t>(action.a)));
+        }
+        break;
+    case Kind::Shake:
+        shakeNode(node(action.name), static_cast<float>(action.a), static_cast<float>(action.b),
+                  static_cast<float>(action.c));
+        break;
+    case Kind::Delay: // only ever reached as a wait of a sequence (see run)
+        break;
+    case Kind::Cheer:
+        GamePlayScene::cheer();
+        break;
+    case Kind::Complete:
+        completionStep();
+        break;
+    case Kind::StopNode:
+        node(action.name)->stopAllActions();
+        break;
+    case Kind::Pause:
+        timeline().pause();
+        break;
+    case Kind::Sparkle:
+        restartSuccessSparkle();
+        break;
+    case Kind::ResetCount:
+        m_counter = 0;
+        break;
+    case Kind::ArmItem:
+    case Kind::HandsHolding:
+    case Kind::HandsWaiting:
+    case Kind::SlideBack:
+    case Kind::MoveItem:
+    case Kind::PlaceItem:
+    case Kind::HideItem:
+    case Kind::ShowTwin:
+    case Kind::LoopItsHint:
+        performDragWord(action, owner);
+        break;
+    }
+}
+
+void ActionTableScene::performDragWord(const TapAction&, Owner) {
+    assert(false && "a step table uses a word of drag tables in a scene that has none");
+}
