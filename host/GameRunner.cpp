@@ -9,7 +9,7 @@
 #include "game/app/GameHost.h"
 #include "game/app/PlatformStart.h"
 #include "host/JavaSide.h"
-#include "host/TraceWriter.h"
+#include "engine/core/TraceWriter.h"
 
 #include <cmath>
 

@@ -10,12 +10,13 @@
 
 namespace engine {
 class Scene;
-}
+class TraceWriter;
+} // namespace engine
 
 namespace host {
 
 class JavaSide;
-class TraceWriter;
+using engine::TraceWriter;
 
 // Plays the phone engine's part around the game library: names the folders, makes the view,
 // calls the application's callbacks, and drives frames at virtual time, 1/30 s a tick, as fast as
