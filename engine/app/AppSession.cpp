@@ -1,11 +1,14 @@
 #include "engine/app/AppSession.h"
 
 #include "engine/content/FileUtils.h"
+#include "engine/content/ParticleConfigCache.h"
+#include "engine/core/ReleasePool.h"
 #include "engine/director/Application.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/input/KeyCode.h"
 #include "engine/render/RgbaBytes.h"
+#include "engine/scene/TextureCache.h"
 #include "engine/storage/SettingsStore.h"
 
 namespace engine {
@@ -152,7 +155,17 @@ bool AppSession::draw(uint8_t* out, std::string& error) {
 
 void AppSession::destroy() {
     m_down.clear();
-    Director::instance().reset();
+    // What the process held, taken down so that a new activity in the same process can create
+    // the game again as at process start.
+    Director& director = Director::instance();
+    director.reset();
+    director.claimMainThread();
+    FileUtils& files = FileUtils::instance();
+    files.clearSearchPaths();
+    files.purgeCachedEntries();
+    ParticleConfigCache::instance().clear();
+    TextureCache::instance().removeAllTextures();
+    ReleasePool::instance().drain();
     SettingsStore::instance().close();
 }
 

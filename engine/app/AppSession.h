@@ -59,7 +59,7 @@ public:
     bool draw(uint8_t* out, std::string& error);
 
     // Takes the game down as the process's end would: the scenes and the clock (a countdown
-    // still running never fires), the stored settings closed.
+    // still running never fires), the caches, the stored settings closed.
     void destroy();
 
 private:

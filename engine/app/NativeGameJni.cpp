@@ -144,11 +144,9 @@ JNIEXPORT jboolean JNICALL Java_dairy_engine_NativeGame_create(JNIEnv* env, jcla
                                                                jstring assetFolder, jint width,
                                                                jint height, jfloat density) {
     engine::App& a = engine::app();
-    if (a.state != engine::State::NotCreated) {
-        engine::logError("NativeGame.create: %s; the call is ignored",
-                         a.state == engine::State::Running
-                             ? "the game exists already (one a process)"
-                             : "the game of this process was destroyed; a new process is needed");
+    if (a.state == engine::State::Running) {
+        engine::logError("NativeGame.create: the game exists already (one a process); the call "
+                         "is ignored");
         return JNI_FALSE;
     }
     if (!engine::surfaceFits("create", width, height)) {

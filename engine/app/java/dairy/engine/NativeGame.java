@@ -90,7 +90,7 @@ public final class NativeGame {
     /** The game's design size {width, height}: the points a surface pixel maps to. */
     public static native float[] designSize();
 
-    /** Takes the game down; nothing may be called after it. */
+    /** Takes the game down; only create may be called after it (a new activity). */
     public static native void destroy();
 
     // ---- called by the library ----
