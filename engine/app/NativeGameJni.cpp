@@ -275,10 +275,8 @@ JNIEXPORT void JNICALL Java_dairy_engine_NativeGame_destroy(JNIEnv* env, jclass)
         return;
     }
     engine::App& a = engine::app();
-    a.session->destroy();
-    a.session.reset();
-    a.state = engine::State::Destroyed;
-    engine::setProcessEndHandler(std::move(a.previousEnd));
+    // The trace ends with the last frame, as the desktop host's does: taking the game down is
+    // no part of the play.
     if (engine::Trace::sink() == &engine::traceFile()) {
         engine::Trace::setSink(nullptr);
     }
@@ -286,6 +284,10 @@ JNIEXPORT void JNICALL Java_dairy_engine_NativeGame_destroy(JNIEnv* env, jclass)
     if (!engine::traceFile().close(error)) {
         engine::logError("NativeGame.destroy: %s", error.c_str());
     }
+    a.session->destroy();
+    a.session.reset();
+    a.state = engine::State::Destroyed;
+    engine::setProcessEndHandler(std::move(a.previousEnd));
     env->DeleteGlobalRef(a.javaClass);
     a.javaClass = nullptr;
 }
