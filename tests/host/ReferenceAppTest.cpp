@@ -1,0 +1,117 @@
+// The reference app (build/dairy-app) against the desktop host: the same input through the
+// library's app interface gives the same trace and the same pictures.
+
+#include "engine/content/PngImage.h"
+#include "engine/core/SanitizerBuild.h"
+#include "host/HostProcess.h"
+#include "support/engine/Emulator.h"
+#include "support/engine/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using host::test::HostRun;
+using host::test::runHostAt;
+using testing_support::TempDir;
+
+// Why the app cannot run in this build, or "".
+std::string whyNoApp() {
+    if (DAIRY_ADDRESS_SANITIZER) {
+        return "a JVM of the app's own cannot load a sanitizer build of the library";
+    }
+    if (!testing_support::emulatorWords().empty()) {
+        return "under emulation tools/cross.sh runs the app (its launcher is a shell script)";
+    }
+    return "";
+}
+
+HostRun runApp(const std::vector<std::string>& arguments) {
+    return runHostAt(DAIRY_APP, arguments);
+}
+
+class ReferenceApp : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const std::string why = whyNoApp(); !why.empty()) {
+            GTEST_SKIP() << why;
+        }
+    }
+    // The whole chain as the autoplay plays it, written as a plain script once per program.
+    static const std::string& chainScript() {
+        static TempDir folder;
+        static const std::string path = [] {
+            const std::string script = folder / "chain.txt";
+            const HostRun played = host::test::runHost({"play", "--record", script});
+            EXPECT_EQ(played.status, 0) << played.err;
+            return script;
+        }();
+        return path;
+    }
+    TempDir m_dir;
+};
+
+TEST_F(ReferenceApp, ReplaysThePlayedChainToTheHostsTraceByteForByte) {
+    const std::string& script = chainScript();
+    const std::string played = m_dir / "played.jsonl";
+    const std::string hostTrace = m_dir / "host.jsonl";
+    const std::string appTrace = m_dir / "app.jsonl";
+    ASSERT_EQ(host::test::runHost({"play", "--trace", played}).status, 0);
+    const HostRun run = host::test::runHost({"run", script, "--trace", hostTrace});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const HostRun app = runApp({"--script", script, "--trace", appTrace});
+    ASSERT_EQ(app.status, 0) << app.err;
+
+    const std::string hostBytes = testing_support::readFile(hostTrace);
+    EXPECT_EQ(hostBytes, testing_support::readFile(played)) << "the recording is the play's input";
+    EXPECT_EQ(testing_support::readFile(appTrace), hostBytes);
+    // The whole chain: every screen entered, the sounds and the Java side's messages in it.
+    const auto trace = host::test::readTrace(appTrace);
+    EXPECT_GT(trace.size(), 1000u);
+    EXPECT_FALSE(host::test::ofKind(trace, "touch").empty());
+    EXPECT_FALSE(host::test::ofKind(trace, "java-in").empty());
+    EXPECT_GE(host::test::ofKind(trace, "scene").size(), host::test::chain().size());
+}
+
+TEST_F(ReferenceApp, DrawsWhatTheHostShootsPixelForPixel) {
+    const std::string& script = chainScript();
+    // The menu, a scene change under its veil, a gameplay scene with a drag going on.
+    for (const char* at : {"4.6", "12.7", "40"}) {
+        SCOPED_TRACE(at);
+        const std::string hostShot = m_dir / (std::string("host-") + at + ".png");
+        const std::string appShot = m_dir / (std::string("app-") + at + ".png");
+        const HostRun shot =
+            host::test::runHost({"shot", "--script", script, "--at", at, "--out", hostShot});
+        ASSERT_EQ(shot.status, 0) << shot.err;
+        const HostRun app = runApp({"--script", script, "--shot-at", at, "--out", appShot});
+        ASSERT_EQ(app.status, 0) << app.err;
+        const auto hostImage = engine::decodePng(hostShot);
+        const auto appImage = engine::decodePng(appShot);
+        ASSERT_TRUE(hostImage && appImage);
+        EXPECT_EQ(appImage->width, 960);
+        EXPECT_EQ(appImage->height, 640);
+        EXPECT_TRUE(*appImage == *hostImage) << "the app's frame differs from dairy shot's";
+    }
+}
+
+TEST_F(ReferenceApp, RefusesInputThatIsNotPlainNamingItsLine) {
+    struct Case {
+        const char* script;
+        const char* error;
+    };
+    for (const Case& c : {Case{"wait 1\ntap playButton\n", "s.txt:2: 'playButton' is not X,Y"},
+                          Case{"wait-scene MainMenu\n", "s.txt:1: 'wait-scene' is not plain input"},
+                          Case{"key enter\n", "s.txt:1: key enter: an app hands the game the "
+                                              "back key only"}}) {
+        SCOPED_TRACE(c.script);
+        const std::string script = m_dir.write("s.txt", c.script);
+        const HostRun app = runApp({"--script", script});
+        EXPECT_EQ(app.status, 2);
+        EXPECT_NE(app.err.find(c.error), std::string::npos) << app.err;
+    }
+}
+
+} // namespace
