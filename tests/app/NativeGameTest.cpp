@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -336,6 +337,27 @@ TEST_F(NativeGame, DestroyStopsTheGameAndACreateStartsItAgain) {
     m_clockFrame = 0;
     stepFrames(1);
     EXPECT_EQ(director().getFrameCount(), 1u) << "the clock starts again";
+}
+
+// The splash screen hands over to the main menu after its 4 s wait: an activity destroyed
+// during that wait leaves nothing behind to fire, and the next create waits the 4 s again.
+TEST_F(NativeGame, DestroyDuringTheHandOverCountdownLeavesNothingToFire) {
+    const auto menuEntered = [this] {
+        const std::vector<std::string> scenes = traced("scene", "name");
+        return std::find(scenes.begin(), scenes.end(), "MainMenu") != scenes.end();
+    };
+    ASSERT_TRUE(create());
+    stepFrames(60); // 2 s into the wait
+    destroy();
+    EXPECT_EQ(step(10'000 * kMs), -1);
+    EXPECT_FALSE(menuEntered());
+
+    ASSERT_TRUE(create());
+    m_clockFrame = 0;
+    stepFrames(120); // the first 4 s of the new splash: the old countdown would be due by now
+    EXPECT_FALSE(menuEntered()) << "a countdown of the destroyed game fired";
+    stepFrames(30);
+    EXPECT_TRUE(menuEntered()) << "the new splash hands over";
 }
 
 } // namespace

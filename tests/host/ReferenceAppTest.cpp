@@ -97,6 +97,28 @@ TEST_F(ReferenceApp, DrawsWhatTheHostShootsPixelForPixel) {
     }
 }
 
+// The exit dialog's "yes" on the main menu: the app is told first, then the library ends the
+// process with status 0, the trace written out to its "exit" line, as the host's run has it.
+TEST_F(ReferenceApp, YesEndsTheProcessThroughTheAppWithStatusZero) {
+    // The back key on the menu, and "yes" (at 360,230 once the dialog is in) half a second on.
+    const std::string script =
+        m_dir.write("yes.txt", "wait 5\nkey back\nwait 1\npress 360,230\nwait 0.1\nrelease\n"
+                               "wait 1\n");
+    const std::string hostTrace = m_dir / "host.jsonl";
+    const std::string appTrace = m_dir / "app.jsonl";
+    ASSERT_EQ(host::test::runHost({"run", script, "--trace", hostTrace}).status, 0);
+    const HostRun app = runApp({"--script", script, "--trace", appTrace});
+    EXPECT_EQ(app.status, 0) << app.err;
+    EXPECT_NE(app.out.find("dairy-app: the game ended the process (status 0)"), std::string::npos)
+        << app.out;
+    EXPECT_EQ(app.out.find("dairy-app: played"), std::string::npos)
+        << "the process ended inside the frame: the app's own ending never ran";
+    const auto trace = host::test::readTrace(appTrace);
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back().ev, "exit");
+    EXPECT_EQ(testing_support::readFile(appTrace), testing_support::readFile(hostTrace));
+}
+
 TEST_F(ReferenceApp, RefusesInputThatIsNotPlainNamingItsLine) {
     struct Case {
         const char* script;
