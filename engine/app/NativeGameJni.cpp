@@ -6,6 +6,7 @@
 // destroy; anything else is refused with one error line and changes nothing.
 
 #include "engine/app/AppSession.h"
+#include "engine/app/JavaAudioBackend.h"
 #include "engine/app/NativeGameLoad.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/content/PngImage.h"
@@ -153,6 +154,11 @@ JNIEXPORT jboolean JNICALL Java_dairy_engine_NativeGame_create(JNIEnv* env, jcla
         return JNI_FALSE;
     }
     engine::keepJavaClass(env, javaClass);
+    // Sound goes to the app's Java side; a class without the sound methods leaves the default.
+    auto sound = std::make_unique<engine::JavaAudioBackend>();
+    if (sound->bind(env, a.javaClass)) {
+        engine::AudioEngine::instance().setBackend(std::move(sound));
+    }
     AppSession::Setup setup;
     setup.dataFolder = engine::JniHelper::jstringToString(env, dataFolder);
     setup.assetFolder = engine::JniHelper::jstringToString(env, assetFolder);
@@ -286,6 +292,7 @@ JNIEXPORT void JNICALL Java_dairy_engine_NativeGame_destroy(JNIEnv* env, jclass)
     }
     a.session->destroy();
     a.session.reset();
+    engine::AudioEngine::instance().setBackend(nullptr); // it holds the class about to go
     a.state = engine::State::Destroyed;
     engine::setProcessEndHandler(std::move(a.previousEnd));
     env->DeleteGlobalRef(a.javaClass);

@@ -339,6 +339,80 @@ TEST_F(NativeGame, DestroyStopsTheGameAndACreateStartsItAgain) {
     EXPECT_EQ(director().getFrameCount(), 1u) << "the clock starts again";
 }
 
+// Every sound request the engine traced reaches the app's Java side, in order, with its values.
+TEST_F(NativeGame, SoundGoesToTheAppsJavaSideAsTheEngineTracedIt) {
+    jclass soundLog = m_env->FindClass("dairy/apptest/SoundLog");
+    ASSERT_NE(soundLog, nullptr);
+    jmethodID install = m_env->GetStaticMethodID(soundLog, "install", "()Z");
+    const bool installed = m_env->CallStaticBooleanMethod(soundLog, install);
+    checked();
+    ASSERT_TRUE(installed);
+    createAndReachTheMenu();
+    touch(0, 0, 480, 640 - 250); // the play button
+    stepFrames(1);
+    touch(0, 2, 480, 640 - 250);
+    stepFrames(30);
+    call("pause");
+    call("resume");
+    stepFrames(3);
+
+    std::vector<std::string> expected;
+    for (const engine::TraceEvent& event : trace().events()) {
+        const std::string& kind = event.kind;
+        const auto id = [&] { return std::to_string(event.field("id").asInt()); };
+        const auto flag = [&](const char* name) {
+            return std::string(event.field(name).asBool() ? "true" : "false");
+        };
+        if (kind == "volume") {
+            expected.push_back("musicVolume");
+        } else if (kind == "music") {
+            expected.push_back("playMusic " + event.field("path").asString() + " " + flag("loop"));
+        } else if (kind == "music-stop") {
+            expected.push_back("stopMusic");
+        } else if (kind == "effect") {
+            expected.push_back("playEffect " + id() + " " + event.field("path").asString() + " " +
+                               flag("loop"));
+        } else if (kind == "effect-stop") {
+            expected.push_back("stopEffect " + id());
+        } else if (kind == "stop-effects") {
+            expected.push_back("stopAllEffects");
+        } else if (kind == "pause-effects") {
+            expected.push_back("pauseAllEffects");
+        } else if (kind == "resume-effects") {
+            expected.push_back("resumeAllEffects");
+        }
+    }
+    jmethodID take = m_env->GetStaticMethodID(soundLog, "take", "()[Ljava/lang/String;");
+    auto calls = static_cast<jobjectArray>(m_env->CallStaticObjectMethod(soundLog, take));
+    checked();
+    std::vector<std::string> received;
+    std::string firstEffect;
+    for (jsize i = 0; i < m_env->GetArrayLength(calls); ++i) {
+        auto text = static_cast<jstring>(m_env->GetObjectArrayElement(calls, i));
+        std::string line = engine::JniHelper::jstringToString(m_env, text);
+        m_env->DeleteLocalRef(text);
+        if (line.rfind("musicVolume", 0) == 0) {
+            line = "musicVolume";
+        } else if (line.rfind("playEffect", 0) == 0) {
+            if (firstEffect.empty()) {
+                firstEffect = line;
+            }
+            // id, path and loop; pitch, pan and gain are checked on the first one
+            size_t end = 0;
+            for (int word = 0; word < 4; ++word) {
+                end = line.find(' ', end + 1);
+            }
+            line = line.substr(0, end);
+        }
+        received.push_back(line);
+    }
+    m_env->DeleteLocalRef(calls);
+    m_env->DeleteLocalRef(soundLog);
+    EXPECT_GE(expected.size(), 5u) << "the menu's music and the play button's effects";
+    EXPECT_EQ(received, expected);
+    EXPECT_EQ(firstEffect, "playEffect 1 sounds/playBtn.mp3 false 1.0 0.0 1.0");
+}
+
 // The splash screen hands over to the main menu after its 4 s wait: an activity destroyed
 // during that wait leaves nothing behind to fire, and the next create waits the 4 s again.
 TEST_F(NativeGame, DestroyDuringTheHandOverCountdownLeavesNothingToFire) {

@@ -70,6 +70,8 @@ public final class DairyApp {
                 return 1;
             }
         }
+        SoundRecorder sound = new SoundRecorder();
+        NativeGame.setSoundOutput(sound);
         NativeGame.setProcessEndListener(status -> {
             System.out.println("dairy-app: the game ended the process (status " + status + ")");
             System.out.flush();
@@ -99,7 +101,7 @@ public final class DairyApp {
         }
         NativeGame.destroy();
         System.out.println("dairy-app: played " + frameIndex + " frames, game time "
-                + String.format("%.1f", gameTime) + " s");
+                + String.format("%.1f", gameTime) + " s, " + sound.summary());
         return 0;
     }
 

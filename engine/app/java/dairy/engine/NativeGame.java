@@ -34,6 +34,37 @@ public final class NativeGame {
 
     private static volatile ProcessEndListener processEndListener;
 
+    /**
+     * What plays the game's sound: on Android, MediaPlayer for the music and SoundPool for the
+     * effects (an effect's id is the game's, to be mapped to SoundPool's stream id). Called on the
+     * game's thread; paths are the pack's, relative to its root (the APK's assets/).
+     */
+    public interface SoundOutput {
+        void playMusic(String path, boolean loop);
+
+        void stopMusic();
+
+        /** 0 to 1. */
+        void musicVolume(float volume);
+
+        /** pitch 0.5 to 2, pan -1 to 1, gain 0 to 1. */
+        void playEffect(int id, String path, boolean loop, float pitch, float pan, float gain);
+
+        void stopEffect(int id);
+
+        void stopAllEffects();
+
+        void pauseEffect(int id);
+
+        void resumeEffect(int id);
+
+        void pauseAllEffects();
+
+        void resumeAllEffects();
+    }
+
+    private static volatile SoundOutput soundOutput;
+
     private NativeGame() {}
 
     /**
@@ -48,6 +79,11 @@ public final class NativeGame {
 
     public static void setProcessEndListener(ProcessEndListener listener) {
         processEndListener = listener;
+    }
+
+    /** Where the game's sound requests go (null: nowhere). */
+    public static void setSoundOutput(SoundOutput output) {
+        soundOutput = output;
     }
 
     /**
@@ -94,6 +130,77 @@ public final class NativeGame {
     public static native void destroy();
 
     // ---- called by the library ----
+
+    static void soundPlayMusic(String path, boolean loop) {
+        SoundOutput out = soundOutput;
+        if (out != null) {
+            out.playMusic(path, loop);
+        }
+    }
+
+    static void soundStopMusic() {
+        SoundOutput out = soundOutput;
+        if (out != null) {
+            out.stopMusic();
+        }
+    }
+
+    static void soundMusicVolume(float volume) {
+        SoundOutput out = soundOutput;
+        if (out != null) {
+            out.musicVolume(volume);
+        }
+    }
+
+    static void soundPlayEffect(
+            int id, String path, boolean loop, float pitch, float pan, float gain) {
+        SoundOutput out = soundOutput;
+        if (out != null) {
+            out.playEffect(id, path, loop, pitch, pan, gain);
+        }
+    }
+
+    static void soundStopEffect(int id) {
+        SoundOutput out = soundOutput;
+        if (out != null) {
+            out.stopEffect(id);
+        }
+    }
+
+    static void soundStopAllEffects() {
+        SoundOutput out = soundOutput;
+        if (out != null) {
+            out.stopAllEffects();
+        }
+    }
+
+    static void soundPauseEffect(int id) {
+        SoundOutput out = soundOutput;
+        if (out != null) {
+            out.pauseEffect(id);
+        }
+    }
+
+    static void soundResumeEffect(int id) {
+        SoundOutput out = soundOutput;
+        if (out != null) {
+            out.resumeEffect(id);
+        }
+    }
+
+    static void soundPauseAllEffects() {
+        SoundOutput out = soundOutput;
+        if (out != null) {
+            out.pauseAllEffects();
+        }
+    }
+
+    static void soundResumeAllEffects() {
+        SoundOutput out = soundOutput;
+        if (out != null) {
+            out.resumeAllEffects();
+        }
+    }
 
     static void onProcessEnd(int status) {
         ProcessEndListener listener = processEndListener;
