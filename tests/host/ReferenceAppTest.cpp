@@ -78,8 +78,9 @@ TEST_F(ReferenceApp, ReplaysThePlayedChainToTheHostsTraceByteForByte) {
 
 TEST_F(ReferenceApp, DrawsWhatTheHostShootsPixelForPixel) {
     const std::string& script = chainScript();
-    // The menu, a scene change under its veil, a gameplay scene with a drag going on.
-    for (const char* at : {"4.6", "12.7", "40"}) {
+    // The fades to the menu and to the first gameplay scene under their veils, the menu, and a
+    // gameplay scene further on.
+    for (const char* at : {"4.1", "4.6", "6.4", "40"}) {
         SCOPED_TRACE(at);
         const std::string hostShot = m_dir / (std::string("host-") + at + ".png");
         const std::string appShot = m_dir / (std::string("app-") + at + ".png");
