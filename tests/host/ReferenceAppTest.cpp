@@ -6,6 +6,7 @@
 #include "host/HostProcess.h"
 #include "support/engine/Emulator.h"
 #include "support/engine/TempDir.h"
+#include "support/engine/XvfbServer.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,23 @@ TEST_F(ReferenceApp, YesEndsTheProcessThroughTheAppWithStatusZero) {
     ASSERT_FALSE(trace.empty());
     EXPECT_EQ(trace.back().ev, "exit");
     EXPECT_EQ(testing_support::readFile(appTrace), testing_support::readFile(hostTrace));
+}
+
+// --window: the game at real time in a window of Java's own (an X server of the test's own).
+TEST_F(ReferenceApp, PlaysInAWindowOfItsOwn) {
+    testing_support::XvfbServer server;
+    if (const std::string why = server.start(); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const std::string trace = m_dir / "window.jsonl";
+    const HostRun app =
+        host::test::runHostAt(DAIRY_APP, {"--window", "--seconds", "2", "--trace", trace},
+                              {"DISPLAY=" + server.display()});
+    ASSERT_EQ(app.status, 0) << app.err;
+    EXPECT_EQ(app.out.find("played 0 frames"), std::string::npos) << app.out;
+    const auto scenes = host::test::ofKind(host::test::readTrace(trace), "scene");
+    ASSERT_FALSE(scenes.empty());
+    EXPECT_EQ(scenes.front().text("name"), "Splash");
 }
 
 TEST_F(ReferenceApp, RefusesInputThatIsNotPlainNamingItsLine) {

@@ -30,6 +30,8 @@ public final class DairyApp {
     private String scriptFile;
     private double shotAt = -1;
     private String shotOut;
+    private boolean window;
+    private double windowSeconds;
     private int width = 960;
     private int height = 640;
 
@@ -90,11 +92,17 @@ public final class DairyApp {
         float[] design = NativeGame.designSize();
         designWidth = design[0];
         designHeight = design[1];
-        for (InputScript.Command command : script.commands) {
-            play(command);
-        }
-        if (scriptFile == null) {
-            frames(10 * 30);
+        if (window) {
+            long ran = new AppWindow(width, height).run(windowSeconds);
+            frameIndex = ran;
+            gameTime = ran / 30.0;
+        } else {
+            for (InputScript.Command command : script.commands) {
+                play(command);
+            }
+            if (scriptFile == null) {
+                frames(10 * 30);
+            }
         }
         if (shotOut != null && !shotTaken) {
             shot();
@@ -111,8 +119,12 @@ public final class DairyApp {
             if (option.equals("--help")) {
                 System.out.println("usage: dairy-app [--script FILE] [--trace FILE] [--data DIR]"
                         + " [--assets DIR] [--size WxH] [--shot-at SECONDS --out FILE.png]"
-                        + " [--library FILE]");
+                        + " [--window [--seconds S]] [--library FILE]");
                 System.exit(0);
+            }
+            if (option.equals("--window")) {
+                window = true;
+                continue;
             }
             if (i + 1 >= args.length) {
                 throw new IllegalArgumentException(option + " needs a value");
@@ -126,6 +138,7 @@ public final class DairyApp {
                 case "--script" -> scriptFile = value;
                 case "--out" -> shotOut = value;
                 case "--shot-at" -> shotAt = Double.parseDouble(value);
+                case "--seconds" -> windowSeconds = Double.parseDouble(value);
                 case "--size" -> {
                     String[] sides = value.split("x");
                     if (sides.length != 2) {
@@ -142,6 +155,9 @@ public final class DairyApp {
         }
         if (shotAt >= 0 && shotOut == null) {
             throw new IllegalArgumentException("--shot-at needs --out FILE.png");
+        }
+        if (window && (scriptFile != null || shotOut != null)) {
+            throw new IllegalArgumentException("--window plays by hand: no --script, --out");
         }
     }
 
