@@ -7,8 +7,11 @@
 
 #include "engine/app/AppSession.h"
 #include "engine/app/JavaAudioBackend.h"
+#include "engine/app/JavaFileSource.h"
 #include "engine/app/NativeGameLoad.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/content/AssetSource.h"
+#include "engine/content/FileUtils.h"
 #include "engine/content/PngImage.h"
 #include "engine/core/Log.h"
 #include "engine/core/ProcessEnd.h"
@@ -34,7 +37,8 @@ struct App {
     State state = State::NotCreated;
     std::thread::id creator;
     std::unique_ptr<AppSession> session;
-    jclass javaClass = nullptr; // global reference to dairy.engine.NativeGame
+    std::unique_ptr<JavaFileSource> files; // the pack through Java, when no folder was named
+    jclass javaClass = nullptr;            // global reference to dairy.engine.NativeGame
     jmethodID onProcessEnd = nullptr;
     ProcessEndHandler previousEnd;
 };
@@ -162,6 +166,16 @@ JNIEXPORT jboolean JNICALL Java_dairy_engine_NativeGame_create(JNIEnv* env, jcla
     AppSession::Setup setup;
     setup.dataFolder = engine::JniHelper::jstringToString(env, dataFolder);
     setup.assetFolder = engine::JniHelper::jstringToString(env, assetFolder);
+    if (setup.assetFolder.empty()) {
+        // No folder: the pack is the app's own, read through its Java side.
+        a.files = std::make_unique<engine::JavaFileSource>();
+        if (a.files->bind(env, a.javaClass)) {
+            engine::setAssetSource(a.files.get());
+            setup.assetFolder = std::string(engine::kAppAssetRoot);
+        } else {
+            a.files.reset();
+        }
+    }
     setup.surface = {static_cast<float>(width), static_cast<float>(height)};
     setup.density = density > 0 ? density : 1.0f;
 
@@ -293,6 +307,8 @@ JNIEXPORT void JNICALL Java_dairy_engine_NativeGame_destroy(JNIEnv* env, jclass)
     a.session->destroy();
     a.session.reset();
     engine::AudioEngine::instance().setBackend(nullptr); // it holds the class about to go
+    engine::setAssetSource(nullptr);
+    a.files.reset();
     a.state = engine::State::Destroyed;
     engine::setProcessEndHandler(std::move(a.previousEnd));
     env->DeleteGlobalRef(a.javaClass);

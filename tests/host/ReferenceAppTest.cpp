@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,13 @@ std::string whyNoApp() {
 
 HostRun runApp(const std::vector<std::string>& arguments) {
     return runHostAt(DAIRY_APP, arguments);
+}
+
+// Zips `folder`'s `what` (a folder in it, or "." for its content) into `zip`.
+void zipUp(const std::string& folder, const std::string& what, const std::string& zip) {
+    const HostRun zipped =
+        runHostAt("/bin/sh", {"-c", "cd '" + folder + "' && zip -qr '" + zip + "' " + what});
+    ASSERT_EQ(zipped.status, 0) << zipped.err;
 }
 
 class ReferenceApp : public ::testing::Test {
@@ -136,6 +145,62 @@ TEST_F(ReferenceApp, PlaysInAWindowOfItsOwn) {
     const auto scenes = host::test::ofKind(host::test::readTrace(trace), "scene");
     ASSERT_FALSE(scenes.empty());
     EXPECT_EQ(scenes.front().text("name"), "Splash");
+}
+
+// The pack from a zip through the Java side, as an APK holds it (under assets/) and at a zip's
+// root: the chain's trace is the folder's, byte for byte.
+TEST_F(ReferenceApp, ReadsThePackFromAZipToTheSameTrace) {
+    if (testing_support::XvfbServer::findProgram("zip").empty()) {
+        GTEST_SKIP() << "no zip program";
+    }
+    const std::string& script = chainScript();
+    const std::string hostTrace = m_dir / "host.jsonl";
+    ASSERT_EQ(host::test::runHost({"run", script, "--trace", hostTrace}).status, 0);
+    const std::string apk = m_dir / "apk.zip";
+    const std::string flat = m_dir / "flat.zip";
+    zipUp(DAIRY_SOURCE_DIR, "assets", apk);
+    zipUp(DAIRY_ASSETS, ".", flat);
+    for (const std::string& zip : {apk, flat}) {
+        SCOPED_TRACE(zip);
+        const std::string appTrace = m_dir / "app.jsonl";
+        const HostRun app = runApp({"--script", script, "--assets", zip, "--trace", appTrace});
+        ASSERT_EQ(app.status, 0) << app.err;
+        EXPECT_EQ(testing_support::readFile(appTrace), testing_support::readFile(hostTrace));
+    }
+}
+
+// A pack with a file missing and one over the 64 MiB cap: from a zip the game goes on with the
+// same error lines as from a folder, each naming the file.
+TEST_F(ReferenceApp, AZipPackKeepsTheCapAndTheNotFoundLines) {
+    if (testing_support::XvfbServer::findProgram("zip").empty()) {
+        GTEST_SKIP() << "no zip program";
+    }
+    namespace fs = std::filesystem;
+    const fs::path pack = fs::path(m_dir.path()) / "broken" / "assets";
+    fs::create_directories(pack.parent_path());
+    fs::copy(DAIRY_ASSETS, pack, fs::copy_options::recursive);
+    fs::remove(pack / "scenes" / "mainPage.csb");
+    {
+        std::ofstream big(pack / "scenes" / "play.csb", std::ios::binary | std::ios::trunc);
+        big.seekp((std::streamoff{64} << 20));
+        big.put('\0'); // 64 MiB and one byte
+    }
+    const std::string zip = m_dir / "broken.zip";
+    zipUp(pack.parent_path().string(), "assets", zip);
+    const std::string script = m_dir.write("s.txt", "wait 6\n");
+    const HostRun fromZip = runApp({"--script", script, "--assets", zip});
+    const HostRun fromFolder = runApp({"--script", script, "--assets", pack.string()});
+    ASSERT_EQ(fromZip.status, 0) << fromZip.err;
+    ASSERT_EQ(fromFolder.status, 0) << fromFolder.err;
+    for (const char* line : {"file \"mainPage.csb\" not found; looked in", "play.csb: too large",
+                             "an asset file may have at most 64 MiB"}) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(host::test::linesWith(fromZip.err, line).size(),
+                  host::test::linesWith(fromFolder.err, line).size());
+        EXPECT_FALSE(host::test::linesWith(fromZip.err, line).empty()) << fromZip.err;
+    }
+    EXPECT_FALSE(host::test::linesWith(fromZip.err, "\"app-assets:/scenes/mainPage.csb\"").empty())
+        << "the place looked in is the app's pack";
 }
 
 TEST_F(ReferenceApp, RefusesInputThatIsNotPlainNamingItsLine) {

@@ -85,8 +85,18 @@ public final class DairyApp {
                     + e.getMessage());
             return 1;
         }
+        String assetFolder = assets;
+        if (assets.endsWith(".zip") || new File(assets).isFile()) {
+            try {
+                NativeGame.setAssetProvider(new ZipAssets(assets));
+            } catch (IOException e) {
+                System.err.println("dairy-app: --assets " + assets + ": " + e.getMessage());
+                return 2;
+            }
+            assetFolder = "";
+        }
         // Activity.onCreate, then the surface's creation.
-        if (!NativeGame.create(data, assets, width, height, 1.0f)) {
+        if (!NativeGame.create(data, assetFolder, width, height, 1.0f)) {
             return 1;
         }
         float[] design = NativeGame.designSize();

@@ -65,6 +65,25 @@ public final class NativeGame {
 
     private static volatile SoundOutput soundOutput;
 
+    /**
+     * The app's packed assets, used when create is given no asset folder: on Android the APK's
+     * AssetManager (list(folder) and open(path)). Called on the game's thread.
+     */
+    public interface AssetProvider {
+        /** The names of the files directly in `folder` ("" the root), or null for no folder. */
+        String[] list(String folder);
+
+        /** At most `limit` + 1 bytes of the file `path`, or null when there is no such file. */
+        byte[] read(String path, int limit) throws java.io.IOException;
+    }
+
+    private static volatile AssetProvider assetProvider;
+
+    /** Where the pack is read from when create names no asset folder. */
+    public static void setAssetProvider(AssetProvider provider) {
+        assetProvider = provider;
+    }
+
     private NativeGame() {}
 
     /**
@@ -88,7 +107,7 @@ public final class NativeGame {
 
     /**
      * Creates and launches the game: the stored settings live in `dataFolder`; the pack is read
-     * from `assetFolder`. The surface is `width` x `height` pixels at `density`. False when the
+     * from `assetFolder`, or, when it is null or "", through the {@link AssetProvider}. The surface is `width` x `height` pixels at `density`. False when the
      * call was refused or the game did not launch (the reason is on the error stream).
      */
     public static native boolean create(
@@ -200,6 +219,16 @@ public final class NativeGame {
         if (out != null) {
             out.resumeAllEffects();
         }
+    }
+
+    static String[] assetList(String folder) {
+        AssetProvider provider = assetProvider;
+        return provider == null ? null : provider.list(folder);
+    }
+
+    static byte[] assetBytes(String path, int limit) throws java.io.IOException {
+        AssetProvider provider = assetProvider;
+        return provider == null ? null : provider.read(path, limit);
     }
 
     static void onProcessEnd(int status) {
