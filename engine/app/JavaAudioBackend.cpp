@@ -36,26 +36,30 @@ bool JavaAudioBackend::bind(JNIEnv* env, jclass javaClass) {
             return false;
         }
     }
-    m_env = env;
     m_class = javaClass;
     return true;
 }
 
 void JavaAudioBackend::call(jmethodID method, ...) {
+    JNIEnv* env = JniHelper::getEnv();
+    if (!env) {
+        return;
+    }
     va_list arguments;
     va_start(arguments, method);
-    m_env->CallStaticVoidMethodV(m_class, method, arguments);
+    env->CallStaticVoidMethodV(m_class, method, arguments);
     va_end(arguments);
-    JniHelper::clearException(m_env);
+    JniHelper::clearException(env);
 }
 
 void JavaAudioBackend::playBackgroundMusic(const std::string& path, bool loop) {
-    jstring text = JniHelper::newJavaString(m_env, path);
+    JNIEnv* env = JniHelper::getEnv();
+    jstring text = env ? JniHelper::newJavaString(env, path) : nullptr;
     if (!text) {
         return;
     }
     call(m_playMusic, text, static_cast<jboolean>(loop));
-    m_env->DeleteLocalRef(text);
+    env->DeleteLocalRef(text);
     m_musicPlaying = true;
 }
 
@@ -70,13 +74,14 @@ void JavaAudioBackend::setBackgroundMusicVolume(float volume) {
 
 void JavaAudioBackend::playEffect(unsigned id, const std::string& path, bool loop, float pitch,
                                   float pan, float gain) {
-    jstring text = JniHelper::newJavaString(m_env, path);
+    JNIEnv* env = JniHelper::getEnv();
+    jstring text = env ? JniHelper::newJavaString(env, path) : nullptr;
     if (!text) {
         return;
     }
     call(m_playEffect, static_cast<jint>(id), text, static_cast<jboolean>(loop),
          static_cast<jdouble>(pitch), static_cast<jdouble>(pan), static_cast<jdouble>(gain));
-    m_env->DeleteLocalRef(text);
+    env->DeleteLocalRef(text);
 }
 
 void JavaAudioBackend::stopEffect(unsigned id) {

@@ -39,7 +39,6 @@ public:
 private:
     void call(jmethodID method, ...);
 
-    JNIEnv* m_env = nullptr;
     jclass m_class = nullptr; // borrowed: the JNI layer holds the global reference
     jmethodID m_playMusic = nullptr;
     jmethodID m_stopMusic = nullptr;

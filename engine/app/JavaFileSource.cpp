@@ -19,36 +19,44 @@ bool JavaFileSource::bind(JNIEnv* env, jclass javaClass) {
                  kNativeGameClass);
         return false;
     }
-    m_env = env;
     m_class = javaClass;
     return true;
 }
 
 std::optional<std::vector<std::string>> JavaFileSource::list(const std::string& folder) {
-    jstring name = JniHelper::newJavaString(m_env, folder);
+    JNIEnv* env = JniHelper::getEnv();
+    if (!env) {
+        return std::nullopt;
+    }
+    jstring name = JniHelper::newJavaString(env, folder);
     if (!name) {
         return std::nullopt;
     }
-    auto names = static_cast<jobjectArray>(m_env->CallStaticObjectMethod(m_class, m_list, name));
-    m_env->DeleteLocalRef(name);
-    if (JniHelper::clearException(m_env) || !names) {
+    auto names = static_cast<jobjectArray>(env->CallStaticObjectMethod(m_class, m_list, name));
+    env->DeleteLocalRef(name);
+    if (JniHelper::clearException(env) || !names) {
         return std::nullopt;
     }
     std::vector<std::string> out;
-    const jsize count = m_env->GetArrayLength(names);
+    const jsize count = env->GetArrayLength(names);
     out.reserve(static_cast<size_t>(count));
     for (jsize i = 0; i < count; ++i) {
-        auto text = static_cast<jstring>(m_env->GetObjectArrayElement(names, i));
-        out.push_back(JniHelper::jstringToString(m_env, text));
-        m_env->DeleteLocalRef(text);
+        auto text = static_cast<jstring>(env->GetObjectArrayElement(names, i));
+        out.push_back(JniHelper::jstringToString(env, text));
+        env->DeleteLocalRef(text);
     }
-    m_env->DeleteLocalRef(names);
+    env->DeleteLocalRef(names);
     return out;
 }
 
 bool JavaFileSource::read(const std::string& path, size_t limit, std::string& out,
                           std::string& error) {
-    jstring name = JniHelper::newJavaString(m_env, path);
+    JNIEnv* env = JniHelper::getEnv();
+    if (!env) {
+        error = "no Java environment on this thread";
+        return false;
+    }
+    jstring name = JniHelper::newJavaString(env, path);
     if (!name) {
         error = "the name cannot be handed to Java";
         return false;
@@ -56,10 +64,9 @@ bool JavaFileSource::read(const std::string& path, size_t limit, std::string& ou
     // Java hands back at most limit + 1 bytes: one over says the file is too large.
     const jint most =
         limit >= static_cast<size_t>(INT_MAX) ? INT_MAX - 1 : static_cast<jint>(limit);
-    auto bytes =
-        static_cast<jbyteArray>(m_env->CallStaticObjectMethod(m_class, m_bytes, name, most));
-    m_env->DeleteLocalRef(name);
-    if (JniHelper::clearException(m_env)) {
+    auto bytes = static_cast<jbyteArray>(env->CallStaticObjectMethod(m_class, m_bytes, name, most));
+    env->DeleteLocalRef(name);
+    if (JniHelper::clearException(env)) {
         error = "the app's asset provider failed (see the line before)";
         return false;
     }
@@ -67,10 +74,10 @@ bool JavaFileSource::read(const std::string& path, size_t limit, std::string& ou
         error = "not in the app's pack";
         return false;
     }
-    const jsize size = m_env->GetArrayLength(bytes);
+    const jsize size = env->GetArrayLength(bytes);
     out.resize(static_cast<size_t>(size));
-    m_env->GetByteArrayRegion(bytes, 0, size, reinterpret_cast<jbyte*>(out.data()));
-    m_env->DeleteLocalRef(bytes);
+    env->GetByteArrayRegion(bytes, 0, size, reinterpret_cast<jbyte*>(out.data()));
+    env->DeleteLocalRef(bytes);
     return true;
 }
 

@@ -19,7 +19,6 @@ public:
     bool read(const std::string& path, size_t limit, std::string& out, std::string& error) override;
 
 private:
-    JNIEnv* m_env = nullptr;
     jclass m_class = nullptr;
     jmethodID m_list = nullptr;
     jmethodID m_bytes = nullptr;

@@ -23,6 +23,7 @@
 
 #include <jni.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -34,8 +35,9 @@ namespace {
 enum class State { NotCreated, Running, Destroyed };
 
 struct App {
-    State state = State::NotCreated;
-    std::thread::id creator;
+    // Read by a refused call from any thread: atomic, so asking is never a data race.
+    std::atomic<State> state{State::NotCreated};
+    std::atomic<std::thread::id> creator;
     std::unique_ptr<AppSession> session;
     std::unique_ptr<JavaFileSource> files; // the pack through Java, when no folder was named
     jclass javaClass = nullptr;            // global reference to dairy.engine.NativeGame
@@ -56,12 +58,13 @@ TraceWriter& traceFile() {
 // True when `method` may run now; else one error line naming it and why.
 bool admitted(const char* method) {
     const App& a = app();
+    const State state = a.state.load();
     const char* why = nullptr;
-    if (a.state == State::NotCreated) {
+    if (state == State::NotCreated) {
         why = "called before create";
-    } else if (a.state == State::Destroyed) {
+    } else if (state == State::Destroyed) {
         why = "called after destroy";
-    } else if (std::this_thread::get_id() != a.creator) {
+    } else if (std::this_thread::get_id() != a.creator.load()) {
         why = "called on another thread than the one that created the game";
     }
     if (why) {
@@ -179,8 +182,8 @@ JNIEXPORT jboolean JNICALL Java_dairy_engine_NativeGame_create(JNIEnv* env, jcla
     setup.surface = {static_cast<float>(width), static_cast<float>(height)};
     setup.density = density > 0 ? density : 1.0f;
 
+    a.creator = std::this_thread::get_id(); // before the state that makes it count
     a.state = engine::State::Running;
-    a.creator = std::this_thread::get_id();
     a.session = std::make_unique<AppSession>();
     a.previousEnd = engine::setProcessEndHandler(engine::endProcessThroughApp);
     std::string error;
