@@ -196,6 +196,8 @@ def add_engine(table, bench):
     ratio_row(table, bench, "JNI helper call", "helperCall", "bareCall", None,
               against_text="a bare JNI call")
     add_render(table, bench)
+    ratio_row(table, bench, "the app's frame 960x640 (render, then R,G,B,A bytes)", "appFrame",
+              "renderedFrame", 2, against_text="the render alone")
 
 
 RENDER_SIZES = [(960, 640), (1440, 960), (1920, 1280)]

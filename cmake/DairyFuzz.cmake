@@ -28,7 +28,7 @@ function(dairy_add_fuzz_targets)
         elseif(name MATCHES "^fuzz_game_")
             # The game's scenes, drawn: the renderer goes before the library that carries the
             # engine it uses.
-            target_link_libraries(${name} PRIVATE engine_render game PkgConfig::JANSSON)
+            target_link_libraries(${name} PRIVATE game PkgConfig::JANSSON)
         else()
             target_link_libraries(${name} PRIVATE engine)
         endif()

@@ -1,5 +1,6 @@
 # The installed layout, which the host relies on to find its files next to itself:
 #   PREFIX/bin/dairy
+#   PREFIX/bin/dairy-app          the reference app's launcher
 #   PREFIX/lib/libdairygame.so
 #   PREFIX/share/dairy/assets/    the asset pack
 #   PREFIX/share/dairy/java/      the Java side's classes
@@ -38,6 +39,10 @@ endif()
 
 if(TARGET dairy)
     dairy_install_runpath(dairy bin)
+endif()
+# The reference app's launcher finds the library and the classes from bin/ as it does in a build.
+if(EXISTS ${CMAKE_BINARY_DIR}/dairy-app)
+    install(PROGRAMS ${CMAKE_BINARY_DIR}/dairy-app DESTINATION bin)
 endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${DAIRY_INSTALL_DATA}/assets)
 if(TARGET java_side)

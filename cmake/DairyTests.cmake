@@ -176,7 +176,8 @@ function(dairy_add_test_area area kind)
     endif()
     if(TARGET dairy)
         add_dependencies(${name} dairy)
-        target_compile_definitions(${name} PRIVATE DAIRY_HOST="$<TARGET_FILE:dairy>")
+        target_compile_definitions(${name} PRIVATE DAIRY_HOST="$<TARGET_FILE:dairy>"
+                                                   DAIRY_APP="${CMAKE_BINARY_DIR}/dairy-app")
     endif()
     # Tests of broken packs run the asset checker on them.
     if(TARGET asset_check)

@@ -302,9 +302,14 @@ using Commands = std::vector<std::pair<CLI::App*, CommandLine::Command>>;
 Commands addCommands(CLI::App& app, CommandLine& line, std::string& helpTopic) {
     using Command = CommandLine::Command;
     Commands commands;
-    commands.emplace_back(
-        app.add_subcommand("play", "autoplay every screen of the game, from the splash screen on"),
-        Command::Play);
+    CLI::App* play =
+        app.add_subcommand("play", "autoplay every screen of the game, from the splash screen on");
+    play->add_option("--record", line.recordPath,
+                     "write the autoplay's input as a plain script that `dairy run` and\n"
+                     "`dairy-app --script` replay to the same trace")
+        ->type_name("FILE")
+        ->check(kValue);
+    commands.emplace_back(play, Command::Play);
     CLI::App* run = app.add_subcommand("run", "play the scripted input of SCRIPT");
     run->add_option("script", line.scriptPath,
                     "the script file (its language: `dairy help script`)")

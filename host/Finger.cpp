@@ -1,6 +1,7 @@
 #include "host/Finger.h"
 
 #include "engine/director/Director.h"
+#include "host/InputObserver.h"
 
 namespace host {
 
@@ -14,6 +15,9 @@ Finger::Delivery Finger::state() const {
 }
 
 Finger::Delivery Finger::press(engine::Vec2 point) {
+    if (m_observer) {
+        m_observer->pressed(m_touchId, point);
+    }
     const Delivery delivery = state();
     m_position = point;
     if (delivery == Delivery::Suspended) {
@@ -26,6 +30,9 @@ Finger::Delivery Finger::press(engine::Vec2 point) {
 }
 
 Finger::Delivery Finger::moveTo(engine::Vec2 point) {
+    if (m_observer) {
+        m_observer->moved(m_touchId, point);
+    }
     m_position = point;
     if (!m_down) {
         return m_suspended ? Delivery::Suspended : Delivery::NotDown;
@@ -37,6 +44,9 @@ Finger::Delivery Finger::moveTo(engine::Vec2 point) {
 }
 
 Finger::Delivery Finger::release() {
+    if (m_observer) {
+        m_observer->released(m_touchId);
+    }
     if (!m_down) {
         return m_suspended ? Delivery::Suspended : Delivery::NotDown;
     }

@@ -4,6 +4,8 @@
 
 namespace host {
 
+class InputObserver;
+
 // A finger the host touches the screen with, under its own touch id (several down at once make
 // a multi-finger touch). Positions are design points; each is turned into view pixels the way
 // the phone's screen would report it (Director::convertToUI) and handed to the director, which
@@ -35,11 +37,14 @@ public:
     [[nodiscard]] bool isDown() const { return m_down; }
     [[nodiscard]] engine::Vec2 position() const { return m_position; }
     [[nodiscard]] int touchId() const { return m_touchId; }
+    // Sees every press, move and release from now on (null: none).
+    void setObserver(InputObserver* observer) { m_observer = observer; }
 
 private:
     [[nodiscard]] Delivery state() const;
 
     int m_touchId;
+    InputObserver* m_observer = nullptr;
     bool m_down = false;
     bool m_suspended = false;
     engine::Vec2 m_position;

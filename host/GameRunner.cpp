@@ -2,14 +2,15 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/ProcessEnd.h"
+#include "engine/core/TraceWriter.h"
 #include "engine/director/Application.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/storage/SettingsStore.h"
 #include "game/app/GameHost.h"
 #include "game/app/PlatformStart.h"
+#include "host/InputObserver.h"
 #include "host/JavaSide.h"
-#include "host/TraceWriter.h"
 
 #include <cmath>
 
@@ -76,6 +77,7 @@ bool GameRunner::relaunch(const Setup& setup, std::string& error) {
     m_java.reset();
     for (Finger& finger : m_fingers) {
         finger = Finger(finger.touchId());
+        finger.setObserver(m_input);
     }
     m_background = false;
     m_ended = false;
@@ -94,6 +96,9 @@ bool GameRunner::tick() {
     }
     engine::Director::instance().tick(dt);
     ++m_frames;
+    if (m_input) {
+        m_input->ticked();
+    }
     m_elapsed += dt;
     if (!m_ended) {
         m_java.deliverPending();
@@ -156,6 +161,9 @@ void GameRunner::enterBackground() {
     if (m_background) {
         return;
     }
+    if (m_input) {
+        m_input->wentToBackground();
+    }
     for (Finger& finger : m_fingers) {
         finger.setSuspended(true);
     }
@@ -169,12 +177,22 @@ void GameRunner::enterForeground() {
     if (!m_background) {
         return;
     }
+    if (m_input) {
+        m_input->cameToForeground();
+    }
     if (engine::Application* application = engine::Application::getInstance()) {
         application->applicationWillEnterForeground();
     }
     m_background = false;
     for (Finger& finger : m_fingers) {
         finger.setSuspended(false);
+    }
+}
+
+void GameRunner::setInputObserver(InputObserver* observer) {
+    m_input = observer;
+    for (Finger& finger : m_fingers) {
+        finger.setObserver(observer);
     }
 }
 

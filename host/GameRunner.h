@@ -10,12 +10,14 @@
 
 namespace engine {
 class Scene;
-}
+class TraceWriter;
+} // namespace engine
 
 namespace host {
 
+class InputObserver;
 class JavaSide;
-class TraceWriter;
+using engine::TraceWriter;
 
 // Plays the phone engine's part around the game library: names the folders, makes the view,
 // calls the application's callbacks, and drives frames at virtual time, 1/30 s a tick, as fast as
@@ -75,6 +77,10 @@ public:
 
     // Frames come from `source` (not owned; null: virtual time) from the next tick on.
     void setFrameSource(FrameSource* source) { m_source = source; }
+    // Sees the input handed to the game from now on: the fingers', the keys of gestures, the
+    // background and foreground calls, the frames (not owned; null: none).
+    void setInputObserver(InputObserver* observer);
+    [[nodiscard]] InputObserver* inputObserver() const { return m_input; }
     // Called after every frame that ran; answering false stops the run (see stop()).
     void setFrameObserver(std::function<bool()> observer) { m_observer = std::move(observer); }
     // Ends the run for the host's own reason (the shots are taken, the window was closed):
@@ -110,6 +116,7 @@ private:
     JavaSide& m_java;
     TraceWriter* m_writer;
     FrameSource* m_source = nullptr;
+    InputObserver* m_input = nullptr;
     std::function<bool()> m_observer;
     std::string m_stopReason;
     std::array<Finger, kFingerCount> m_fingers{Finger(0), Finger(1), Finger(2), Finger(3),

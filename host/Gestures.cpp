@@ -3,6 +3,7 @@
 #include "engine/director/Director.h"
 #include "engine/scene/Scene.h"
 #include "host/GameRunner.h"
+#include "host/InputObserver.h"
 #include "host/NodeFinder.h"
 
 #include <cstdio>
@@ -136,6 +137,9 @@ Gestures::Result Gestures::drag(const Target& from, const Target& to, int moves)
 
 Gestures::Result Gestures::key(engine::KeyCode code) {
     Result result;
+    if (InputObserver* observer = m_runner.inputObserver()) {
+        observer->keyed(code);
+    }
     if (m_runner.isInBackground()) {
         result.note(Finger::Delivery::Suspended);
         return result;

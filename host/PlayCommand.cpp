@@ -1,6 +1,7 @@
 #include "host/PlayCommand.h"
 
 #include "host/Autoplay.h"
+#include "host/InputRecorder.h"
 #include "host/RunContext.h"
 
 #include <cstdio>
@@ -16,8 +17,29 @@ int PlayCommand::autoplay(RunContext& context) {
     if (runner.hasEnded()) {
         return RunContext::kPlayed;
     }
+    const std::string& recordPath = context.options().recordPath;
+    InputRecorder recorder;
+    if (!recordPath.empty()) {
+        std::string error;
+        if (!recorder.open(recordPath,
+                           "# The input of `dairy play`, one frame 1/30 s of game time.\n"
+                           "# Replays to the same trace with `dairy run FILE` or "
+                           "`dairy-app --script FILE`.\n",
+                           error)) {
+            return RunContext::badUsage(error);
+        }
+        runner.setInputObserver(&recorder);
+    }
     Autoplay autoplay(runner, context.trace(), context.summary(), stdout);
-    const int status = autoplay.run(context.options().scene);
+    int status = autoplay.run(context.options().scene);
+    runner.setInputObserver(nullptr);
+    if (!recordPath.empty()) {
+        std::string error;
+        if (!recorder.finish(error)) {
+            std::fprintf(stderr, "dairy: %s\n", error.c_str());
+            status = status == 0 ? 1 : status;
+        }
+    }
     if (!autoplay.outcome().empty()) {
         std::printf("%s\n", autoplay.outcome().c_str());
     }

@@ -6,7 +6,7 @@
 #include "host/JavaSide.h"
 #include "host/Summary.h"
 #include "host/TraceHub.h"
-#include "host/TraceWriter.h"
+#include "engine/core/TraceWriter.h"
 
 #include <functional>
 #include <memory>

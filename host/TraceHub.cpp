@@ -1,6 +1,6 @@
 #include "host/TraceHub.h"
 
-#include "host/TraceWriter.h"
+#include "engine/core/TraceWriter.h"
 
 namespace host {
 

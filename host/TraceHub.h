@@ -11,9 +11,13 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class TraceWriter;
+}
+
 namespace host {
 
-class TraceWriter;
+using engine::TraceWriter;
 
 // The host's trace sink: every event goes to the trace file (when one is written), is counted
 // for the summary, and is kept in a window that the autoplay and scripts watch. The window holds

@@ -7,7 +7,8 @@
 #                makes it (preset <arch>-library, in build-<arch>-library/)
 #   --trace      the game library and `dairy` only, then `dairy play --trace` and a monkey run of
 #                a fixed seed under emulation, each compared byte for byte with the same run of
-#                the native build (build/dairy, which tools/test.sh makes)
+#                the native build (build/dairy, which tools/test.sh makes), and the reference
+#                app on the target's JVM replaying the played chain to build/dairy run's trace
 # Installs what is missing (as root; otherwise it prints the apt-get line and stops). Registers
 # no binfmt handler (that is kernel-wide): every program is started through the emulator.
 set -euo pipefail
@@ -119,6 +120,34 @@ compare_traces() {
     fi
 }
 
+# The whole chain as the host plays it, replayed by the reference app on the target's JVM
+# against the target's library: its trace must be the native host's, byte for byte.
+compare_app_trace() {
+    local out=$dir/trace-compare
+    mkdir -p "$out"
+    build/dairy play --record "$out/chain.txt" >"$out/record.out" 2>&1 &&
+        build/dairy run "$out/chain.txt" --trace "$out/app-x86-64.jsonl" >"$out/run.out" 2>&1 || {
+        echo "native dairy play --record and run failed:" >&2
+        tail -n 20 "$out/record.out" "$out/run.out" >&2
+        return 1
+    }
+    DAIRY_EMULATOR=$qemu DAIRY_JAVA=$PWD/$jdk/bin/java "$dir/dairy-app" --script "$out/chain.txt" \
+        --trace "$out/app-$arch.jsonl" >"$out/app-$arch.out" 2>&1 || {
+        echo "$arch dairy-app --script failed:" >&2
+        tail -n 20 "$out/app-$arch.out" >&2
+        return 1
+    }
+    local lines
+    lines=$(wc -l <"$out/app-x86-64.jsonl")
+    if cmp "$out/app-x86-64.jsonl" "$out/app-$arch.jsonl"; then
+        echo "dairy-app --script (the played chain): $arch trace identical to x86-64 dairy run's ($lines lines)"
+    else
+        echo "dairy-app --script: the $arch trace differs from x86-64 dairy run's:" >&2
+        diff "$out/app-x86-64.jsonl" "$out/app-$arch.jsonl" | head -n 6 >&2
+        return 1
+    fi
+}
+
 tools/deps.sh
 install_target_packages
 unpack_target_jdk
@@ -133,6 +162,7 @@ if [ "$mode" = --trace ]; then
     cmake --build --preset "$arch" -j"$jobs" --target dairy
     compare_traces play play
     compare_traces monkey monkey --events 3000 --seed 20240
+    compare_app_trace
     exit 0
 fi
 

@@ -1,5 +1,7 @@
 #include "engine/content/FileText.h"
 
+#include "engine/content/AssetSource.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +29,18 @@ bool readFileText(const std::string& path, std::string& out, std::string* error,
     const auto tooLarge = [&](const std::string& size) {
         return fail("too large (" + size + "); an asset file may have at most " + sizeText(limit));
     };
+    if (const std::optional<std::string> packed = appAssetPath(path)) {
+        std::string why;
+        if (!assetSource()->read(*packed, limit, out, why)) {
+            out.clear();
+            return fail(why);
+        }
+        if (out.size() > limit) {
+            out.clear();
+            return tooLarge("more than the limit");
+        }
+        return true;
+    }
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
     if (!file) {
         return fail(std::strerror(errno));

@@ -1,5 +1,7 @@
 #include "engine/content/FileUtils.h"
 
+#include "engine/content/AssetSource.h"
+#include "engine/content/FileText.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>
@@ -77,6 +79,13 @@ std::string joined(const std::string& folder, const std::string& name) {
 }
 
 bool isRegularFile(const std::string& path) {
+    if (const std::optional<std::string> packed = appAssetPath(path)) {
+        const size_t slash = packed->rfind('/');
+        const std::string folder = slash == std::string::npos ? "" : packed->substr(0, slash);
+        const std::string file = slash == std::string::npos ? *packed : packed->substr(slash + 1);
+        const auto names = assetSource()->list(folder);
+        return names && std::find(names->begin(), names->end(), file) != names->end();
+    }
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
 }
@@ -95,6 +104,12 @@ bool isAbsence(int error) {
 // than being absent is reported once, and its files are then asked for one by one.
 FileUtils::Listing regularFilesIn(const std::string& folder) {
     FileUtils::Listing listing;
+    if (const std::optional<std::string> packed = appAssetPath(folder)) {
+        if (auto names = assetSource()->list(*packed)) {
+            listing.names.insert(names->begin(), names->end());
+        }
+        return listing;
+    }
     int error = 0;
     if (DIR* entries = ::opendir(folder.c_str())) {
         const dirent* entry;
@@ -263,6 +278,18 @@ bool FileUtils::isFileExist(const std::string& name) const {
 namespace {
 // Reads the whole file into `out`; returns 0 or the errno of the failure.
 template <typename Bytes> int readWhole(const std::string& path, Bytes& out) {
+    if (const std::optional<std::string> packed = appAssetPath(path)) {
+        std::string bytes;
+        std::string ignored;
+        if (!assetSource()->read(*packed, kMaxAssetFileBytes, bytes, ignored)) {
+            return EIO;
+        }
+        if (bytes.size() > kMaxAssetFileBytes) {
+            return EFBIG;
+        }
+        out.assign(bytes.begin(), bytes.end());
+        return 0;
+    }
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file) {
         return errno;

@@ -20,6 +20,9 @@ namespace engine {
 // open files, a 32-bit build on 64-bit inode numbers) writes one error line naming it and why,
 // and its files are then asked for one by one: a listing error never reads as "not found".
 //
+// Under the default root kAppAssetRoot (engine/content/AssetSource) folders are listed and files
+// read through the installed asset source (an app's packed assets) instead of the file system.
+//
 // A file that is not found, or cannot be read, writes one error line (log and stderr) that names
 // it and every place looked in; the caller gets "" or nothing and goes on. Safe from any thread.
 class FileUtils {

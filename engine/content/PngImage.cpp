@@ -1,10 +1,13 @@
 #include "engine/content/PngImage.h"
 
+#include "engine/content/AssetSource.h"
+#include "engine/content/FileText.h"
 #include "engine/core/Log.h"
 
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -39,8 +42,22 @@ struct PngReader {
     PngReader(const PngReader&) = delete;
     PngReader& operator=(const PngReader&) = delete;
 
+    std::string packedBytes; // a file of the app's pack, read whole: libpng reads from here
+
     bool begin(const std::string& path, std::string* error) {
-        if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        if (const std::optional<std::string> packed = appAssetPath(path)) {
+            std::string why;
+            if (!assetSource()->read(*packed, kMaxAssetFileBytes, packedBytes, why) ||
+                packedBytes.size() > kMaxAssetFileBytes) {
+                report(path, why.empty() ? "too large" : why, error);
+                return false;
+            }
+        }
+        const bool begun =
+            appAssetPath(path)
+                ? png_image_begin_read_from_memory(&image, packedBytes.data(), packedBytes.size())
+                : png_image_begin_read_from_file(&image, path.c_str());
+        if (!begun) {
             report(path, image.message[0] ? image.message : "cannot read the PNG header", error);
             return false;
         }
@@ -62,12 +79,24 @@ struct PngReader {
 std::optional<Size> readPngSize(const std::string& path, std::string* error) {
     // Only the signature and the header chunk: 33 bytes, checked down to the header's CRC.
     unsigned char head[33];
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) {
-        report(path, std::strerror(errno), error);
-        return std::nullopt;
+    size_t got = 0;
+    if (const std::optional<std::string> packed = appAssetPath(path)) {
+        std::string bytes;
+        std::string why;
+        if (!assetSource()->read(*packed, kMaxAssetFileBytes, bytes, why)) {
+            report(path, why, error);
+            return std::nullopt;
+        }
+        got = std::min(bytes.size(), sizeof head);
+        std::memcpy(head, bytes.data(), got);
+    } else {
+        std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+        if (!file) {
+            report(path, std::strerror(errno), error);
+            return std::nullopt;
+        }
+        got = std::fread(head, 1, sizeof head, file.get());
     }
-    const size_t got = std::fread(head, 1, sizeof head, file.get());
     static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (got < 8 || std::memcmp(head, kSignature, 8) != 0) {
         report(path, "not a PNG file", error);

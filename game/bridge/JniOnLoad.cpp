@@ -1,5 +1,6 @@
 // Java loaded the library (System.load or System.loadLibrary): jni.h declares the entry point.
 
+#include "engine/app/NativeGameLoad.h"
 #include "engine/core/Log.h"
 #include "engine/jni/JniHelper.h"
 #include "game/app/PlatformStart.h"
@@ -14,6 +15,8 @@ extern "C" JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
     // During JNI_OnLoad, FindClass searches the loader of the class that loaded the library,
     // which is the one that knows the app's classes.
     if (JNIEnv* env = engine::JniHelper::getEnv()) {
+        // An app that asked for a trace gets it from the first line on.
+        engine::onNativeGameLibraryLoad(env);
         jclass bridgeClass = env->FindClass(messages::kJavaClass);
         if (bridgeClass) {
             engine::JniHelper::setClassLoaderFrom(bridgeClass);

@@ -90,7 +90,7 @@ TEST(ShotCommand, BadRequestsAreRefusedNamingTheCause) {
         {{"play", "--script", out}, 2, "--script is an option of shot and window"},
         {{"window", "--close-at-end"}, 2, "--close-at-end requires --script"},
         {{"window", "--record", out, "--script", out}, 2, "--script excludes --record"},
-        {{"play", "--record", out}, 2, "--record is an option of window"},
+        {{"shot", "--record", out}, 2, "--record is an option of play and window"},
         // Past the end of the run: the shots before it are written, the missing one named.
         {{"shot", "--out", out, "--at", "3", "--at", "900"}, 1, "no shot at 900 s"},
     };

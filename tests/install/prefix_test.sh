@@ -29,8 +29,9 @@ if ! cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then
 fi
 
 # The layout the host and the install agree on.
-for file in bin/dairy lib/libdairygame.so share/dairy/assets/scenes/mainPage.csb \
-    share/dairy/assets/sounds share/dairy/java/com/zq/Quillomat/AndroidNDKHelper.class; do
+for file in bin/dairy bin/dairy-app lib/libdairygame.so share/dairy/assets/scenes/mainPage.csb \
+    share/dairy/assets/sounds share/dairy/java/com/zq/Quillomat/AndroidNDKHelper.class \
+    share/dairy/java/dairy/engine/NativeGame.class share/dairy/java/dairy/app/DairyApp.class; do
     [ -e "$prefix/$file" ] || fail "$file is not in the prefix"
 done
 [ -L "$prefix/share/dairy/assets" ] && fail "share/dairy/assets is a link, not the pack itself"

@@ -5,10 +5,11 @@
 #include <cstdio>
 #include <string>
 
-namespace host {
+namespace engine {
 
-// Writes trace events to a file as JSON Lines, one TraceEvent::toJsonLine() a line.
-class TraceWriter : public engine::TraceSink {
+// Writes trace events to a file as JSON Lines, one TraceEvent::toJsonLine() a line: the trace
+// file of both front ends, the desktop host and an app that asks the library for one.
+class TraceWriter : public TraceSink {
 public:
     TraceWriter() = default;
     ~TraceWriter() override;
@@ -17,7 +18,7 @@ public:
 
     // Creates or truncates the file. Returns false with `error` naming the file and the reason.
     bool open(const std::string& path, std::string& error);
-    void record(const engine::TraceEvent& event) override;
+    void record(const TraceEvent& event) override;
     // Hands what is buffered to the system; the runner calls it once a frame, so a run that
     // dies keeps its trace up to the last frame.
     void flush();
@@ -30,4 +31,4 @@ private:
     bool m_failed = false;
 };
 
-} // namespace host
+} // namespace engine

@@ -1,9 +1,9 @@
-#include "host/TraceWriter.h"
+#include "engine/core/TraceWriter.h"
 
 #include <cerrno>
 #include <cstring>
 
-namespace host {
+namespace engine {
 
 TraceWriter::~TraceWriter() {
     std::string ignored;
@@ -21,7 +21,7 @@ bool TraceWriter::open(const std::string& path, std::string& error) {
     return true;
 }
 
-void TraceWriter::record(const engine::TraceEvent& event) {
+void TraceWriter::record(const TraceEvent& event) {
     if (!m_file) {
         return;
     }
@@ -52,4 +52,4 @@ bool TraceWriter::close(std::string& error) {
     return true;
 }
 
-} // namespace host
+} // namespace engine
