@@ -30,9 +30,10 @@ for name in $needed; do
     [[ $name =~ $allowed_needed ]] || fault "needs $name (only libc, libm, libdl and the loader)"
 done
 
-# Defined dynamic symbols: "Num: Value Size Type Bind Vis Ndx Name"; Ndx UND is undefined.
+# Defined dynamic symbols that other objects can bind to: "Num: Value Size Type Bind Vis Ndx
+# Name"; Ndx UND is undefined, and LOCAL ones (section symbols some linkers add) bind nothing.
 exports=$(readelf --dyn-syms -W "$library" |
-    awk '$1 ~ /^[0-9]+:$/ && $7 != "UND" && $8 != "" { sub(/@.*/, "", $8); print $8 }')
+    awk '$1 ~ /^[0-9]+:$/ && $5 != "LOCAL" && $7 != "UND" && $8 != "" { sub(/@.*/, "", $8); print $8 }')
 for name in $exports; do
     [[ $name =~ ^(JNI_OnLoad|Java_[A-Za-z0-9_]+)$ ]] || fault "exports $name"
 done

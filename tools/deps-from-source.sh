@@ -125,7 +125,7 @@ fetch_source() {
             exit 1
         }
         echo "$package $version: only its upstream archive could be fetched; built without" \
-            "Debian's patches"
+            "Debian's patches" >&2
         mkdir -p "$dest"
         tar -xf "$(ls "$work"/*.orig.tar.* | head -n 1)" -C "$dest" --strip-components=1
     fi
@@ -211,7 +211,7 @@ utfcpp_headers() {
     dpkg-deb -x "$work"/libutfcpp-dev_*.deb "$work/root"
     cp -r "$work/root/usr/include/utf8cpp/." "$out/"
     rm -rf "$work"
-    echo "utfcpp: its source package could not be fetched; its headers come from libutfcpp-dev"
+    echo "utfcpp: its source package could not be fetched; its headers come from libutfcpp-dev" >&2
 }
 
 fetch_source zlib
