@@ -14,8 +14,11 @@
 #   DIR/assets.zip                      the same pack as one zip (paths at its root)
 #   DIR/README.md                       what goes where
 
+# The NDK links its C++ runtime statically by itself (ANDROID_STL=c++_static, its default).
+if(NOT ANDROID)
+    target_link_options(game PRIVATE -static-libstdc++ -static-libgcc)
+endif()
 target_link_options(game PRIVATE
-    -static-libstdc++ -static-libgcc
     "LINKER:--version-script=${CMAKE_SOURCE_DIR}/cmake/DairyLibraryExports.map"
     "LINKER:--gc-sections" "LINKER:-z,defs" "LINKER:-z,max-page-size=16384")
 set_property(TARGET game APPEND PROPERTY LINK_DEPENDS
