@@ -39,13 +39,18 @@ jvm=$jdk/lib/server/libjvm.so
 
 # The cross compiler, qemu-user, and the target's libraries. pkgconf:<arch> gives the target's
 # pkg-config; libsdl2-mixer-dev:<arch> installs only together with libjack0 and libjack-dev of
-# that architecture. The library alone (--library) needs only the compiler and qemu-user (for
-# its JVM check): its C libraries are built from their sources. Either way the architecture is
-# added, since the target's JDK is fetched as packages of it.
+# that architecture. The library alone (--library) needs only the compiler, and qemu-user with
+# what the target's JVM links (its C and C++ runtimes, zlib) for the load check: its C
+# libraries are built from their sources. Either way the architecture is added, since the
+# target's JDK is fetched as packages of it.
 install_target_packages() {
     local packages=(g++-$triplet qemu-user)
     local lib
-    if [ "$mode" != --library ]; then
+    if [ "$mode" = --library ]; then
+        for lib in libc6 libstdc++6 libgcc-s1 zlib1g; do
+            packages+=("$lib:$arch")
+        done
+    else
         for lib in libjansson-dev libsqlite3-dev libpng-dev libpixman-1-dev libplist-dev \
             libutfcpp-dev libgtest-dev libgmock-dev libbenchmark-dev pkgconf libsdl2-dev \
             libsdl2-mixer-dev libjack0 libjack-dev; do
