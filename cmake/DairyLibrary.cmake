@@ -94,6 +94,11 @@ enable_testing()
 add_test(NAME library.elf
          COMMAND bash ${CMAKE_SOURCE_DIR}/tools/check-library.sh $<TARGET_FILE:game>)
 set_tests_properties(library.elf PROPERTIES LABELS library)
+# cmake --install --strip into a fresh folder: the layout, the stripped library, the pack.
+add_test(NAME library.install
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/library/install_test.sh ${CMAKE_BINARY_DIR}
+                 ${CMAKE_SOURCE_DIR} ${DAIRY_ANDROID_ABI} ${DAIRY_APP_JAVA_SOURCES})
+set_tests_properties(library.install PROPERTIES LABELS library)
 # Loaded by a real JVM of the target (through its emulator in a cross build): JNI_OnLoad runs
 # and the bridge's native method is bound by its exported name. The app's own run against the
 # library takes the same path: the library's file is the test's argument.
