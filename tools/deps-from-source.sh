@@ -135,14 +135,15 @@ fetch_source() {
 
 # ---- building: one CMake configure, build and install a library ----
 # What a built library depends on: the recipe (this script, the flags, its CMake list), the
-# toolchain file and the options. A change to any of them builds it again.
+# toolchain file, the options and the compilers named by CC and CXX. A change to any of them builds it again.
 recipe_key() {
     local name=$1
     {
-        cat "$0" "$root/cmake/DairyLibraryFlags.cmake" "$root/cmake/DairyPortable.cmake"
+        cat "$root/tools/deps-from-source.sh" "$root/cmake/DairyLibraryFlags.cmake" \
+            "$root/cmake/DairyPortable.cmake"
         [ -d "$root/cmake/deps/$name" ] && cat "$root/cmake/deps/$name/CMakeLists.txt"
         [ "$toolchain" != native ] && cat "$toolchain"
-        echo "$toolchain ${options[*]}"
+        echo "$toolchain ${options[*]} ${CC:-} ${CXX:-}"
     } | sha256sum | cut -d' ' -f1
 }
 
