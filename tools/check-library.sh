@@ -52,5 +52,8 @@ if [ "$faults" -ne 0 ]; then
     echo "$library: $faults fault(s)" >&2
     exit 1
 fi
-echo "$library: self-contained (NEEDED: $(echo $needed)), exports JNI_OnLoad and" \
-    "$(grep -c '^Java_' <<<"$exports") Java_ function(s), LOAD segments aligned to $(echo $aligns | tr ' ' '\n' | sort -u | tr '\n' ' ')"
+summary_needed=$(tr '\n' ' ' <<<"$needed")
+summary_aligns=$(sort -u <<<"$aligns" | tr '\n' ' ')
+echo "$library: self-contained (NEEDED: ${summary_needed% }), exports JNI_OnLoad and" \
+    "$(grep -c '^Java_' <<<"$exports") Java_ function(s), LOAD segments aligned to" \
+    "${summary_aligns% }"

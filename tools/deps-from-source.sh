@@ -127,7 +127,9 @@ fetch_source() {
         echo "$package $version: only its upstream archive could be fetched; built without" \
             "Debian's patches" >&2
         mkdir -p "$dest"
-        tar -xf "$(ls "$work"/*.orig.tar.* | head -n 1)" -C "$dest" --strip-components=1
+        local archive
+        archive=$(find "$work" -maxdepth 1 -name "*.orig.tar.*" | head -n 1)
+        tar -xf "$archive" -C "$dest" --strip-components=1
     fi
     rm -rf "$work"
     touch "$dest/.unpacked"
