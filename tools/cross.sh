@@ -144,7 +144,7 @@ build_library() {
         exit 1
     fi
     echo "$library: the game library alone, built for $triplet"
-    ctest --test-dir "$dir-library" --output-on-failure --no-tests=error
+    ctest --preset "$arch-library" --no-tests=error
 }
 
 tools/deps.sh
