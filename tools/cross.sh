@@ -67,7 +67,9 @@ install_target_packages() {
     [ ${#missing[@]} -eq 0 ] && [ -z "$add_arch" ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
         echo "missing packages; install them with:" >&2
-        echo "  sudo sh -c '${add_arch}apt-get update && apt-get install -y ${missing[*]}'" >&2
+        local install="apt-get update"
+        [ ${#missing[@]} -eq 0 ] || install+=" && apt-get install -y ${missing[*]}"
+        echo "  sudo sh -c '${add_arch}${install}'" >&2
         exit 1
     fi
     echo "installing: ${add_arch:+architecture $arch }${missing[*]}"
