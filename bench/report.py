@@ -227,6 +227,26 @@ def add_render(table, bench):
                   f"a plain fill of {label} {us(fill['real'])}", f"{ratio:.1f}x", goal, ok)
 
 
+# The stripped phone library holds the game, the engine, SQLite (about 600 KiB), pixman (about
+# 700 KiB, most of it its compositing paths) and the C++ runtime (about 650 KiB): 3.3 MB on
+# x86-64 when it was first linked self-contained. The goal leaves room for the game to grow by
+# a fifth; past it something new came in whole (a second copy of a library, iostreams, debug
+# data left in) and should be looked at.
+LIBRARY_GOAL_BYTES = 4 * 1024 * 1024
+
+
+def add_library_sizes(table, folder):
+    for arch, abi in (("arm64", "arm64-v8a"), ("armhf", "armeabi-v7a")):
+        path = folder / f"library-{arch}.size"
+        figure = f"phone library, stripped, {abi}"
+        if not path.exists():
+            table.add(figure, "not measured", "", "", "≤ 4 MiB", False)
+            continue
+        size = int(path.read_text().split()[0])
+        table.add(figure, f"{size / 1024 / 1024:.2f} MiB ({size:,} bytes)", "", "",
+                  "≤ 4 MiB", size <= LIBRARY_GOAL_BYTES)
+
+
 def main():
     folder = Path(sys.argv[1])
     bench = medians(folder)
@@ -235,6 +255,7 @@ def main():
     add_game(table, folder)
     add_leaks(table, folder)
     add_engine(table, bench)
+    add_library_sizes(table, folder)
     print(table.markdown())
     missed = [row[0] for row in table.rows if row[5] == verdict(False)]
     print()

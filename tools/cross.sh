@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Builds the game for an ARM processor with Debian's cross compilers and the target's libraries
 # from multiarch packages, and runs it under qemu-user.
-# Usage: tools/cross.sh arm64|armhf [--trace]
+# Usage: tools/cross.sh arm64|armhf [--trace | --library]
 #   (no option)  everything (preset arm64 or armhf, in build-<arch>/), then the asset checker and
 #                every test suite under emulation, and the game library alone as a phone's build
-#                makes it (preset <arch>-library, in build-<arch>-library/)
+#                makes it (as --library does)
+#   --library    only the phone's game library (preset <arch>-library, in build-<arch>-library/):
+#                the target's JDK headers, its C libraries from their Debian sources
+#                (tools/deps-from-source.sh), the self-contained link; then its checks (CTest:
+#                tools/check-library.sh, and the target's JVM loading it under emulation)
 #   --trace      the game library and `dairy` only, then `dairy play --trace` and a monkey run of
 #                a fixed seed under emulation, each compared byte for byte with the same run of
 #                the native build (build/dairy, which tools/test.sh makes), and the reference
@@ -14,7 +18,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-usage="usage: tools/cross.sh arm64|armhf [--trace]"
+usage="usage: tools/cross.sh arm64|armhf [--trace | --library]"
 arch=${1:-}
 mode=${2:-all}
 case "$arch" in
@@ -25,7 +29,7 @@ armhf) triplet=arm-linux-gnueabihf qemu=qemu-arm machine=ARM ;;
     exit 2
     ;;
 esac
-if [ "$mode" != all ] && [ "$mode" != --trace ]; then
+if [ "$mode" != all ] && [ "$mode" != --trace ] && [ "$mode" != --library ]; then
     echo "tools/cross.sh: unknown option $mode; $usage" >&2
     exit 2
 fi
@@ -36,33 +40,45 @@ jvm=$jdk/lib/server/libjvm.so
 
 # The cross compiler, qemu-user, and the target's libraries. pkgconf:<arch> gives the target's
 # pkg-config; libsdl2-mixer-dev:<arch> installs only together with libjack0 and libjack-dev of
-# that architecture.
+# that architecture. The library alone (--library) needs only the compiler, and qemu-user with
+# what the target's JVM links (its C and C++ runtimes, zlib) for the load check: its C
+# libraries are built from their sources. Either way the architecture is added, since the
+# target's JDK is fetched as packages of it.
 install_target_packages() {
     local packages=(g++-$triplet qemu-user)
     local lib
-    for lib in libjansson-dev libsqlite3-dev libpng-dev libpixman-1-dev libplist-dev \
-        libutfcpp-dev libgtest-dev libgmock-dev libbenchmark-dev pkgconf libsdl2-dev \
-        libsdl2-mixer-dev libjack0 libjack-dev; do
-        packages+=("$lib:$arch")
-    done
+    if [ "$mode" = --library ]; then
+        for lib in libc6 libstdc++6 libgcc-s1 zlib1g; do
+            packages+=("$lib:$arch")
+        done
+    else
+        for lib in libjansson-dev libsqlite3-dev libpng-dev libpixman-1-dev libplist-dev \
+            libutfcpp-dev libgtest-dev libgmock-dev libbenchmark-dev pkgconf libsdl2-dev \
+            libsdl2-mixer-dev libjack0 libjack-dev; do
+            packages+=("$lib:$arch")
+        done
+    fi
     local missing=() p
     for p in "${packages[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
             missing+=("$p")
     done
-    [ ${#missing[@]} -eq 0 ] && return 0
     local add_arch=""
     dpkg --print-foreign-architectures | grep -qx "$arch" || add_arch="dpkg --add-architecture $arch && "
+    [ ${#missing[@]} -eq 0 ] && [ -z "$add_arch" ] && return 0
     if [ "$(id -u)" -ne 0 ]; then
         echo "missing packages; install them with:" >&2
-        echo "  sudo sh -c '${add_arch}apt-get update && apt-get install -y ${missing[*]}'" >&2
+        local install="apt-get update"
+        [ ${#missing[@]} -eq 0 ] || install+=" && apt-get install -y ${missing[*]}"
+        echo "  sudo sh -c '${add_arch}${install}'" >&2
         exit 1
     fi
-    echo "installing: ${missing[*]}"
-    dpkg --print-foreign-architectures | grep -qx "$arch" || dpkg --add-architecture "$arch"
+    echo "installing: ${add_arch:+architecture $arch }${missing[*]}"
+    [ -z "$add_arch" ] || dpkg --add-architecture "$arch"
     export DEBIAN_FRONTEND=noninteractive
     apt-get -o DPkg::Lock::Timeout=900 update -q >/dev/null
-    apt-get -o DPkg::Lock::Timeout=900 install -y -q "${missing[@]}" >/dev/null
+    [ ${#missing[@]} -eq 0 ] ||
+        apt-get -o DPkg::Lock::Timeout=900 install -y -q "${missing[@]}" >/dev/null
 }
 
 # The target's JDK, unpacked into the build folder, not installed: its libjvm.so for the test
@@ -121,30 +137,30 @@ compare_traces() {
 }
 
 # The whole chain as the host plays it, replayed by the reference app on the target's JVM
-# against the target's library: its trace must be the native host's, byte for byte.
+# against a library of the target: its trace must be the native host's, byte for byte.
 compare_app_trace() {
-    local out=$dir/trace-compare
-    mkdir -p "$out"
-    build/dairy play --record "$out/chain.txt" >"$out/record.out" 2>&1 &&
-        build/dairy run "$out/chain.txt" --trace "$out/app-x86-64.jsonl" >"$out/run.out" 2>&1 || {
-        echo "native dairy play --record and run failed:" >&2
-        tail -n 20 "$out/record.out" "$out/run.out" >&2
-        return 1
-    }
-    DAIRY_EMULATOR=$qemu DAIRY_JAVA=$PWD/$jdk/bin/java "$dir/dairy-app" --script "$out/chain.txt" \
-        --trace "$out/app-$arch.jsonl" >"$out/app-$arch.out" 2>&1 || {
-        echo "$arch dairy-app --script failed:" >&2
-        tail -n 20 "$out/app-$arch.out" >&2
-        return 1
-    }
-    local lines
-    lines=$(wc -l <"$out/app-x86-64.jsonl")
-    if cmp "$out/app-x86-64.jsonl" "$out/app-$arch.jsonl"; then
-        echo "dairy-app --script (the played chain): $arch trace identical to x86-64 dairy run's ($lines lines)"
+    DAIRY_EMULATOR=$qemu DAIRY_JAVA=$PWD/$jdk/bin/java \
+        bash tools/app-against-library.sh "$1" "$dir/trace-compare/app"
+}
+
+# The phone's build: the game library alone for the same processor, with its dependencies from
+# source, then its checks (self-contained, its exports, 16 KB pages; loaded by the target's JVM).
+build_library() {
+    cmake --preset "$arch-library" >/dev/null
+    cmake --build --preset "$arch-library" -j"$jobs"
+    local library=$dir-library/libdairygame.so
+    if ! readelf -h "$library" | grep -q "Machine: *$machine\$"; then
+        echo "tools/cross.sh: $library is not built for $triplet" >&2
+        exit 1
+    fi
+    echo "$library: the game library alone, built for $triplet"
+    ctest --preset "$arch-library" --no-tests=error
+    # The reference app on the target's JVM against this self-contained library, once the
+    # native host is there to compare with.
+    if [ -x build/dairy-app ]; then
+        compare_app_trace "$library"
     else
-        echo "dairy-app --script: the $arch trace differs from x86-64 dairy run's:" >&2
-        diff "$out/app-x86-64.jsonl" "$out/app-$arch.jsonl" | head -n 6 >&2
-        return 1
+        echo "tools/cross.sh: build/dairy-app is missing (tools/test.sh makes it): the app's run against $library is left out"
     fi
 }
 
@@ -162,7 +178,12 @@ if [ "$mode" = --trace ]; then
     cmake --build --preset "$arch" -j"$jobs" --target dairy
     compare_traces play play
     compare_traces monkey monkey --events 3000 --seed 20240
-    compare_app_trace
+    compare_app_trace "$dir/libdairygame.so"
+    exit 0
+fi
+
+if [ "$mode" = --library ]; then
+    build_library
     exit 0
 fi
 
@@ -170,15 +191,7 @@ cmake --preset "$arch" >/dev/null
 cmake --build --preset "$arch" -j"$jobs"
 # The host and the tests' own JVMs take the target's JVM (the build machine's is the wrong ELF).
 export DAIRY_JVM=$PWD/$jvm
-# The phone's build: the engine and the game library alone, for the same processor.
-cmake --preset "$arch-library" >/dev/null
-cmake --build --preset "$arch-library" -j"$jobs"
-library=$dir-library/libdairygame.so
-if ! readelf -h "$library" | grep -q "Machine: *$machine\$"; then
-    echo "tools/cross.sh: $library is not built for $triplet" >&2
-    exit 1
-fi
-echo "$library: the game library alone, built for $triplet"
+build_library
 
 "$qemu" "$dir/asset_check" assets
 ctest --preset "$arch" -j"$jobs"

@@ -5,6 +5,12 @@ set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR ${DAIRY_PROCESSOR})
 set(CMAKE_LIBRARY_ARCHITECTURE ${DAIRY_TRIPLET})
 
+# A fresh machine has no cross compiler: one line names the command that installs it.
+find_program(DAIRY_CROSS_GCC ${DAIRY_TRIPLET}-gcc)
+if(NOT DAIRY_CROSS_GCC)
+    message(FATAL_ERROR "${DAIRY_TRIPLET}-gcc is missing: run bash tools/cross.sh "
+                        "$ENV{DAIRY_DEBIAN_ARCH} (--library for the game library alone)")
+endif()
 set(CMAKE_C_COMPILER ${DAIRY_TRIPLET}-gcc)
 set(CMAKE_CXX_COMPILER ${DAIRY_TRIPLET}-g++)
 
