@@ -66,7 +66,7 @@ DotImageCache::Dot DotImageCache::find(std::array<double, 2> centre, double radi
     }
     const Key key{steps(radiusX, kRadiusSteps), steps(radiusY, kRadiusSteps), offsetX, offsetY};
     Mask* mask = nullptr;
-    if (radiusX > kLargestKeptRadius || radiusY > kLargestKeptRadius) {
+    if (!kept(radiusX, radiusY)) {
         m_unkept = draw(key);
         mask = &m_unkept;
     } else if (auto it = m_masks.find(key); it != m_masks.end()) {
@@ -96,6 +96,9 @@ void DotImageCache::startFrame() {
     ++m_frame;
     m_unkept = {};
     const bool over = m_bytes > kBudgetBytes;
+    if (!over && m_frame % kSweepFrames != 0) {
+        return;
+    }
     std::erase_if(m_masks, [this, over](const auto& item) {
         const uint64_t last = item.second.lastFrame;
         const bool drop = last + kKeptFrames < m_frame || (over && last + 1 < m_frame);

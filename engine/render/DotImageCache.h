@@ -28,11 +28,15 @@ public:
     static double coverage(double distance);
 
     // The mask of a dot centred at `centre` (output pixels) with radii of `radiusX` x `radiusY`
-    // pixels, valid until the next startFrame(). Radii must be finite and positive.
+    // pixels, valid until the next startFrame() when kept(), else until the next find(). Radii
+    // must be finite and positive.
     Dot find(std::array<double, 2> centre, double radiusX, double radiusY);
+    static bool kept(double radiusX, double radiusY) {
+        return radiusX <= kLargestKeptRadius && radiusY <= kLargestKeptRadius;
+    }
 
-    // A new frame: masks unused for kKeptFrames frames go, and all those the last frame did not
-    // use when the set is over its budget.
+    // A new frame: every kSweepFrames frames, masks unused for kKeptFrames frames go, and all
+    // those the last frame did not use when the set is over its budget.
     void startFrame();
 
     [[nodiscard]] size_t maskCount() const { return m_masks.size(); }
@@ -44,6 +48,7 @@ public:
     static constexpr double kLargestKeptRadius = 96;
     static constexpr size_t kBudgetBytes = size_t{4} << 20;
     static constexpr uint64_t kKeptFrames = 90;
+    static constexpr uint64_t kSweepFrames = 30;
 
 private:
     struct Mask {

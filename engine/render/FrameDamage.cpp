@@ -34,38 +34,61 @@ std::array<uint32_t, FrameDamage::kSamples> FrameDamage::samplesOf(const Image& 
 }
 
 bool FrameDamage::since(const std::vector<DrawItem>& items, const Image& target,
-                        pixman_region32_t* damage) const {
+                        pixman_region32_t* damage) {
+    m_unchanged = 0;
     if (!m_valid || target.rgba.data() != m_pixels || target.width != m_width ||
         target.height != m_height || samplesOf(target) != m_samples) {
         return false;
     }
-    // Boxes are widened to a grid of kCell pixels: many small boxes (particles) then merge into
-    // a few bands of a few runs, and every picture redrawn under them costs one composite a run
-    // rather than one a box.
-    const auto add = [damage, &target](const PixelBox& box) {
+    // What differs is marked on a grid of kCell pixels and handed to pixman as runs of cells a
+    // row: many small boxes (particles) make a few bands of a few runs, so every picture drawn
+    // again under them costs one composite a run rather than one a box, and the region is built
+    // in one pass rather than a union a box.
+    const int columns = (target.width + kCell - 1) / kCell;
+    const int rows = (target.height + kCell - 1) / kCell;
+    m_cells.assign(static_cast<size_t>(columns) * rows, 0);
+    const auto mark = [&](const PixelBox& box) {
         if (box.empty()) {
             return;
         }
-        const int x0 = box.x0 / kCell * kCell;
-        const int y0 = box.y0 / kCell * kCell;
-        const int x1 = std::min((box.x1 + kCell - 1) / kCell * kCell, target.width);
-        const int y1 = std::min((box.y1 + kCell - 1) / kCell * kCell, target.height);
-        pixman_region32_union_rect(damage, damage, x0, y0, static_cast<unsigned>(x1 - x0),
-                                   static_cast<unsigned>(y1 - y0));
+        for (int y = box.y0 / kCell; y <= (box.y1 - 1) / kCell; ++y) {
+            std::fill_n(&m_cells[static_cast<size_t>(y) * columns + box.x0 / kCell],
+                        (box.x1 - 1) / kCell - box.x0 / kCell + 1, uint8_t{1});
+        }
     };
     const size_t common = std::min(items.size(), m_items.size());
+    m_unchanged = common;
     for (size_t i = 0; i < common; ++i) {
         if (!items[i].sameAs(m_items[i])) {
-            add(items[i].bounds);
-            add(m_items[i].bounds);
+            m_unchanged = std::min(m_unchanged, i);
+            mark(items[i].bounds);
+            mark(m_items[i].bounds);
         }
     }
     for (size_t i = common; i < items.size(); ++i) {
-        add(items[i].bounds);
+        mark(items[i].bounds);
     }
     for (size_t i = common; i < m_items.size(); ++i) {
-        add(m_items[i].bounds);
+        mark(m_items[i].bounds);
     }
+    m_runs.clear();
+    for (int y = 0; y < rows; ++y) {
+        const uint8_t* row = &m_cells[static_cast<size_t>(y) * columns];
+        for (int x = 0; x < columns;) {
+            if (!row[x]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < columns && row[x]) {
+                ++x;
+            }
+            m_runs.push_back({start * kCell, y * kCell, std::min(x * kCell, target.width),
+                              std::min((y + 1) * kCell, target.height)});
+        }
+    }
+    pixman_region32_fini(damage);
+    pixman_region32_init_rects(damage, m_runs.data(), static_cast<int>(m_runs.size()));
     return true;
 }
 

@@ -30,6 +30,10 @@ struct DrawItem {
     std::array<double, 2> centre{};
     double radiusX = 0, radiusY = 0;
     std::array<uint32_t, 4> colour{};
+    // The dot's kept mask and where it lands, found when the frame was collected (not part of
+    // what the item is: the same dot finds the same mask); null for a mask not kept.
+    pixman_image_t* mask = nullptr;
+    PixelBox maskBox;
 
     [[nodiscard]] bool sameAs(const DrawItem& o) const;
 };
@@ -47,24 +51,28 @@ class FrameDamage {
 public:
     // Whether `target` still holds the last frame remembered; if so `damage` (initialised by the
     // caller) receives the pixels where `items` draw otherwise than that frame's items.
-    bool since(const std::vector<DrawItem>& items, const Image& target,
-               pixman_region32_t* damage) const;
+    bool since(const std::vector<DrawItem>& items, const Image& target, pixman_region32_t* damage);
     // Takes `items` (leaving the previous list in their place, for reuse) as what `target` now
     // holds.
     void remember(std::vector<DrawItem>& items, const Image& target);
     void forget() { m_valid = false; }
+    // After since(): how many leading items are the same as the last frame's.
+    [[nodiscard]] size_t unchangedStart() const { return m_unchanged; }
 
 private:
     static constexpr size_t kSamples = 32;
-    static constexpr int kCell = 16;
+    static constexpr int kCell = 8;
     [[nodiscard]] std::array<uint32_t, kSamples> samplesOf(const Image& target) const;
 
     std::vector<DrawItem> m_items;
+    std::vector<uint8_t> m_cells;       // this frame's grid, reused
+    std::vector<pixman_box32_t> m_runs; // and its runs
     const uint8_t* m_pixels = nullptr;
     int m_width = 0;
     int m_height = 0;
     std::array<uint32_t, kSamples> m_samples{};
     bool m_valid = false;
+    size_t m_unchanged = 0;
 };
 
 } // namespace engine::render

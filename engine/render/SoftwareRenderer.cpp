@@ -7,6 +7,7 @@
 #include "engine/render/DotImageCache.h"
 #include "engine/render/FrameDamage.h"
 #include "engine/render/PixmanSupport.h"
+#include "engine/render/StillLayer.h"
 #include "engine/render/TextureStore.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ProgressTimer.h"
@@ -205,6 +206,7 @@ struct SoftwareRenderer::Parts {
     TextureStore textures;
     DotImageCache dots;
     render::FrameDamage damage;
+    render::StillLayer still;
     std::vector<DrawItem> items; // this frame's, in drawing order
 };
 
@@ -335,7 +337,8 @@ inline uint32_t channel(float value) {
 
 // A round dot in its straight colour, blended through its size's coverage mask.
 void drawDot(pixman_image_t* target, const DrawItem& item, DotImageCache& dots) {
-    const DotImageCache::Dot dot = dots.find(item.centre, item.radiusX, item.radiusY);
+    const DotImageCache::Dot dot = item.mask ? DotImageCache::Dot{item.mask, item.maskBox}
+                                             : dots.find(item.centre, item.radiusX, item.radiusY);
     const PixmanImage colour =
         solid(item.colour[0], item.colour[1], item.colour[2], item.colour[3]);
     if (!dot.mask || !colour) {
@@ -506,25 +509,42 @@ bool SoftwareRenderer::drawFrame(Node* root, Image& target, uint32_t veil, bool 
 
     pixman_region32_t damage;
     pixman_region32_init(&damage);
-    if (fresh || !parts.damage.since(parts.items, target, &damage)) {
+    const bool partial = !fresh && parts.damage.since(parts.items, target, &damage);
+    if (!partial) {
         pixman_region32_fini(&damage);
         pixman_region32_init_rect(&damage, 0, 0, static_cast<unsigned>(target.width),
                                   static_cast<unsigned>(target.height));
     }
+    const auto draw = [&](pixman_image_t* into, const DrawItem& item) {
+        drawItem(into, target.width, target.height, item, parts.textures, parts.dots);
+    };
+    const size_t still =
+        parts.still.prepare(parts.items, partial ? parts.damage.unchangedStart() : 0, target.width,
+                            target.height, draw);
     int count = 0;
     const pixman_box32_t* rects = pixman_region32_rectangles(&damage, &count);
     if (count > 0) {
-        pixman_image_set_clip_region32(canvas.get(), &damage);
-        auto* pixels = reinterpret_cast<uint32_t*>(target.rgba.data());
-        for (int i = 0; i < count; ++i) {
-            pixman_fill(pixels, target.width, 32, rects[i].x1, rects[i].y1,
-                        rects[i].x2 - rects[i].x1, rects[i].y2 - rects[i].y1, kOpaqueBlack);
+        // Where the frame is drawn again it starts from the still layer (or black), then every
+        // item above it that reaches there: one wholly within goes straight onto the pixels, one
+        // that reaches past through the clip, so that what stays from the last frame is kept.
+        if (still > 0) {
+            parts.still.copyTo(target.rgba.data(), rects, count);
+        } else {
+            auto* pixels = reinterpret_cast<uint32_t*>(target.rgba.data());
+            for (int i = 0; i < count; ++i) {
+                pixman_fill(pixels, target.width, 32, rects[i].x1, rects[i].y1,
+                            rects[i].x2 - rects[i].x1, rects[i].y2 - rects[i].y1, kOpaqueBlack);
+            }
         }
-        for (const DrawItem& item : parts.items) {
+        const PixmanImage clipped = wrap(target);
+        pixman_image_set_clip_region32(clipped.get(), &damage);
+        for (size_t i = still; i < parts.items.size(); ++i) {
+            const DrawItem& item = parts.items[i];
             pixman_box32_t box{item.bounds.x0, item.bounds.y0, item.bounds.x1, item.bounds.y1};
-            if (pixman_region32_contains_rectangle(&damage, &box) != PIXMAN_REGION_OUT) {
-                drawItem(canvas.get(), target.width, target.height, item, parts.textures,
-                         parts.dots);
+            const pixman_region_overlap_t overlap =
+                pixman_region32_contains_rectangle(&damage, &box);
+            if (overlap != PIXMAN_REGION_OUT) {
+                draw(overlap == PIXMAN_REGION_IN ? canvas.get() : clipped.get(), item);
             }
         }
     }
@@ -623,6 +643,10 @@ void SoftwareRenderer::collectParticles(ParticleSystem* system, const Surface& s
                       std::clamp(drawn.box.y0, 0, surface.height),
                       std::clamp(drawn.box.x1, 0, surface.width),
                       std::clamp(drawn.box.y1, 0, surface.height)};
+        if (DotImageCache::kept(dot.radiusX, dot.radiusY)) {
+            dot.mask = drawn.mask;
+            dot.maskBox = drawn.box;
+        }
         if (drawn.mask && !dot.bounds.empty()) {
             m_parts->items.push_back(dot);
         }
