@@ -137,5 +137,79 @@ TEST_F(FrameCacheTest, PixelsWrittenOverBetweenFramesAreDrawnWholeAgain) {
     EXPECT_EQ(frame, drawn);
 }
 
+TEST_F(FrameCacheTest, AStillPictureUnderMovingOnesShowsItsChangeAfterAWhileStill) {
+    Sprite* ground = Sprite::create("mainPage/bg.png");
+    ground->setPosition(480, 320);
+    m_scene->addChild(ground);
+    Sprite* cow = Sprite::create("mainPage/cow.png");
+    m_scene->addChild(cow);
+    Image frame = m_renderer.render(m_scene, {1440, 960});
+    // Long enough for the ground to be kept as the still part of the frame, under the cow that
+    // walks across it; then the ground changes under the walking cow.
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        cow->setPosition(100 + 7.3f * static_cast<float>(i), 200);
+        if (i == 30) {
+            ground->setOpacity(120);
+        }
+        if (i == 35) {
+            ground->setPosition(483.5f, 320);
+        }
+        expectSameAsDrawnWhole(frame, {1440, 960});
+    }
+}
+
+constexpr const char* kOneDot = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+    <key>maxParticles</key><integer>1</integer>
+    <key>emissionRate</key><real>100</real>
+    <key>particleLifespan</key><real>10</real>
+    <key>speed</key><real>0</real>
+    <key>startParticleSize</key><real>13</real>
+    <key>finishParticleSize</key><real>13</real>
+    <key>startColorRed</key><real>1</real>
+    <key>startColorGreen</key><real>1</real>
+    <key>startColorBlue</key><real>1</real>
+    <key>startColorAlpha</key><real>1</real>
+    <key>finishColorRed</key><real>1</real>
+    <key>finishColorGreen</key><real>1</real>
+    <key>finishColorBlue</key><real>1</real>
+    <key>finishColorAlpha</key><real>1</real>
+</dict>
+</plist>
+)";
+
+struct DotCentreCase {
+    float x;        // design points, one a pixel
+    int leftOfAxis; // the pixels leftOfAxis - k and rightOfAxis + k mirror each other
+    int rightOfAxis;
+};
+
+// A dot's mask is kept for where its centre falls within a pixel: a dot centred on a pixel's
+// middle and one centred on the line between two pixels are each drawn mirror-symmetric about
+// their own centre.
+TEST_F(FrameCacheTest, ADotIsDrawnAboutItsOwnCentreWithinThePixel) {
+    testing_support::TempDir folder;
+    const std::string file = folder.write("dot.plist", kOneDot);
+    const std::vector<DotCentreCase> cases = {{300.5f, 300, 300}, {301.0f, 300, 301}};
+    for (const DotCentreCase& c : cases) {
+        SCOPED_TRACE(c.x);
+        m_scene->removeAllChildren();
+        ParticleSystem* system = ParticleSystem::create(file);
+        // Row 319 of 640 (y down) has its middle at 320.5 points from the bottom.
+        system->setPosition(c.x, 320.5f);
+        m_scene->addChild(system);
+        tickFrames(1);
+        ASSERT_EQ(system->getParticleCount(), 1u);
+        const Image shot = renderScene();
+        for (int k = 0; k < 9; ++k) {
+            EXPECT_EQ(pixel(shot, c.leftOfAxis - k, 319), pixel(shot, c.rightOfAxis + k, 319))
+                << k << " pixels out";
+        }
+        EXPECT_GT(pixel(shot, c.rightOfAxis + 4, 319).r, 0);
+    }
+}
+
 } // namespace
 } // namespace engine
