@@ -92,6 +92,22 @@ DotImageCache::Dot DotImageCache::find(std::array<double, 2> centre, double radi
              y0 + pixman_image_get_height(mask->image.get())}};
 }
 
+pixman_image_t* DotImageCache::colour(const std::array<uint32_t, 4>& straight) {
+    if (!m_colour) {
+        m_colour.reset(pixman_image_create_bits(kPixelFormat, 1, 1, &m_colourPixel, 4));
+        if (!m_colour) {
+            return nullptr;
+        }
+        pixman_image_set_repeat(m_colour.get(), PIXMAN_REPEAT_NORMAL);
+    }
+    const uint32_t alpha = straight[3];
+    const auto times = [alpha](uint32_t c) { return (c * alpha + 127) / 255; };
+    // Red and blue swapped, as kPixelFormat has them.
+    m_colourPixel =
+        alpha << 24 | times(straight[2]) << 16 | times(straight[1]) << 8 | times(straight[0]);
+    return m_colour.get();
+}
+
 void DotImageCache::startFrame() {
     ++m_frame;
     m_unkept = {};

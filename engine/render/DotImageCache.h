@@ -39,6 +39,11 @@ public:
     // those the last frame did not use when the set is over its budget.
     void startFrame();
 
+    // A source of one straight colour (0..255, alpha last) to blend a dot in, valid until the
+    // next call: one repeating pixel, rewritten, which pixman takes for a solid colour, so that
+    // no image is made for every dot.
+    pixman_image_t* colour(const std::array<uint32_t, 4>& straight);
+
     [[nodiscard]] size_t maskCount() const { return m_masks.size(); }
     [[nodiscard]] size_t bytes() const { return m_bytes; }
 
@@ -70,6 +75,8 @@ private:
 
     std::unordered_map<Key, Mask, KeyHash> m_masks;
     Mask m_unkept; // the last dot too large to keep
+    uint32_t m_colourPixel = 0;
+    PixmanImage m_colour;
     size_t m_bytes = 0;
     uint64_t m_frame = 0;
 };

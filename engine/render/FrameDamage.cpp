@@ -47,6 +47,7 @@ bool FrameDamage::since(const std::vector<DrawItem>& items, const Image& target,
     const int columns = (target.width + kCell - 1) / kCell;
     const int rows = (target.height + kCell - 1) / kCell;
     m_cells.assign(static_cast<size_t>(columns) * rows, 0);
+    m_columns = columns;
     const auto mark = [&](const PixelBox& box) {
         if (box.empty()) {
             return;
@@ -90,6 +91,24 @@ bool FrameDamage::since(const std::vector<DrawItem>& items, const Image& target,
     pixman_region32_fini(damage);
     pixman_region32_init_rects(damage, m_runs.data(), static_cast<int>(m_runs.size()));
     return true;
+}
+
+pixman_region_overlap_t FrameDamage::overlap(const PixelBox& box) const {
+    if (box.empty()) {
+        return PIXMAN_REGION_OUT;
+    }
+    // The damage is whole cells (cut by the output's edge), so the cells under the box tell.
+    size_t marked = 0;
+    size_t cells = 0;
+    for (int y = box.y0 / kCell; y <= (box.y1 - 1) / kCell; ++y) {
+        const uint8_t* row = &m_cells[static_cast<size_t>(y) * m_columns];
+        for (int x = box.x0 / kCell; x <= (box.x1 - 1) / kCell; ++x) {
+            marked += row[x];
+            ++cells;
+        }
+    }
+    return marked == 0 ? PIXMAN_REGION_OUT
+                       : (marked == cells ? PIXMAN_REGION_IN : PIXMAN_REGION_PART);
 }
 
 void FrameDamage::remember(std::vector<DrawItem>& items, const Image& target) {

@@ -56,6 +56,9 @@ public:
     // holds.
     void remember(std::vector<DrawItem>& items, const Image& target);
     void forget() { m_valid = false; }
+    // After since() answered true: whether `box` (within the output) lies wholly inside the
+    // damage, partly, or outside it.
+    [[nodiscard]] pixman_region_overlap_t overlap(const PixelBox& box) const;
     // After since(): how many leading items are the same as the last frame's.
     [[nodiscard]] size_t unchangedStart() const { return m_unchanged; }
 
@@ -65,7 +68,8 @@ private:
     [[nodiscard]] std::array<uint32_t, kSamples> samplesOf(const Image& target) const;
 
     std::vector<DrawItem> m_items;
-    std::vector<uint8_t> m_cells;       // this frame's grid, reused
+    std::vector<uint8_t> m_cells; // this frame's grid, reused
+    int m_columns = 0;
     std::vector<pixman_box32_t> m_runs; // and its runs
     const uint8_t* m_pixels = nullptr;
     int m_width = 0;

@@ -339,15 +339,13 @@ inline uint32_t channel(float value) {
 void drawDot(pixman_image_t* target, const DrawItem& item, DotImageCache& dots) {
     const DotImageCache::Dot dot = item.mask ? DotImageCache::Dot{item.mask, item.maskBox}
                                              : dots.find(item.centre, item.radiusX, item.radiusY);
-    const PixmanImage colour =
-        solid(item.colour[0], item.colour[1], item.colour[2], item.colour[3]);
+    pixman_image_t* colour = dots.colour(item.colour);
     if (!dot.mask || !colour) {
         return;
     }
     const PixelBox& box = item.bounds;
-    pixman_image_composite32(PIXMAN_OP_OVER, colour.get(), dot.mask, target, 0, 0,
-                             box.x0 - dot.box.x0, box.y0 - dot.box.y0, box.x0, box.y0,
-                             box.x1 - box.x0, box.y1 - box.y0);
+    pixman_image_composite32(PIXMAN_OP_OVER, colour, dot.mask, target, 0, 0, box.x0 - dot.box.x0,
+                             box.y0 - dot.box.y0, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
 }
 
 void drawItem(pixman_image_t* target, int width, int height, const DrawItem& item,
@@ -540,9 +538,8 @@ bool SoftwareRenderer::drawFrame(Node* root, Image& target, uint32_t veil, bool 
         pixman_image_set_clip_region32(clipped.get(), &damage);
         for (size_t i = still; i < parts.items.size(); ++i) {
             const DrawItem& item = parts.items[i];
-            pixman_box32_t box{item.bounds.x0, item.bounds.y0, item.bounds.x1, item.bounds.y1};
             const pixman_region_overlap_t overlap =
-                pixman_region32_contains_rectangle(&damage, &box);
+                partial ? parts.damage.overlap(item.bounds) : PIXMAN_REGION_IN;
             if (overlap != PIXMAN_REGION_OUT) {
                 draw(overlap == PIXMAN_REGION_IN ? canvas.get() : clipped.get(), item);
             }
