@@ -289,11 +289,26 @@ void drawPicture(pixman_image_t* target, int width, int height, const DrawItem& 
     const PixelBox& box = plan.box;
     const Affine& pixelToTexel = plan.pixelToTexel;
     pixman_image_t* picture = entry.image.get();
+    // A turned picture shown whole needs no mask of its own: sampled with nothing beyond its
+    // edges, its rim fades over a texel as an antialiased edge would. A part of one (a bar's
+    // uncovered part) is cut by a mask of its corners.
+    const bool turnedWhole = !plan.axisAligned && item.local == Rect{{0, 0}, item.content};
     PixmanImage mask;
-    if (!plan.axisAligned) {
+    if (!plan.axisAligned && !turnedWhole) {
         mask = coverageMask(plan.corners, box, item.opacity);
     } else if (item.opacity != 255) {
         mask = solid(0, 0, 0, item.opacity);
+    }
+    if (turnedWhole) {
+        if (!pixelToTexel.setOn(picture, box.x0, box.y0)) {
+            return;
+        }
+        pixman_image_set_repeat(picture, PIXMAN_REPEAT_NONE);
+        pixman_image_set_filter(picture, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_composite32(PIXMAN_OP_OVER, picture, mask.get(), target, 0, 0, 0, 0, box.x0,
+                                 box.y0, box.x1 - box.x0, box.y1 - box.y0);
+        pixman_image_set_repeat(picture, PIXMAN_REPEAT_PAD);
+        return;
     }
 
     // An opaque picture drawn whole replaces what is beneath: pixman's plain copy.
