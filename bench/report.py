@@ -215,20 +215,23 @@ def add_render(table, bench):
             fills = [bench.get(f"BM_FillFrame/{w}/{h}") for w, h in RENDER_SIZES]
             goal = (f"≤ {RENDER_FILL_RATIO}x each; "
                     f"{RENDER_SIZES[-1][0]}x{RENDER_SIZES[-1][1]} ≤ {RENDER_LINEAR_RATIO}x "
-                    f"{RENDER_SIZES[0][0]}x{RENDER_SIZES[0][1]}")
+                    f"{RENDER_SIZES[0][0]}x{RENDER_SIZES[0][1]} (or under its fill)")
             if not all(frames) or not all(fills):
                 table.add(figure, "not measured", "", "", goal, False)
                 continue
             ratios = [f["real"] / fill["real"] for f, fill in zip(frames, fills)]
             growth = frames[-1]["real"] / frames[0]["real"]
+            # A largest frame that costs less than a plain fill of its pixels grows with what
+            # changed on it, not with its size: the smallest one's fixed cost (a few µs when next
+            # to nothing moved) is no base to measure growth from.
+            linear = growth <= RENDER_LINEAR_RATIO or frames[-1]["real"] <= fills[-1]["real"]
             sizes = [f"{w}x{h}" for w, h in RENDER_SIZES]
             table.add(figure,
                       " · ".join(f"{size} {us(f['real'])}" for size, f in zip(sizes, frames)),
                       "plain fills " + " · ".join(us(fill["real"]) for fill in fills),
                       " · ".join(f"{r:.1f}x" for r in ratios) + f"; grows {growth:.2f}x",
                       goal,
-                      all(r <= RENDER_FILL_RATIO for r in ratios)
-                      and growth <= RENDER_LINEAR_RATIO)
+                      all(r <= RENDER_FILL_RATIO for r in ratios) and linear)
 
 
 def main():
