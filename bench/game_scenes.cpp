@@ -15,7 +15,6 @@
 #include "engine/content/CsbCache.h"
 #include "engine/content/FileUtils.h"
 #include "engine/director/Director.h"
-#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlayScene.h"
@@ -146,18 +145,6 @@ void BM_JanssonParse(benchmark::State& state, const SceneCase& scene) {
     state.SetLabel(file);
 }
 
-// Restarts every particle system of the running scene that has stopped emitting.
-void keepParticlesEmitting(engine::Node* node) {
-    if (auto* system = dynamic_cast<engine::ParticleSystem*>(node)) {
-        if (!system->isActive()) {
-            system->resetSystem();
-        }
-    }
-    for (const auto& child : node->getChildren()) {
-        keepParticlesEmitting(child.get());
-    }
-}
-
 // The draggable item of that name: the scenes pick their items up from the root of their
 // editor tree.
 engine::Node* draggable(const char* name) {
@@ -175,7 +162,7 @@ engine::Vec2 startBusyMoment(const SceneCase& scene) {
     const engine::Vec2 finger =
         GameBench::viewCentreOf(scene.dragged ? draggable(scene.dragged) : nullptr);
     director.handleTouchBegan(0, finger);
-    keepParticlesEmitting(director.getRunningScene());
+    GameBench::keepParticlesEmitting(director.getRunningScene());
     return finger;
 }
 
@@ -183,7 +170,7 @@ engine::Vec2 startBusyMoment(const SceneCase& scene) {
 void busyFrame(engine::Vec2 finger, int frame) {
     engine::Director& director = engine::Director::instance();
     if (frame % kRestartEveryFrames == 0) {
-        keepParticlesEmitting(director.getRunningScene());
+        GameBench::keepParticlesEmitting(director.getRunningScene());
     }
     director.handleTouchMoved(0, {finger.x + ((frame & 1) ? 1.0f : -1.0f), finger.y});
     director.tick(kFrame);

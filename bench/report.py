@@ -201,30 +201,39 @@ def add_engine(table, bench):
 
 
 RENDER_SIZES = [(960, 640), (1440, 960), (1920, 1280)]
+RENDER_SCREENS = ["Splash", "MainMenu"] + ["GamePlayScene" + scene for scene in SCENES]
+RENDER_FILL_RATIO = 3  # a real frame against a plain fill of its size
+RENDER_LINEAR_RATIO = 4.5  # 1920x1280 against 960x640: 4x the pixels
 
 
 def add_render(table, bench):
-    """A frame of the main page at each size, set against a plain fill of a frame of that size
-    (the machine's limit); the larger frames may cost at most twice the 960x640 frame times
-    the ratio of pixels."""
-    base_w, base_h = RENDER_SIZES[0]
-    base = bench.get(f"BM_RenderMainPage/{base_w}/{base_h}")
-    for width, height in RENDER_SIZES:
-        label = f"{width}x{height}"
-        frame = bench.get(f"BM_RenderMainPage/{width}/{height}")
-        fill = bench.get(f"BM_FillFrame/{width}/{height}")
-        if not frame or not fill:
-            table.add(f"render, main page {label}", "not measured", "", "", "", False)
-            continue
-        ratio = frame["real"] / fill["real"]
-        goal, ok = "", None
-        if (width, height) != (base_w, base_h) and base:
-            pixels = width * height / (base_w * base_h)
-            limit = 2 * base["real"] * pixels
-            goal = f"≤ {us(limit)} (2 × {base_w}x{base_h} × {pixels:.2f})"
-            ok = frame["real"] <= limit
-        table.add(f"render, main page {label}", us(frame["real"]),
-                  f"a plain fill of {label} {us(fill['real'])}", f"{ratio:.1f}x", goal, ok)
+    """Every screen's real frame, still and playing, at each size against a plain fill of a frame
+    of that size in the same run (the machine's limit), and its growth from the smallest size to
+    the largest (linear in pixels)."""
+    for screen in RENDER_SCREENS:
+        for mode in ("still", "playing"):
+            figure = f"render, {screen} {mode}"
+            frames = [bench.get(f"BM_RenderScreen/{screen}/{mode}/{w}/{h}") for w, h in RENDER_SIZES]
+            fills = [bench.get(f"BM_FillFrame/{w}/{h}") for w, h in RENDER_SIZES]
+            goal = (f"≤ {RENDER_FILL_RATIO}x each; "
+                    f"{RENDER_SIZES[-1][0]}x{RENDER_SIZES[-1][1]} ≤ {RENDER_LINEAR_RATIO}x "
+                    f"{RENDER_SIZES[0][0]}x{RENDER_SIZES[0][1]} (or under its fill)")
+            if not all(frames) or not all(fills):
+                table.add(figure, "not measured", "", "", goal, False)
+                continue
+            ratios = [f["real"] / fill["real"] for f, fill in zip(frames, fills)]
+            growth = frames[-1]["real"] / frames[0]["real"]
+            # A largest frame that costs less than a plain fill of its pixels grows with what
+            # changed on it, not with its size: the smallest one's fixed cost (a few µs when next
+            # to nothing moved) is no base to measure growth from.
+            linear = growth <= RENDER_LINEAR_RATIO or frames[-1]["real"] <= fills[-1]["real"]
+            sizes = [f"{w}x{h}" for w, h in RENDER_SIZES]
+            table.add(figure,
+                      " · ".join(f"{size} {us(f['real'])}" for size, f in zip(sizes, frames)),
+                      "plain fills " + " · ".join(us(fill["real"]) for fill in fills),
+                      " · ".join(f"{r:.1f}x" for r in ratios) + f"; grows {growth:.2f}x",
+                      goal,
+                      all(r <= RENDER_FILL_RATIO for r in ratios) and linear)
 
 
 # The stripped phone library holds the game, the engine, SQLite (about 600 KiB), pixman (about

@@ -9,11 +9,11 @@ foreach(src IN LISTS DAIRY_ENGINE_BENCH DAIRY_GAME_BENCH)
     add_executable(${name} ${src})
     if(src IN_LIST DAIRY_ENGINE_BENCH)
         target_link_libraries(${name} PRIVATE engine_render engine)
-        # The render benchmark sets the frame against pixman's own fill.
-        target_link_libraries(${name} PRIVATE PkgConfig::PIXMAN)
     elseif(TARGET game)
         target_sources(${name} PRIVATE bench/support/GameBench.cpp)
-        target_link_libraries(${name} PRIVATE game PkgConfig::JANSSON)
+        # The game library carries the engine and the renderer; pixman for the plain fills that
+        # bench_game_render sets the real frames against.
+        target_link_libraries(${name} PRIVATE game PkgConfig::JANSSON PkgConfig::PIXMAN)
     endif()
     target_link_libraries(${name} PRIVATE benchmark::benchmark Threads::Threads
                                           ${JAVA_JVM_LIBRARY})

@@ -13,6 +13,7 @@
 #include "host/WindowCommand.h"
 
 #include <cstdio>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,9 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 #endif
 
-int main(int argc, char** argv) {
+namespace {
+
+int runCommand(int argc, char** argv) {
     using Command = host::CommandLine::Command;
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     std::string error;
@@ -67,4 +70,17 @@ int main(int argc, char** argv) {
         break;
     }
     return host::PlayCommand::run(*options);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Memory that cannot be had ends the command with one line, never an abort: the parts that
+    // take much of it (the pictures) refuse what is too large on their own, this is the edge.
+    try {
+        return runCommand(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "dairy: out of memory\n");
+        return 1;
+    }
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ReleasePool.h"
 #include "engine/director/Director.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TextureCache.h"
 #include "engine/storage/SettingsStore.h"
@@ -68,6 +69,17 @@ void GameBench::tickSeconds(double seconds) {
     const long frames = std::lround(seconds * 30);
     for (long i = 0; i < frames; ++i) {
         engine::Director::instance().tick(1.0 / 30);
+    }
+}
+
+void GameBench::keepParticlesEmitting(engine::Node* node) {
+    if (auto* system = dynamic_cast<engine::ParticleSystem*>(node)) {
+        if (!system->isActive()) {
+            system->resetSystem();
+        }
+    }
+    for (const auto& child : node->getChildren()) {
+        keepParticlesEmitting(child.get());
     }
 }
 

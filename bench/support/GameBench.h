@@ -25,6 +25,8 @@ public:
     static void tearDown();
 
     static void tickSeconds(double seconds);
+    // Restarts every particle system under `node` that has stopped emitting.
+    static void keepParticlesEmitting(engine::Node* node);
     // The view point (pixels, top-left origin) at the centre of the node's bounding box; the
     // view's centre for none.
     static engine::Vec2 viewCentreOf(const engine::Node* node);

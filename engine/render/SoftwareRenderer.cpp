@@ -1,10 +1,14 @@
 #include "engine/render/SoftwareRenderer.h"
 
 #include "engine/core/Log.h"
-#include "engine/core/RefPtr.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/director/TransitionFade.h"
+#include "engine/render/DotImageCache.h"
+#include "engine/render/FrameDamage.h"
+#include "engine/render/PixmanSupport.h"
+#include "engine/render/StillLayer.h"
+#include "engine/render/TextureStore.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
@@ -17,58 +21,29 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <optional>
-#include <unordered_map>
 
 namespace engine {
+
+using render::Affine;
+using render::DotImageCache;
+using render::DrawItem;
+using render::kPixelFormat;
+using render::PixelBox;
+using render::PixmanImage;
+using render::Placement;
+using render::TextureStore;
 
 namespace {
 
 constexpr Size kFallbackDesignSize{960, 640};
-// Pixels are RGBA bytes in memory: pixman's a8b8g8r8 on the little-endian machines we build for,
-// premultiplied as pixman keeps every format with alpha.
-constexpr pixman_format_code_t kPixelFormat = PIXMAN_a8b8g8r8;
 constexpr uint32_t kOpaqueBlack = 0xFF000000u;
 // Below this a scale or coefficient counts as zero.
 constexpr double kTiny = 1e-7;
 
-struct ImageUnref {
-    void operator()(pixman_image_t* image) const { pixman_image_unref(image); }
-};
-using PixmanImage = std::unique_ptr<pixman_image_t, ImageUnref>;
-
-inline uint16_t wide(uint32_t byte) {
-    return static_cast<uint16_t>(byte * 257);
-}
-
-// A solid colour of straight 0..255 channels, premultiplied for pixman.
-PixmanImage solid(uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha) {
-    const auto times = [alpha](uint32_t c) { return wide((c * alpha + 127) / 255); };
-    const pixman_color_t colour{times(red), times(green), times(blue), wide(alpha)};
-    return PixmanImage(pixman_image_create_solid_fill(&colour));
-}
-
-inline uint32_t premultiply(uint32_t straight) {
-    const uint32_t alpha = straight >> 24;
-    if (alpha == 255) {
-        return straight;
-    }
-    const auto times = [alpha](uint32_t c) { return (c * alpha + 127) / 255; };
-    return times(straight & 0xFFu) | times((straight >> 8) & 0xFFu) << 8 |
-           times((straight >> 16) & 0xFFu) << 16 | alpha << 24;
-}
-
-// floor(v) or ceil(v) held to [low, high] before it becomes an int, so that a huge or NaN
-// coordinate (a node scaled without bound, a position gone bad) cannot overflow the cast.
-inline int floorWithin(double v, int low, int high) {
-    return static_cast<int>(
-        std::clamp(std::floor(v), static_cast<double>(low), static_cast<double>(high)));
-}
-inline int ceilWithin(double v, int low, int high) {
-    return static_cast<int>(
-        std::clamp(std::ceil(v), static_cast<double>(low), static_cast<double>(high)));
-}
+using render::ceilWithin;
+using render::floorWithin;
+using render::solid;
 
 // Whether the node and every ancestor are visible.
 bool isShown(const Node* node) {
@@ -79,54 +54,6 @@ bool isShown(const Node* node) {
     }
     return true;
 }
-
-// A 2D affine map in double precision: x' = a*x + c*y + tx, y' = b*x + d*y + ty.
-struct Affine {
-    double a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
-
-    explicit Affine(const AffineTransform& t)
-        : a(t.a), b(t.b), c(t.c), d(t.d), tx(t.tx), ty(t.ty) {}
-    Affine(double a_, double b_, double c_, double d_, double tx_, double ty_)
-        : a(a_), b(b_), c(c_), d(d_), tx(tx_), ty(ty_) {}
-
-    [[nodiscard]] double det() const { return a * d - b * c; }
-    [[nodiscard]] std::array<double, 2> apply(double x, double y) const {
-        return {a * x + c * y + tx, b * x + d * y + ty};
-    }
-    // `this` first, then `outer`.
-    [[nodiscard]] Affine then(const Affine& o) const {
-        return {o.a * a + o.c * b, o.b * a + o.d * b,          o.a * c + o.c * d,
-                o.b * c + o.d * d, o.a * tx + o.c * ty + o.tx, o.b * tx + o.d * ty + o.ty};
-    }
-    [[nodiscard]] Affine inverted() const {
-        const double inv = 1.0 / det();
-        return {
-            d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
-    }
-    // Sets `image`'s transform to this map taken from pixels counted from `origin` (where
-    // pixman starts the composite) to the image's own space. False when it does not fit pixman's
-    // 16.16 fixed point (a picture shrunk to far below a pixel, or gone bad).
-    bool setOn(pixman_image_t* image, double originX, double originY) const {
-        const double ox = a * originX + c * originY + tx;
-        const double oy = b * originX + d * originY + ty;
-        pixman_f_transform_t f;
-        pixman_f_transform_init_identity(&f);
-        f.m[0][0] = a;
-        f.m[0][1] = c;
-        f.m[0][2] = ox;
-        f.m[1][0] = b;
-        f.m[1][1] = d;
-        f.m[1][2] = oy;
-        pixman_transform_t fixed;
-        return pixman_transform_from_pixman_f_transform(&fixed, &f) &&
-               pixman_image_set_transform(image, &fixed);
-    }
-};
-
-struct PixelBox {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    [[nodiscard]] bool empty() const { return x0 >= x1 || y0 >= y1; }
-};
 
 // A convex polygon clipped to the half plane where `inside` holds (Sutherland-Hodgman).
 using Polygon = std::vector<std::array<double, 2>>;
@@ -163,106 +90,6 @@ Polygon clipToOutput(Polygon polygon, int width, int height) {
     }
     return polygon;
 }
-
-} // namespace
-
-// The output being drawn and how design points land on it.
-struct SoftwareRenderer::Surface {
-    pixman_image_t* target;
-    int width;
-    int height;
-    AffineTransform worldToPixel; // design points (y up) to pixels (y down, top-left origin)
-};
-
-namespace {
-
-// A picture resampled once into pixels at one placement: its scale and where its texels fall
-// on the pixel grid. A picture that stays put (or moves by whole pixels) is drawn from it as a
-// plain copy, at the memory's speed, rather than filtered again every frame.
-struct Placement {
-    double a = 0, d = 0; // texels per pixel, signed
-    double u = 0, v = 0; // the texel under the first pixel centre of the copy
-    int width = 0, height = 0;
-    uint64_t lastFrame = 0;
-    PixmanImage copy; // null until the placement has been seen two frames running
-
-    [[nodiscard]] bool same(const Placement& o) const {
-        return a == o.a && d == o.d && u == o.u && v == o.v && width == o.width &&
-               height == o.height;
-    }
-};
-
-} // namespace
-
-// Premultiplied pictures, by texture, each with the pixman image that reads it and its
-// resampled copies. An entry holds its texture weakly, so it never keeps one alive, and an entry
-// whose texture is gone (or whose address a new texture reuses) is rebuilt.
-struct SoftwareRenderer::TextureStore {
-    struct Entry {
-        WeakPtr<Texture2D> texture;
-        int width = 0;
-        int height = 0;
-        std::vector<uint32_t> texels;
-        PixmanImage image;   // over `texels`; null for a picture that could not be decoded
-        bool opaque = false; // every texel's alpha is 255: drawn whole, it is a plain copy
-        std::vector<Placement> placements;
-    };
-
-    Entry* find(Texture2D* texture) {
-        auto it = entries.find(texture);
-        if (it != entries.end() && it->second.texture.get() == texture) {
-            return it->second.image ? &it->second : nullptr;
-        }
-        Entry& entry = entries[texture] = Entry{};
-        entry.texture = texture;
-        // A picture that cannot be decoded is remembered as empty and drawn as nothing; the
-        // decoder has said why, once.
-        const Image* image = texture->getImage();
-        if (!image || image->width <= 0 || image->height <= 0 ||
-            image->rgba.size() != static_cast<size_t>(image->width) * image->height * 4) {
-            return nullptr;
-        }
-        entry.width = image->width;
-        entry.height = image->height;
-        entry.texels.resize(static_cast<size_t>(image->width) * image->height);
-        uint32_t alphaAll = 0xFF000000u;
-        for (size_t i = 0; i < entry.texels.size(); ++i) {
-            uint32_t straight;
-            std::memcpy(&straight, &image->rgba[i * 4], 4);
-            entry.texels[i] = premultiply(straight);
-            alphaAll &= entry.texels[i];
-        }
-        entry.opaque = alphaAll == 0xFF000000u;
-        entry.image.reset(pixman_image_create_bits(kPixelFormat, entry.width, entry.height,
-                                                   entry.texels.data(), entry.width * 4));
-        if (entry.image) {
-            // Samples past the edge take the edge's texels, so an edge is never blended with
-            // the transparency beyond it; where the picture ends is the caller's clip.
-            pixman_image_set_repeat(entry.image.get(), PIXMAN_REPEAT_PAD);
-        }
-        return entry.image ? &entry : nullptr;
-    }
-
-    void dropExpired() {
-        std::erase_if(entries, [](const auto& item) { return item.second.texture.expired(); });
-    }
-
-    // A new frame: textures gone are dropped, and so are the copies the last frame did not use,
-    // so that what is kept stays about what one frame draws.
-    void startFrame() {
-        ++frame;
-        dropExpired();
-        for (auto& [texture, entry] : entries) {
-            std::erase_if(entry.placements,
-                          [this](const Placement& p) { return p.lastFrame + 1 < frame; });
-        }
-    }
-
-    std::unordered_map<const Texture2D*, Entry> entries;
-    uint64_t frame = 0;
-};
-
-namespace {
 
 // One texel to one pixel, axis-aligned: nearest sampling is exact and faster.
 bool isOneTexelAPixel(const Affine& pixelToTexel) {
@@ -363,79 +190,140 @@ pixman_image_t* placedCopy(pixman_image_t* picture, const Affine& pixelToTexel,
     return found->copy.get();
 }
 
-// Draws the part `local` of a node's content rectangle `content`, showing the whole picture
-// stretched over the content rectangle (mirrored when `flippedX`), through `nodeToPixel`. An
-// axis-aligned part covers the pixels whose centres it holds; a turned one is clipped with
-// antialiased edges.
-void drawPicture(pixman_image_t* target, int width, int height, const Affine& nodeToPixel,
-                 Size content, Rect local, pixman_image_t* picture, int texWidth, int texHeight,
-                 bool opaque, bool flippedX, uint32_t opacity, std::vector<Placement>& placements,
-                 uint64_t frame) {
+} // namespace
+
+// The output being drawn and how design points land on it.
+struct SoftwareRenderer::Surface {
+    int width;
+    int height;
+    AffineTransform worldToPixel; // design points (y up) to pixels (y down, top-left origin)
+};
+
+// What the renderer keeps from frame to frame.
+struct SoftwareRenderer::Parts {
+    explicit Parts(size_t pictureBudget) : textures(pictureBudget) {}
+
+    TextureStore textures;
+    DotImageCache dots;
+    render::FrameDamage damage;
+    render::StillLayer still;
+    std::vector<DrawItem> items; // this frame's, in drawing order
+};
+
+namespace {
+
+// Where a picture item lands: the map from pixels to its texels, its corners in pixels (held to
+// the output when turned) and the pixels it covers.
+struct PicturePlan {
+    Affine pixelToTexel;
+    Polygon corners;
+    PixelBox box;
+    bool axisAligned = true;
+};
+
+// The part `local` of a node's content rectangle `content`, showing the whole picture stretched
+// over the content rectangle (mirrored when `flippedX`), through `nodeToPixel`. An axis-aligned
+// part covers the pixels whose centres it holds; a turned one its pixels touched, to be clipped
+// with antialiased edges. Nothing when it covers no pixel.
+std::optional<PicturePlan> planPicture(const DrawItem& item, const TextureStore::Entry& picture,
+                                       int width, int height) {
+    const Affine& nodeToPixel = item.nodeToPixel;
+    const Size content = item.content;
+    const Rect local = item.local;
     if (content.width <= 0 || content.height <= 0 || local.size.width <= 0 ||
-        local.size.height <= 0 || opacity == 0 || !(std::abs(nodeToPixel.det()) >= kTiny)) {
-        return;
+        local.size.height <= 0 || item.opacity == 0 || !(std::abs(nodeToPixel.det()) >= kTiny)) {
+        return std::nullopt;
     }
     // Node space (y up, origin bottom-left of the content) to texel space (y down).
-    const double texPerPointX = texWidth / static_cast<double>(content.width);
-    const double texPerPointY = texHeight / static_cast<double>(content.height);
-    const Affine nodeToTexel{flippedX ? -texPerPointX : texPerPointX,
+    const double texPerPointX = picture.width / static_cast<double>(content.width);
+    const double texPerPointY = picture.height / static_cast<double>(content.height);
+    const Affine nodeToTexel{item.flippedX ? -texPerPointX : texPerPointX,
                              0,
                              0,
                              -texPerPointY,
-                             flippedX ? static_cast<double>(texWidth) : 0.0,
-                             static_cast<double>(texHeight)};
-    const Affine pixelToTexel = nodeToPixel.inverted().then(nodeToTexel);
-
-    Polygon corners = {nodeToPixel.apply(local.minX(), local.minY()),
-                       nodeToPixel.apply(local.maxX(), local.minY()),
-                       nodeToPixel.apply(local.maxX(), local.maxY()),
-                       nodeToPixel.apply(local.minX(), local.maxY())};
-    for (const auto& p : corners) {
+                             item.flippedX ? static_cast<double>(picture.width) : 0.0,
+                             static_cast<double>(picture.height)};
+    PicturePlan plan;
+    plan.pixelToTexel = nodeToPixel.inverted().then(nodeToTexel);
+    plan.corners = {nodeToPixel.apply(local.minX(), local.minY()),
+                    nodeToPixel.apply(local.maxX(), local.minY()),
+                    nodeToPixel.apply(local.maxX(), local.maxY()),
+                    nodeToPixel.apply(local.minX(), local.maxY())};
+    for (const auto& p : plan.corners) {
         if (!std::isfinite(p[0]) || !std::isfinite(p[1])) {
-            return;
+            return std::nullopt;
         }
     }
-    const bool axisAligned = std::abs(nodeToPixel.b) < kTiny && std::abs(nodeToPixel.c) < kTiny;
-    PixmanImage mask;
-    PixelBox box;
-    if (axisAligned) {
-        box = centresWithin(corners, width, height);
+    plan.axisAligned = std::abs(nodeToPixel.b) < kTiny && std::abs(nodeToPixel.c) < kTiny;
+    if (plan.axisAligned) {
+        plan.box = centresWithin(plan.corners, width, height);
     } else {
         // Held to the output first, so that a picture scaled far past it stays within pixman's
         // fixed point.
-        corners = clipToOutput(std::move(corners), width, height);
-        if (corners.size() < 3) {
-            return;
+        plan.corners = clipToOutput(std::move(plan.corners), width, height);
+        if (plan.corners.size() < 3) {
+            return std::nullopt;
         }
+        PixelBox& box = plan.box;
         box = {width, height, 0, 0};
-        for (const auto& p : corners) {
+        for (const auto& p : plan.corners) {
             box.x0 = std::min(box.x0, floorWithin(p[0], 0, width));
             box.y0 = std::min(box.y0, floorWithin(p[1], 0, height));
             box.x1 = std::max(box.x1, ceilWithin(p[0], 0, width));
             box.y1 = std::max(box.y1, ceilWithin(p[1], 0, height));
         }
     }
-    if (box.empty()) {
+    if (plan.box.empty()) {
+        return std::nullopt;
+    }
+    return plan;
+}
+
+void drawPicture(pixman_image_t* target, int width, int height, const DrawItem& item,
+                 TextureStore::Entry& entry, uint64_t frame) {
+    const std::optional<PicturePlan> planned = planPicture(item, entry, width, height);
+    if (!planned) {
         return;
     }
-    if (!axisAligned) {
-        mask = coverageMask(corners, box, opacity);
-    } else if (opacity != 255) {
-        mask = solid(0, 0, 0, opacity);
+    const PicturePlan& plan = *planned;
+    const PixelBox& box = plan.box;
+    const Affine& pixelToTexel = plan.pixelToTexel;
+    pixman_image_t* picture = entry.image.get();
+    // A turned picture shown whole needs no mask of its own: sampled with nothing beyond its
+    // edges, its rim fades over a texel as an antialiased edge would. A part of one (a bar's
+    // uncovered part) is cut by a mask of its corners.
+    const bool turnedWhole = !plan.axisAligned && item.local == Rect{{0, 0}, item.content};
+    PixmanImage mask;
+    if (!plan.axisAligned && !turnedWhole) {
+        mask = coverageMask(plan.corners, box, item.opacity);
+    } else if (item.opacity != 255) {
+        mask = solid(0, 0, 0, item.opacity);
+    }
+    if (turnedWhole) {
+        if (!pixelToTexel.setOn(picture, box.x0, box.y0)) {
+            return;
+        }
+        pixman_image_set_repeat(picture, PIXMAN_REPEAT_NONE);
+        pixman_image_set_filter(picture, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        pixman_image_composite32(PIXMAN_OP_OVER, picture, mask.get(), target, 0, 0, 0, 0, box.x0,
+                                 box.y0, box.x1 - box.x0, box.y1 - box.y0);
+        pixman_image_set_repeat(picture, PIXMAN_REPEAT_PAD);
+        return;
     }
 
     // An opaque picture drawn whole replaces what is beneath: pixman's plain copy.
-    const pixman_op_t op = opaque && !mask ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
+    const pixman_op_t op = entry.opaque && !mask ? PIXMAN_OP_SRC : PIXMAN_OP_OVER;
     int sourceX = 0;
     int sourceY = 0;
     const bool nearest = isOneTexelAPixel(pixelToTexel);
-    if (axisAligned && !nearest) {
-        const Polygon whole = {nodeToPixel.apply(0, 0), nodeToPixel.apply(content.width, 0),
-                               nodeToPixel.apply(content.width, content.height),
-                               nodeToPixel.apply(0, content.height)};
+    if (plan.axisAligned && !nearest) {
+        const Affine& nodeToPixel = item.nodeToPixel;
+        const Polygon whole = {nodeToPixel.apply(0, 0), nodeToPixel.apply(item.content.width, 0),
+                               nodeToPixel.apply(item.content.width, item.content.height),
+                               nodeToPixel.apply(0, item.content.height)};
         if (const auto wholeBox = wholeBoxInside(whole, width, height)) {
             if (pixman_image_t* copy =
-                    placedCopy(picture, pixelToTexel, *wholeBox, placements, frame)) {
+                    placedCopy(picture, pixelToTexel, *wholeBox, entry.placements, frame)) {
                 pixman_image_composite32(op, copy, mask.get(), target, box.x0 - wholeBox->x0,
                                          box.y0 - wholeBox->y0, 0, 0, box.x0, box.y0,
                                          box.x1 - box.x0, box.y1 - box.y0);
@@ -462,50 +350,46 @@ inline uint32_t channel(float value) {
     return static_cast<uint32_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
 }
 
-// How much of a dot covers a point at `distance` (0 at its centre, 1 at its rim): solid in its
-// inner half (by area), fading to nothing at the rim.
-double dotCoverage(double distance) {
-    return std::min(1.0, 2.0 * (1.0 - distance * distance));
+// A round dot in its straight colour, blended through its size's coverage mask.
+void drawDot(pixman_image_t* target, const DrawItem& item, DotImageCache& dots) {
+    const DotImageCache::Dot dot = item.mask ? DotImageCache::Dot{item.mask, item.maskBox}
+                                             : dots.find(item.centre, item.radiusX, item.radiusY);
+    pixman_image_t* colour = dots.colour(item.colour);
+    if (!dot.mask || !colour) {
+        return;
+    }
+    const PixelBox& box = item.bounds;
+    pixman_image_composite32(PIXMAN_OP_OVER, colour, dot.mask, target, 0, 0, box.x0 - dot.box.x0,
+                             box.y0 - dot.box.y0, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
 }
 
-// A round dot of the straight `colour`, through a radial gradient whose stops follow
-// dotCoverage.
-void drawDot(pixman_image_t* target, int width, int height, std::array<double, 2> centre,
-             double radiusX, double radiusY, const ParticleColor& colour, float opacity) {
-    const double alpha = std::clamp(colour.alpha, 0.0f, 1.0f) * opacity;
-    if (!(alpha > 0) || !(radiusX > 0) || !(radiusY > 0) || !std::isfinite(centre[0]) ||
-        !std::isfinite(centre[1]) || !std::isfinite(radiusX) || !std::isfinite(radiusY)) {
-        return;
+void drawItem(pixman_image_t* target, int width, int height, const DrawItem& item,
+              TextureStore& textures, DotImageCache& dots) {
+    switch (item.kind) {
+    case DrawItem::Kind::Picture:
+        // The entry outlives the frame: textures are dropped only when a frame starts.
+        drawPicture(target, width, height, item,
+                    *static_cast<TextureStore::Entry*>(const_cast<void*>(item.picture)),
+                    textures.frame());
+        break;
+    case DrawItem::Kind::Dot:
+        drawDot(target, item, dots);
+        break;
+    case DrawItem::Kind::Veil: {
+        const PixmanImage shade = solid(0, 0, 0, item.opacity);
+        pixman_image_composite32(PIXMAN_OP_OVER, shade.get(), nullptr, target, 0, 0, 0, 0, 0, 0,
+                                 width, height);
+        break;
     }
-    const PixelBox box{
-        floorWithin(centre[0] - radiusX, 0, width), floorWithin(centre[1] - radiusY, 0, height),
-        ceilWithin(centre[0] + radiusX, 0, width), ceilWithin(centre[1] + radiusY, 0, height)};
-    if (box.empty()) {
-        return;
     }
-    constexpr std::array<double, 8> kStopsAt = {0, 0.7071, 0.75, 0.8, 0.85, 0.9, 0.95, 1};
-    std::array<pixman_gradient_stop_t, kStopsAt.size()> stops{};
-    for (size_t i = 0; i < kStopsAt.size(); ++i) {
-        const auto a = static_cast<uint32_t>(std::lround(alpha * dotCoverage(kStopsAt[i]) * 255));
-        stops[i].x = pixman_double_to_fixed(kStopsAt[i]);
-        stops[i].color = {wide(channel(colour.red)), wide(channel(colour.green)),
-                          wide(channel(colour.blue)), wide(a)};
-    }
-    const pixman_point_fixed_t origin{0, 0};
-    PixmanImage dot(pixman_image_create_radial_gradient(
-        &origin, &origin, 0, pixman_fixed_1, stops.data(), static_cast<int>(stops.size())));
-    const Affine pixelToDot{1 / radiusX,         0, 0, 1 / radiusY, -centre[0] / radiusX,
-                            -centre[1] / radiusY};
-    if (!dot || !pixelToDot.setOn(dot.get(), box.x0, box.y0)) {
-        return;
-    }
-    pixman_image_composite32(PIXMAN_OP_OVER, dot.get(), nullptr, target, 0, 0, 0, 0, box.x0, box.y0,
-                             box.x1 - box.x0, box.y1 - box.y0);
 }
 
 } // namespace
 
-SoftwareRenderer::SoftwareRenderer() : m_textures(std::make_unique<TextureStore>()) {}
+SoftwareRenderer::SoftwareRenderer() : SoftwareRenderer(TextureStore::kDefaultBudgetBytes) {}
+
+SoftwareRenderer::SoftwareRenderer(size_t pictureBudgetBytes)
+    : m_parts(std::make_unique<Parts>(pictureBudgetBytes)) {}
 
 SoftwareRenderer::~SoftwareRenderer() = default;
 
@@ -522,9 +406,26 @@ Size SoftwareRenderer::designSize() const {
     return kFallbackDesignSize;
 }
 
+void SoftwareRenderer::forgetLastFrame() {
+    m_parts->damage.forget();
+}
+
 size_t SoftwareRenderer::cachedTextureCount() const {
-    m_textures->dropExpired();
-    return m_textures->entries.size();
+    m_parts->textures.dropExpired();
+    return m_parts->textures.count();
+}
+
+size_t SoftwareRenderer::pictureBytes() const {
+    m_parts->textures.dropExpired();
+    return m_parts->textures.bytesHeld();
+}
+
+size_t SoftwareRenderer::pictureBudget() const {
+    return m_parts->textures.budget();
+}
+
+size_t SoftwareRenderer::cachedDotCount() const {
+    return m_parts->dots.maskCount();
 }
 
 namespace {
@@ -562,7 +463,7 @@ PixmanImage wrap(Image& target) {
 Image SoftwareRenderer::render(Node* root, Size outputPixels) {
     Image image = blankOfSize(outputPixels);
     if (image.width > 0) {
-        renderInto(root, image);
+        drawFrame(root, image, 0, true);
     }
     return image;
 }
@@ -570,54 +471,101 @@ Image SoftwareRenderer::render(Node* root, Size outputPixels) {
 Image SoftwareRenderer::renderFrame(Size outputPixels) {
     Image image = blankOfSize(outputPixels);
     if (image.width > 0) {
+        forgetLastFrame();
         renderFrameInto(image);
     }
     return image;
 }
 
 bool SoftwareRenderer::renderInto(Node* root, Image& target) {
+    return drawFrame(root, target, 0, false);
+}
+
+bool SoftwareRenderer::renderFrameInto(Image& target) {
+    Director& director = Director::instance();
+    const TransitionFade* fade = director.getTransition();
+    const float veil = fade ? std::clamp(fade->veilOpacity(), 0.0f, 1.0f) : 0.0f;
+    return drawFrame(director.getRunningScene(), target,
+                     static_cast<uint32_t>(std::lround(veil * 255.0f)), false);
+}
+
+bool SoftwareRenderer::drawFrame(Node* root, Image& target, uint32_t veil, bool fresh) {
     if (!fitsOutput(target.width, target.height)) {
         logError("renderer: a target of %d x %d pixels is out of range (1 to %d a side)",
                  target.width, target.height, kMaxPngSide);
         return false;
     }
     const PixmanImage canvas = wrap(target);
-    pixman_fill(reinterpret_cast<uint32_t*>(target.rgba.data()), target.width, 32, 0, 0,
-                target.width, target.height, kOpaqueBlack);
+    if (!canvas) {
+        logError("renderer: no memory for a target of %d x %d pixels", target.width, target.height);
+        return false;
+    }
+    Parts& parts = *m_parts;
+    parts.textures.startFrame();
+    parts.dots.startFrame();
     const Size design = designSize();
-    Surface surface{canvas.get(), target.width, target.height, {}};
+    Surface surface{target.width, target.height, {}};
     surface.worldToPixel.a = static_cast<float>(target.width) / design.width;
     surface.worldToPixel.d = -static_cast<float>(target.height) / design.height;
     surface.worldToPixel.ty = static_cast<float>(target.height);
-    m_textures->startFrame();
+    parts.items.clear();
     if (root) {
-        drawTree(root, surface);
+        collect(root, surface);
     }
+    if (veil > 0) {
+        DrawItem shade;
+        shade.kind = DrawItem::Kind::Veil;
+        shade.bounds = {0, 0, target.width, target.height};
+        shade.opacity = veil;
+        parts.items.push_back(shade);
+    }
+
+    pixman_region32_t damage;
+    pixman_region32_init(&damage);
+    const bool partial = !fresh && parts.damage.since(parts.items, target, &damage);
+    if (!partial) {
+        pixman_region32_fini(&damage);
+        pixman_region32_init_rect(&damage, 0, 0, static_cast<unsigned>(target.width),
+                                  static_cast<unsigned>(target.height));
+    }
+    const auto draw = [&](pixman_image_t* into, const DrawItem& item) {
+        drawItem(into, target.width, target.height, item, parts.textures, parts.dots);
+    };
+    const size_t still =
+        parts.still.prepare(parts.items, partial ? parts.damage.unchangedStart() : 0, target.width,
+                            target.height, draw);
+    int count = 0;
+    const pixman_box32_t* rects = pixman_region32_rectangles(&damage, &count);
+    if (count > 0) {
+        // Where the frame is drawn again it starts from the still layer (or black), then every
+        // item above it that reaches there: one wholly within goes straight onto the pixels, one
+        // that reaches past through the clip, so that what stays from the last frame is kept.
+        if (still > 0) {
+            parts.still.copyTo(target.rgba.data(), rects, count);
+        } else {
+            auto* pixels = reinterpret_cast<uint32_t*>(target.rgba.data());
+            for (int i = 0; i < count; ++i) {
+                pixman_fill(pixels, target.width, 32, rects[i].x1, rects[i].y1,
+                            rects[i].x2 - rects[i].x1, rects[i].y2 - rects[i].y1, kOpaqueBlack);
+            }
+        }
+        const PixmanImage clipped = wrap(target);
+        pixman_image_set_clip_region32(clipped.get(), &damage);
+        for (size_t i = still; i < parts.items.size(); ++i) {
+            const DrawItem& item = parts.items[i];
+            const pixman_region_overlap_t overlap =
+                partial ? parts.damage.overlap(item.bounds) : PIXMAN_REGION_IN;
+            if (overlap != PIXMAN_REGION_OUT) {
+                draw(overlap == PIXMAN_REGION_IN ? canvas.get() : clipped.get(), item);
+            }
+        }
+    }
+    pixman_region32_fini(&damage);
+    parts.damage.remember(parts.items, target);
     return true;
 }
 
-bool SoftwareRenderer::renderFrameInto(Image& target) {
-    Director& director = Director::instance();
-    if (!renderInto(director.getRunningScene(), target)) {
-        return false;
-    }
-    const TransitionFade* fade = director.getTransition();
-    if (!fade) {
-        return true;
-    }
-    const float veil = std::clamp(fade->veilOpacity(), 0.0f, 1.0f);
-    const auto black = static_cast<uint32_t>(std::lround(veil * 255.0f));
-    if (black == 0) {
-        return true;
-    }
-    const PixmanImage canvas = wrap(target);
-    const PixmanImage shade = solid(0, 0, 0, black);
-    pixman_image_composite32(PIXMAN_OP_OVER, shade.get(), nullptr, canvas.get(), 0, 0, 0, 0, 0, 0,
-                             target.width, target.height);
-    return true;
-}
-
-void SoftwareRenderer::drawTree(Node* root, Surface& surface) {
+void SoftwareRenderer::collect(Node* root, const Surface& surface) {
     if (!isShown(root)) {
         return;
     }
@@ -625,49 +573,55 @@ void SoftwareRenderer::drawTree(Node* root, Surface& surface) {
     root->collectDrawOrder(m_order);
     for (Node* node : m_order) {
         if (isShown(node)) {
-            drawNode(node, surface);
+            collectNode(node, surface);
         }
     }
 }
 
-void SoftwareRenderer::drawNode(Node* node, Surface& surface) {
+void SoftwareRenderer::collectNode(Node* node, const Surface& surface) {
     const uint8_t opacity = node->getDisplayedOpacity();
     if (opacity == 0) {
         return;
     }
     if (auto* system = dynamic_cast<ParticleSystem*>(node)) {
-        drawParticles(system, surface, opacity / 255.0f);
+        collectParticles(system, surface, opacity / 255.0f);
         return;
     }
     Texture2D* texture = nullptr;
-    bool flippedX = false;
-    Rect local{{0, 0}, node->getContentSize()};
+    DrawItem item;
+    item.local = Rect{{0, 0}, node->getContentSize()};
     if (auto* sprite = dynamic_cast<Sprite*>(node)) {
         texture = sprite->getTexture();
-        flippedX = sprite->isFlippedX();
+        item.flippedX = sprite->isFlippedX();
     } else if (auto* timer = dynamic_cast<ProgressTimer*>(node)) {
         // The display shows its sprite's picture in its own place; the sprite's own visibility,
         // opacity and place belong to the tree it is in, if any.
         if (Sprite* shown = timer->getSprite()) {
             texture = shown->getTexture();
-            flippedX = shown->isFlippedX();
+            item.flippedX = shown->isFlippedX();
         }
-        local = timer->getVisibleRect();
+        item.local = timer->getVisibleRect();
     }
     if (!texture) {
         return;
     }
-    TextureStore::Entry* picture = m_textures->find(texture);
+    TextureStore::Entry* picture = m_parts->textures.find(texture);
     if (!picture) {
         return;
     }
-    const Affine nodeToPixel(node->getNodeToWorldTransform().then(surface.worldToPixel));
-    drawPicture(surface.target, surface.width, surface.height, nodeToPixel, node->getContentSize(),
-                local, picture->image.get(), picture->width, picture->height, picture->opaque,
-                flippedX, opacity, picture->placements, m_textures->frame);
+    item.picture = picture;
+    item.serial = picture->serial;
+    item.nodeToPixel = Affine(node->getNodeToWorldTransform().then(surface.worldToPixel));
+    item.content = node->getContentSize();
+    item.opacity = opacity;
+    if (const auto plan = planPicture(item, *picture, surface.width, surface.height)) {
+        item.bounds = plan->box;
+        m_parts->items.push_back(item);
+    }
 }
 
-void SoftwareRenderer::drawParticles(ParticleSystem* system, Surface& surface, float opacity) {
+void SoftwareRenderer::collectParticles(ParticleSystem* system, const Surface& surface,
+                                        float opacity) {
     const Node* parent = system->getParent();
     const Affine parentToPixel(
         (parent ? parent->getNodeToWorldTransform() : AffineTransform::identity())
@@ -679,12 +633,35 @@ void SoftwareRenderer::drawParticles(ParticleSystem* system, Surface& surface, f
         if (!(particle.size > 0)) {
             continue;
         }
+        DrawItem dot;
+        dot.kind = DrawItem::Kind::Dot;
         // Dots under a pixel across are kept at about a pixel so they still show.
-        const double radiusX = std::max(0.75, particle.size * 0.5 * scaleX);
-        const double radiusY = std::max(0.75, particle.size * 0.5 * scaleY);
-        drawDot(surface.target, surface.width, surface.height,
-                parentToPixel.apply(particle.position.x, particle.position.y), radiusX, radiusY,
-                particle.color, opacity);
+        dot.radiusX = std::max(0.75, particle.size * 0.5 * scaleX);
+        dot.radiusY = std::max(0.75, particle.size * 0.5 * scaleY);
+        dot.centre = parentToPixel.apply(particle.position.x, particle.position.y);
+        const ParticleColor& colour = particle.color;
+        const double alpha = std::clamp(colour.alpha, 0.0f, 1.0f) * opacity;
+        if (!(alpha > 0) || !std::isfinite(dot.centre[0]) || !std::isfinite(dot.centre[1]) ||
+            !std::isfinite(dot.radiusX) || !std::isfinite(dot.radiusY)) {
+            continue;
+        }
+        dot.colour = {channel(colour.red), channel(colour.green), channel(colour.blue),
+                      static_cast<uint32_t>(std::lround(alpha * 255))};
+        if (dot.colour[3] == 0) {
+            continue;
+        }
+        const DotImageCache::Dot drawn = m_parts->dots.find(dot.centre, dot.radiusX, dot.radiusY);
+        dot.bounds = {std::clamp(drawn.box.x0, 0, surface.width),
+                      std::clamp(drawn.box.y0, 0, surface.height),
+                      std::clamp(drawn.box.x1, 0, surface.width),
+                      std::clamp(drawn.box.y1, 0, surface.height)};
+        if (DotImageCache::kept(dot.radiusX, dot.radiusY)) {
+            dot.mask = drawn.mask;
+            dot.maskBox = drawn.box;
+        }
+        if (drawn.mask && !dot.bounds.empty()) {
+            m_parts->items.push_back(dot);
+        }
     }
 }
 

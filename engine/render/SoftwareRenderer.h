@@ -3,6 +3,7 @@
 #include "engine/content/PngImage.h"
 #include "engine/core/Geometry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -25,10 +26,19 @@ class ParticleSystem;
 //
 // Drawing is pixman's: pictures are sampled bilinearly (nearest where one texel lands on one
 // pixel) from a premultiplied copy the renderer keeps while the texture lives, and composited
-// over what is beneath. Main thread only.
+// over what is beneath; each dot is blended through a coverage mask kept for its size. The
+// decoded pictures held stay within a budget of bytes (a picture past it is one error line and
+// is drawn as missing).
+//
+// A frame drawn into the pixels of the frame before (renderInto and renderFrameInto on the same
+// image, as the window does) draws again only where what it shows differs from that frame: the
+// pixels are taken to be what this renderer left there, and a caller that writes into them in
+// between calls forgetLastFrame() (an image of another size, or fresh, is always drawn whole).
+// Main thread only.
 class SoftwareRenderer {
 public:
     SoftwareRenderer();
+    explicit SoftwareRenderer(size_t pictureBudgetBytes);
     ~SoftwareRenderer();
     SoftwareRenderer(const SoftwareRenderer&) = delete;
     SoftwareRenderer& operator=(const SoftwareRenderer&) = delete;
@@ -52,19 +62,28 @@ public:
     [[nodiscard]] Image renderFrame(Size outputPixels);
     bool renderFrameInto(Image& target);
 
+    // The next frame is drawn whole, whatever the target holds.
+    void forgetLastFrame();
+
     // Premultiplied copies kept for textures drawn so far (those of live textures only).
     [[nodiscard]] size_t cachedTextureCount() const;
+    // The bytes of decoded pictures held, and the most they may take.
+    [[nodiscard]] size_t pictureBytes() const;
+    [[nodiscard]] size_t pictureBudget() const;
+    // The dot masks kept.
+    [[nodiscard]] size_t cachedDotCount() const;
 
 private:
-    struct TextureStore;
+    struct Parts;
     struct Surface;
 
-    void drawTree(Node* root, Surface& surface);
-    void drawNode(Node* node, Surface& surface);
-    void drawParticles(ParticleSystem* system, Surface& surface, float opacity);
+    bool drawFrame(Node* root, Image& target, uint32_t veil, bool fresh);
+    void collect(Node* root, const Surface& surface);
+    void collectNode(Node* node, const Surface& surface);
+    void collectParticles(ParticleSystem* system, const Surface& surface, float opacity);
 
     Size m_designSize;
-    std::unique_ptr<TextureStore> m_textures;
+    std::unique_ptr<Parts> m_parts;
     std::vector<Node*> m_order;
 };
 

@@ -1,0 +1,215 @@
+// What the renderer keeps from frame to frame (the pixels of the last frame, the dot masks, the
+// resampled pictures) never shows a stale picture: every frame drawn into the frame before equals
+// the same moment drawn whole by a renderer that has kept nothing, and a change of a picture's
+// colour, size, angle or opacity shows at once.
+#include "engine/actions/RotateBy.h"
+#include "engine/content/EditorFileLoader.h"
+#include "engine/content/Timeline.h"
+#include "engine/scene/ParticleSystem.h"
+#include "render/RenderFixture.h"
+#include "support/engine/TempDir.h"
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+namespace engine {
+namespace {
+
+using test::Rgb;
+
+class FrameCacheTest : public test::RenderFixture {
+protected:
+    // Pixels whose channels differ by more than `tolerance` (a few pixels a frame may round
+    // otherwise where a picture is drawn in parts, clipped to what changed).
+    static size_t differing(const Image& a, const Image& b, int tolerance = 2) {
+        if (a.width != b.width || a.height != b.height) {
+            return static_cast<size_t>(a.width) * a.height + 1;
+        }
+        size_t count = 0;
+        for (size_t i = 0; i < a.rgba.size(); i += 4) {
+            for (size_t c = 0; c < 4; ++c) {
+                if (std::abs(a.rgba[i + c] - b.rgba[i + c]) > tolerance) {
+                    ++count;
+                    break;
+                }
+            }
+        }
+        return count;
+    }
+
+    // The frame drawn into `frame` by the scene's renderer set against the same moment drawn
+    // whole by a fresh one.
+    void expectSameAsDrawnWhole(Image& frame, Size output) {
+        ASSERT_TRUE(m_renderer.renderInto(m_scene, frame));
+        SoftwareRenderer fresh;
+        const Image whole = fresh.render(m_scene, output);
+        EXPECT_EQ(differing(frame, whole), 0u);
+    }
+};
+
+// The main page as the menu plays it: its animations, the fan turning, the click and trail
+// particles emitting where a finger moves; at one texel a pixel and stretched.
+TEST_F(FrameCacheTest, EveryFrameOfAPlayingScreenEqualsTheSameMomentDrawnWhole) {
+    Node* page = EditorFileLoader::createNode("mainPage.csb");
+    m_scene->addChild(page);
+    Timeline* timeline = EditorFileLoader::createTimeline("mainPage.csb");
+    page->runAction(timeline);
+    page->getChildByName("fan")->runAction(RotateBy::create(7.0, 360));
+    ParticleSystem* trail = ParticleSystem::create("particles/moveParticle.plist");
+    ParticleSystem* click = ParticleSystem::create("particles/click.plist");
+    page->addChild(trail, 6);
+    page->addChild(click, 6);
+    for (const Size output : {Size{960, 640}, Size{1440, 960}}) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(output.width)));
+        Image frame = m_renderer.render(m_scene, output);
+        for (int i = 0; i < 40; ++i) {
+            SCOPED_TRACE("frame " + std::to_string(i));
+            trail->setPosition(200 + 12.5f * static_cast<float>(i), 300);
+            if (i % 10 == 0) {
+                click->resetSystem();
+            }
+            tickFrames(1);
+            expectSameAsDrawnWhole(frame, output);
+        }
+        EXPECT_GT(m_renderer.cachedDotCount(), 0u);
+    }
+}
+
+struct ChangeCase {
+    const char* name;
+    std::function<void(Sprite*)> change;
+};
+
+TEST_F(FrameCacheTest, AChangeOfAPictureShowsInTheNextFrame) {
+    testing_support::TempDir folder;
+    Image red;
+    red.width = red.height = 32;
+    Image green = red;
+    for (int i = 0; i < 32 * 32; ++i) {
+        red.rgba.insert(red.rgba.end(), {220, 30, 40, 255});
+        green.rgba.insert(green.rgba.end(), {30, 200, 60, 255});
+    }
+    const std::string redFile = folder / "red.png";
+    const std::string greenFile = folder / "green.png";
+    ASSERT_TRUE(writePng(redFile, red));
+    ASSERT_TRUE(writePng(greenFile, green));
+    const std::vector<ChangeCase> cases = {
+        {"colour", [&](Sprite* s) { s->setTexture(greenFile); }},
+        {"size", [](Sprite* s) { s->setScale(5.3f); }},
+        {"angle", [](Sprite* s) { s->setRotation(33); }},
+        {"opacity", [](Sprite* s) { s->setOpacity(90); }},
+        {"place, by a fraction of a pixel", [](Sprite* s) { s->setPosition(480.37f, 320); }},
+        {"hidden", [](Sprite* s) { s->setVisible(false); }},
+    };
+    for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_scene->removeAllChildren();
+        Sprite* sprite = Sprite::create(redFile);
+        sprite->setPosition(480, 320);
+        sprite->setScale(4);
+        m_scene->addChild(sprite);
+        // Two frames alike, so that the picture is kept resampled, then the change.
+        Image frame = m_renderer.render(m_scene, {1440, 960});
+        ASSERT_TRUE(m_renderer.renderInto(m_scene, frame));
+        const Image before = frame;
+        c.change(sprite);
+        expectSameAsDrawnWhole(frame, {1440, 960});
+        EXPECT_GT(differing(frame, before), 0u) << "the change does not show";
+    }
+}
+
+TEST_F(FrameCacheTest, PixelsWrittenOverBetweenFramesAreDrawnWholeAgain) {
+    Sprite* sprite = Sprite::create("mainPage/cow.png");
+    sprite->setPosition(480, 320);
+    m_scene->addChild(sprite);
+    Image frame = m_renderer.render(m_scene, {960, 640});
+    const Image drawn = frame;
+    // Cleared by the caller, as a fresh buffer is: nothing changed in the scene, yet the next
+    // frame must not take the pixels for the last frame's.
+    std::fill(frame.rgba.begin(), frame.rgba.end(), uint8_t{0});
+    ASSERT_TRUE(m_renderer.renderInto(m_scene, frame));
+    EXPECT_EQ(frame, drawn);
+    // Written over where no sample may fall: the caller says so, and the frame is drawn whole.
+    frame.rgba[4 * (320 * 960 + 480) + 1] ^= 0x55;
+    m_renderer.forgetLastFrame();
+    ASSERT_TRUE(m_renderer.renderInto(m_scene, frame));
+    EXPECT_EQ(frame, drawn);
+}
+
+TEST_F(FrameCacheTest, AStillPictureUnderMovingOnesShowsItsChangeAfterAWhileStill) {
+    Sprite* ground = Sprite::create("mainPage/bg.png");
+    ground->setPosition(480, 320);
+    m_scene->addChild(ground);
+    Sprite* cow = Sprite::create("mainPage/cow.png");
+    m_scene->addChild(cow);
+    Image frame = m_renderer.render(m_scene, {1440, 960});
+    // Long enough for the ground to be kept as the still part of the frame, under the cow that
+    // walks across it; then the ground changes under the walking cow.
+    for (int i = 0; i < 40; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        cow->setPosition(100 + 7.3f * static_cast<float>(i), 200);
+        if (i == 30) {
+            ground->setOpacity(120);
+        }
+        if (i == 35) {
+            ground->setPosition(483.5f, 320);
+        }
+        expectSameAsDrawnWhole(frame, {1440, 960});
+    }
+}
+
+constexpr const char* kOneDot = R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0">
+<dict>
+    <key>maxParticles</key><integer>1</integer>
+    <key>emissionRate</key><real>100</real>
+    <key>particleLifespan</key><real>10</real>
+    <key>speed</key><real>0</real>
+    <key>startParticleSize</key><real>13</real>
+    <key>finishParticleSize</key><real>13</real>
+    <key>startColorRed</key><real>1</real>
+    <key>startColorGreen</key><real>1</real>
+    <key>startColorBlue</key><real>1</real>
+    <key>startColorAlpha</key><real>1</real>
+    <key>finishColorRed</key><real>1</real>
+    <key>finishColorGreen</key><real>1</real>
+    <key>finishColorBlue</key><real>1</real>
+    <key>finishColorAlpha</key><real>1</real>
+</dict>
+</plist>
+)";
+
+struct DotCentreCase {
+    float x;        // design points, one a pixel
+    int leftOfAxis; // the pixels leftOfAxis - k and rightOfAxis + k mirror each other
+    int rightOfAxis;
+};
+
+// A dot's mask is kept for where its centre falls within a pixel: a dot centred on a pixel's
+// middle and one centred on the line between two pixels are each drawn mirror-symmetric about
+// their own centre.
+TEST_F(FrameCacheTest, ADotIsDrawnAboutItsOwnCentreWithinThePixel) {
+    testing_support::TempDir folder;
+    const std::string file = folder.write("dot.plist", kOneDot);
+    const std::vector<DotCentreCase> cases = {{300.5f, 300, 300}, {301.0f, 300, 301}};
+    for (const DotCentreCase& c : cases) {
+        SCOPED_TRACE(c.x);
+        m_scene->removeAllChildren();
+        ParticleSystem* system = ParticleSystem::create(file);
+        // Row 319 of 640 (y down) has its middle at 320.5 points from the bottom.
+        system->setPosition(c.x, 320.5f);
+        m_scene->addChild(system);
+        tickFrames(1);
+        ASSERT_EQ(system->getParticleCount(), 1u);
+        const Image shot = renderScene();
+        for (int k = 0; k < 9; ++k) {
+            EXPECT_EQ(pixel(shot, c.leftOfAxis - k, 319), pixel(shot, c.rightOfAxis + k, 319))
+                << k << " pixels out";
+        }
+        EXPECT_GT(pixel(shot, c.rightOfAxis + 4, 319).r, 0);
+    }
+}
+
+} // namespace
+} // namespace engine
