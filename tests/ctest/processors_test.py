@@ -14,13 +14,27 @@ import sys
 MOST_PROCESSORS_TO_EXPECT = 64
 
 
+def builds_library_only(configure, name):
+    """Whether a configure preset, or one it inherits, builds the game library alone."""
+    preset = configure[name]
+    if preset.get("cacheVariables", {}).get("DAIRY_LIBRARY_ONLY") == "ON":
+        return True
+    parents = preset.get("inherits", [])
+    parents = [parents] if isinstance(parents, str) else parents
+    return any(builds_library_only(configure, parent) for parent in parents)
+
+
 def preset_failures(source):
     failures = []
     with open(os.path.join(source, "CMakePresets.json"), encoding="utf-8") as file:
         presets = json.load(file)
+    configure = {p["name"]: p for p in presets["configurePresets"]}
     folders = {p["name"]: p.get("binaryDir") for p in presets["configurePresets"]}
     for preset in presets["testPresets"]:
         name = preset["name"]
+        # A library build runs its few checks of the built library, not the suites.
+        if builds_library_only(configure, preset["configurePreset"]):
+            continue
         execution = preset.get("execution", {})
         folder = folders.get(preset["configurePreset"])
         expected = f"{folder}/ctest-resources.json" if folder else None
