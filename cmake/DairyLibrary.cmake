@@ -46,11 +46,14 @@ set(DAIRY_APP_JAVA_SOURCES
     com/zq/Quillomat/AndroidNDKHelper.java
     dairy/engine/NativeGame.java)
 set(dairy_java_paths)
+# ROOT//PATH of each, for the install test.
+set(dairy_java_pairs)
 foreach(source ${DAIRY_APP_JAVA_SOURCES})
     set(found)
     foreach(root ${DAIRY_APP_JAVA_ROOTS})
         if(EXISTS ${CMAKE_SOURCE_DIR}/${root}/${source})
             set(found ${CMAKE_SOURCE_DIR}/${root}/${source})
+            list(APPEND dairy_java_pairs ${root}//${source})
         endif()
     endforeach()
     if(NOT found)
@@ -109,7 +112,7 @@ set_tests_properties(library.elf PROPERTIES LABELS library)
 # cmake --install --strip into a fresh folder: the layout, the stripped library, the pack.
 add_test(NAME library.install
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/library/install_test.sh ${CMAKE_BINARY_DIR}
-                 ${CMAKE_SOURCE_DIR} ${DAIRY_ANDROID_ABI} ${DAIRY_APP_JAVA_SOURCES})
+                 ${CMAKE_SOURCE_DIR} ${DAIRY_ANDROID_ABI} ${dairy_java_pairs})
 set_tests_properties(library.install PROPERTIES LABELS library)
 # Loaded by a real JVM of the target (through its emulator in a cross build): JNI_OnLoad runs
 # and the bridge's native method is bound by its exported name. The app's own run against the

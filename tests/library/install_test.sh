@@ -4,7 +4,8 @@
 # the pack as a folder and as a zip holding the same bytes as the source's assets/, the Java
 # sources and their jar.
 # Usage: tests/library/install_test.sh BUILD_DIR SOURCE_DIR ABI JAVA_SOURCE...
-#   (JAVA_SOURCE: a path under host/java/ that the app must carry)
+#   (JAVA_SOURCE: ROOT/PATH, a source the app must carry: its Java root in the source tree, then
+#   its path below that root, which is also its path in java/src/ and, as a class, in the jar)
 set -euo pipefail
 
 usage="usage: tests/library/install_test.sh BUILD_DIR SOURCE_DIR ABI JAVA_SOURCE..."
@@ -31,9 +32,10 @@ library=$prefix/jniLibs/$abi/libdairygame.so
 for file in README.md assets.zip java/dairy-java.jar "jniLibs/$abi/libdairygame.so"; do
     [ -f "$prefix/$file" ] || fault "$file is missing"
 done
-for java in "$@"; do
-    cmp -s "$source_dir/host/java/$java" "$prefix/java/src/$java" ||
-        fault "java/src/$java is missing or differs from host/java/$java"
+for pair in "$@"; do
+    root=${pair%%//*} java=${pair#*//}
+    cmp -s "$source_dir/$root/$java" "$prefix/java/src/$java" ||
+        fault "java/src/$java is missing or differs from $root/$java"
     class=${java%.java}.class
     if [ -f "$prefix/java/dairy-java.jar" ] &&
         ! python3 -c 'import sys, zipfile; sys.exit(sys.argv[2] not in zipfile.ZipFile(sys.argv[1]).namelist())' \
