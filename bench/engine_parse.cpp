@@ -46,8 +46,8 @@ const std::string& itemsText(int count) {
 
 // The number of items whose file comes nearest the cap from below.
 int itemsAtTheCap() {
-    const size_t perItem = itemsText(1000).size() / 1000;
-    return static_cast<int>(engine::kMaxAssetFileBytes / perItem) * 99 / 100;
+    const double perItem = static_cast<double>(itemsText(1000).size()) / 1000;
+    return static_cast<int>(static_cast<double>(engine::kMaxAssetFileBytes) / perItem * 0.99);
 }
 
 long peakResidentKb() {
