@@ -44,10 +44,25 @@ const std::string& itemsText(int count) {
     return text;
 }
 
-// The number of items whose file comes nearest the cap from below.
-int itemsAtTheCap() {
-    const double perItem = static_cast<double>(itemsText(1000).size()) / 1000;
-    return static_cast<int>(static_cast<double>(engine::kMaxAssetFileBytes) / perItem * 0.99);
+// A file of as many items as fit below the cap (the numbers in the names grow with the count,
+// so the first guess is made smaller until it fits).
+struct FileAtTheCap {
+    std::string text;
+    int count = 0;
+};
+
+const FileAtTheCap& fileAtTheCap() {
+    static FileAtTheCap file;
+    if (file.text.empty()) {
+        const auto cap = static_cast<double>(engine::kMaxAssetFileBytes);
+        file.count = static_cast<int>(cap / (static_cast<double>(itemsText(1000).size()) / 1000));
+        for (file.text = itemsFile(file.count); file.text.size() > engine::kMaxAssetFileBytes;
+             file.text = itemsFile(file.count)) {
+            file.count =
+                static_cast<int>(file.count * cap / static_cast<double>(file.text.size()) * 0.995);
+        }
+    }
+    return file;
 }
 
 long peakResidentKb() {
@@ -69,8 +84,8 @@ bool parseOnce(benchmark::State& state, const std::string& text) {
 
 // First, so that the peak it reports is its own: the text, jansson's tree and the document.
 void BM_ParseAtTheCap(benchmark::State& state) {
-    const int count = itemsAtTheCap();
-    const std::string& text = itemsText(count);
+    const std::string& text = fileAtTheCap().text;
+    const int count = fileAtTheCap().count;
     const long before = peakResidentKb();
     for (auto _ : state) {
         if (!parseOnce(state, text)) {
