@@ -13,7 +13,9 @@ int MonkeyCommand::run(const CommandLine& options) {
                       {options.monkeyEvents, options.monkeySeed, options.scene}, stdout, stderr);
         return monkey.run();
     };
-    return RunContext(options).run(play, RunContext::Ending::WallTime);
+    RunContext context(options);
+    context.keepScratchDataInMemory();
+    return context.run(play, RunContext::Ending::WallTime);
 }
 
 } // namespace host

@@ -2,6 +2,8 @@
 
 #include "host/TraceWriter.h"
 
+#include <algorithm>
+
 namespace host {
 
 void TraceHub::record(const engine::TraceEvent& event) {
@@ -41,13 +43,18 @@ engine::TraceEvent TraceHub::at(size_t position) const {
 }
 
 std::optional<size_t> TraceHub::find(size_t position, const Match& match) const {
+    return findOnward(position, match);
+}
+
+std::optional<size_t> TraceHub::findOnward(size_t& from, const Match& match) const {
     std::lock_guard lock(m_mutex);
-    const size_t from = position > m_first ? position - m_first : 0;
-    for (size_t i = from; i < m_events.size(); ++i) {
+    for (size_t i = from > m_first ? from - m_first : 0; i < m_events.size(); ++i) {
         if (match(m_events[i])) {
-            return m_first + i;
+            from = m_first + i;
+            return from;
         }
     }
+    from = std::max(from, m_first + m_events.size());
     return std::nullopt;
 }
 
