@@ -10,7 +10,8 @@ namespace host {
 int MonkeyCommand::run(const CommandLine& options) {
     const auto play = [&options](RunContext& context) {
         Monkey monkey(context.runner(), context.trace(), context.setup(),
-                      {options.monkeyEvents, options.monkeySeed, options.scene}, stdout, stderr);
+                      {options.monkeyEvents, options.monkeySeed, options.scene, options.printLog},
+                      stdout, stderr);
         return monkey.run();
     };
     RunContext context(options);

@@ -8,6 +8,7 @@
 #include "game/bridge/Messages.h"
 #include "host/GameRunner.h"
 #include "host/JavaSide.h"
+#include "host/MonkeyGarbledReplies.h"
 #include "host/NodeFinder.h"
 #include "host/SeededRandom.h"
 
@@ -312,17 +313,27 @@ void RandomInput::java() {
         m_javaSilenced = true;
         return;
     }
-    const std::string text = javaMessage();
-    if (m_runner.java().isConnected()) {
-        m_runner.java().send(text);
+    bool garbled = false;
+    const std::string text = javaMessage(garbled);
+    const auto deliver = [this, &text] {
+        if (m_runner.java().isConnected()) {
+            m_runner.java().send(text);
+        } else {
+            // Without a JVM the text goes where the native method would take it on this thread.
+            receiveJavaMessage(text);
+        }
+    };
+    if (garbled) {
+        m_garbled.deliver(deliver);
     } else {
-        // Without a JVM the text goes where the native method would take it on this thread.
-        receiveJavaMessage(text);
+        deliver();
     }
 }
 
-std::string RandomInput::javaMessage() {
-    switch (m_random.below(4)) {
+std::string RandomInput::javaMessage(bool& garbled) {
+    const uint64_t pick = m_random.below(4);
+    garbled = pick >= 2;
+    switch (pick) {
     case 0:
         return reply(messages::kReturnFromUnity, kVideoCodes[m_random.below(kVideoCodes.size())]);
     case 1:
