@@ -16,10 +16,6 @@ void TraceHub::record(const engine::TraceEvent& event) {
         m_observer(event);
     }
     m_events.push_back(event);
-    m_recent.push_back(event);
-    if (m_recent.size() > kRecentKept) {
-        m_recent.pop_front();
-    }
 }
 
 void TraceHub::setObserver(Observer observer) {
@@ -61,6 +57,11 @@ std::optional<size_t> TraceHub::findOnward(size_t& from, const Match& match) con
 void TraceHub::discardBefore(size_t position) {
     std::lock_guard lock(m_mutex);
     while (m_first < position && !m_events.empty()) {
+        // The last ones stay for recentLines(), moved rather than copied at every event.
+        m_recent.push_back(std::move(m_events.front()));
+        if (m_recent.size() > kRecentKept) {
+            m_recent.pop_front();
+        }
         m_events.pop_front();
         ++m_first;
     }
@@ -74,10 +75,16 @@ size_t TraceHub::count(const std::string& kind) const {
 
 std::vector<std::string> TraceHub::recentLines() const {
     std::lock_guard lock(m_mutex);
+    // The last of the window, after the last of those discarded from it when it holds fewer.
+    const size_t fromWindow = std::min(m_events.size(), kRecentKept);
+    const size_t fromDiscarded = std::min(m_recent.size(), kRecentKept - fromWindow);
     std::vector<std::string> out;
-    out.reserve(m_recent.size());
-    for (const engine::TraceEvent& event : m_recent) {
-        out.push_back(event.toJsonLine());
+    out.reserve(fromDiscarded + fromWindow);
+    for (size_t i = m_recent.size() - fromDiscarded; i < m_recent.size(); ++i) {
+        out.push_back(m_recent[i].toJsonLine());
+    }
+    for (size_t i = m_events.size() - fromWindow; i < m_events.size(); ++i) {
+        out.push_back(m_events[i].toJsonLine());
     }
     return out;
 }

@@ -63,7 +63,7 @@ private:
     std::deque<engine::TraceEvent> m_events;
     size_t m_first = 0;
     std::map<std::string, size_t, std::less<>> m_counts;
-    std::deque<engine::TraceEvent> m_recent;
+    std::deque<engine::TraceEvent> m_recent; // the last events discarded from the window
 };
 
 } // namespace host
