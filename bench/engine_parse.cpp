@@ -82,11 +82,13 @@ bool parseOnce(benchmark::State& state, const std::string& text) {
     return true;
 }
 
-// First, so that the peak it reports is its own: the text, jansson's tree and the document.
+// First, so that the peak it reports is its own: jansson's tree and the document (the text is
+// made before the peak is taken).
 void BM_ParseAtTheCap(benchmark::State& state) {
     const std::string& text = fileAtTheCap().text;
     const int count = fileAtTheCap().count;
-    const long before = peakResidentKb();
+    // Taken once, before the first parse: a repetition's own peak is the first one's.
+    static const long before = peakResidentKb();
     for (auto _ : state) {
         if (!parseOnce(state, text)) {
             return;

@@ -200,14 +200,14 @@ def add_engine(table, bench):
 
 def per_item_row(table, bench, figure, name, small, large, goal_ratio):
     """The cost of one item at the large size set against one at the small size: linear when
-    the ratio stays near 1."""
+    the ratio stays near 1. CPU time: one thread's work, less disturbed by a loaded machine."""
     a, b = bench.get(f"{name}/{large}"), bench.get(f"{name}/{small}")
     goal = f"≤ {goal_ratio}x"
     if not a or not b:
         table.add(figure, "not measured", "", "", goal, False)
         return
-    per_large = a["real"] / (large if name.startswith("BM_Parse") else 1)
-    per_small = b["real"] / (small if name.startswith("BM_Parse") else 1)
+    per_large = a["cpu"] / (large if name.startswith("BM_Parse") else 1)
+    per_small = b["cpu"] / (small if name.startswith("BM_Parse") else 1)
     ratio = per_large / per_small
     table.add(figure, f"{us(per_large)} at {large:,}", f"{us(per_small)} at {small:,}",
               f"{ratio:.2f}x", goal, ratio <= goal_ratio)
