@@ -8,9 +8,20 @@ namespace host {
 void MonkeyGarbledReplies::deliver(const std::function<void()>& deliver) {
     ++m_sent;
     m_refusedThisOne = false;
-    engine::Log::setErrorFilter([this](const std::string& line) { return take(line); });
-    deliver();
-    engine::Log::setErrorFilter({});
+    // Taken away again however `deliver` ends, so that no later error line reaches this one.
+    struct Filtered {
+        explicit Filtered(MonkeyGarbledReplies& replies) {
+            engine::Log::setErrorFilter(
+                [&replies](const std::string& line) { return replies.take(line); });
+        }
+        ~Filtered() { engine::Log::setErrorFilter({}); }
+        Filtered(const Filtered&) = delete;
+        Filtered& operator=(const Filtered&) = delete;
+    };
+    {
+        const Filtered filtered(*this);
+        deliver();
+    }
     m_refused += m_refusedThisOne ? 1 : 0;
 }
 
