@@ -200,6 +200,52 @@ def add_engine(table, bench):
               "renderedFrame", 2, against_text="the render alone")
 
 
+def per_item_row(table, bench, figure, name, small, large, goal_ratio):
+    """The cost of one item at the large size set against one at the small size: linear when
+    the ratio stays near 1. CPU time: one thread's work, less disturbed by a loaded machine."""
+    a, b = bench.get(f"{name}/{large}"), bench.get(f"{name}/{small}")
+    goal = f"≤ {goal_ratio}x"
+    if not a or not b:
+        table.add(figure, "not measured", "", "", goal, False)
+        return
+    per_large = a["cpu"] / (large if name.startswith("BM_Parse") else 1)
+    per_small = b["cpu"] / (small if name.startswith("BM_Parse") else 1)
+    ratio = per_large / per_small
+    table.add(figure, f"{us(per_large)} at {large:,}", f"{us(per_small)} at {small:,}",
+              f"{ratio:.2f}x", goal, ratio <= goal_ratio)
+
+
+def add_scaling(table, bench):
+    per_item_row(table, bench, "editor file parse, per item (node, animation, track)",
+                 "BM_ParseItems", 10000, 100000, 1.2)
+    cap = bench.get("BM_ParseAtTheCap")
+    if cap:
+        table.add("editor file parse, a file at the 64 MiB cap",
+                  f"{us(cap['real'])}, {cap.get('peak_rss_growth_MiB', 0):,.0f} MiB peak growth",
+                  f"{cap.get('file_MiB', 0):.1f} MiB, {cap.get('items', 0):,.0f} items", "", "",
+                  None)
+    per_item_row(table, bench, "touch among sibling nodes without a listener",
+                 "BM_TouchAmongSiblings", 10000, 100000, 1.2)
+    per_item_row(table, bench, "touch among sibling nodes, the tree changed before it",
+                 "BM_TouchAfterATreeChange", 10000, 100000, 1.2)
+
+
+def add_monkey(table, folder):
+    """`dairy monkey` with the JVM: random events a second of wall time."""
+    path = folder / "monkey.txt"
+    text = path.read_text() if path.exists() else ""
+    events = re.search(r"random events:\s+(\d+)", text)
+    wall = re.search(r"wall time:\s+([\d.]+) s", text)
+    if not events or not wall:
+        table.add("monkey with the JVM, events a second", "not measured", "", "", "≥ 30,000",
+                  False)
+        return
+    count, seconds = int(events.group(1)), float(wall.group(1))
+    rate = count / seconds
+    table.add("monkey with the JVM, events a second", f"{rate:,.0f}",
+              f"{count:,} events in {seconds:.2f} s", "", "≥ 30,000", rate >= 30000)
+
+
 RENDER_SIZES = [(960, 640), (1440, 960), (1920, 1280)]
 RENDER_SCREENS = ["Splash", "MainMenu"] + ["GamePlayScene" + scene for scene in SCENES]
 RENDER_FILL_RATIO = 3  # a real frame against a plain fill of its size
@@ -265,6 +311,8 @@ def main():
     add_leaks(table, folder)
     add_engine(table, bench)
     add_library_sizes(table, folder)
+    add_scaling(table, bench)
+    add_monkey(table, folder)
     print(table.markdown())
     missed = [row[0] for row in table.rows if row[5] == verdict(False)]
     print()

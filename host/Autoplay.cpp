@@ -89,10 +89,10 @@ Autoplay::Played Autoplay::playScreen(const Entry& entry, Entry& next) {
     return Played::Next;
 }
 
-std::optional<Autoplay::Entry> Autoplay::findScreen(size_t position,
+std::optional<Autoplay::Entry> Autoplay::findScreen(size_t& from,
                                                     const std::optional<std::string>& screen) {
     const std::optional<size_t> found =
-        m_trace.find(position, [&](const engine::TraceEvent& event) {
+        m_trace.findOnward(from, [&](const engine::TraceEvent& event) {
             return event.kind == "scene" && (!screen || event.field("name").asString() == *screen);
         });
     if (!found) {
@@ -105,8 +105,10 @@ std::optional<Autoplay::Entry> Autoplay::findScreen(size_t position,
 std::optional<Autoplay::Entry>
 Autoplay::awaitScreen(size_t position, const std::optional<std::string>& screen, double limit) {
     const int64_t start = m_runner.frames();
+    // Each frame reads only the events recorded since the last look.
+    size_t from = position;
     while (true) {
-        if (std::optional<Entry> found = findScreen(position, screen)) {
+        if (std::optional<Entry> found = findScreen(from, screen)) {
             return found;
         }
         if (m_runner.frames() - start >= framesFor(limit) || !m_runner.tick()) {

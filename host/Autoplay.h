@@ -59,7 +59,8 @@ public:
     [[nodiscard]] const std::string& outcome() const { return m_outcome; }
 
 private:
-    std::optional<Entry> findScreen(size_t position, const std::optional<std::string>& screen);
+    // The next "scene" event from `from` on, moving `from` as TraceHub::findOnward does.
+    std::optional<Entry> findScreen(size_t& from, const std::optional<std::string>& screen);
     // Runs one playbook; false with m_stuck set.
     bool play(const Playbook& playbook, const Entry& entry);
     bool runStep(const Step& step, const std::string& screen, const std::string& where,

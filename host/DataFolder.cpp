@@ -15,7 +15,22 @@ DataFolder::~DataFolder() {
     release();
 }
 
-bool DataFolder::prepare(const std::optional<std::string>& named, std::string& error) {
+namespace {
+
+constexpr const char* kMemoryFolder = "/dev/shm";
+
+// A fresh folder below `base`, or "" with errno set.
+std::string makeTemporaryFolder(const fs::path& base) {
+    std::string pattern = (base / "dairy-data-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    return mkdtemp(buffer.data()) ? std::string(buffer.data()) : std::string();
+}
+
+} // namespace
+
+bool DataFolder::prepare(const std::optional<std::string>& named, std::string& error,
+                         Scratch scratch) {
     std::error_code code;
     if (named) {
         if (fs::exists(*named, code) && !fs::is_directory(*named, code)) {
@@ -31,20 +46,25 @@ bool DataFolder::prepare(const std::optional<std::string>& named, std::string& e
         m_temporary = false;
         return true;
     }
+    if (scratch == Scratch::InMemory && fs::is_directory(kMemoryFolder, code)) {
+        // Not writable there (a container's read-only /dev/shm): the temporary folder serves.
+        m_path = makeTemporaryFolder(kMemoryFolder);
+        if (!m_path.empty()) {
+            m_temporary = true;
+            return true;
+        }
+    }
     const fs::path base = fs::temp_directory_path(code);
     if (code) {
         error = "no temporary folder for the run's data: " + code.message();
         return false;
     }
-    std::string pattern = (base / "dairy-data-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!mkdtemp(buffer.data())) {
+    m_path = makeTemporaryFolder(base);
+    if (m_path.empty()) {
         error = "cannot create a temporary data folder in " + base.string() + ": " +
                 std::strerror(errno);
         return false;
     }
-    m_path = buffer.data();
     m_temporary = true;
     return true;
 }

@@ -15,8 +15,13 @@ public:
     DataFolder(const DataFolder&) = delete;
     DataFolder& operator=(const DataFolder&) = delete;
 
+    // Where a temporary folder goes: the system's temporary folder, or (for a run whose stored
+    // settings are thrown away at its end, so that their writes need not wait on a disk) a
+    // folder in memory where the machine has one (/dev/shm), else the temporary folder.
+    enum class Scratch { TemporaryFolder, InMemory };
     // Returns false with `error` naming the folder and the reason.
-    bool prepare(const std::optional<std::string>& named, std::string& error);
+    bool prepare(const std::optional<std::string>& named, std::string& error,
+                 Scratch scratch = Scratch::TemporaryFolder);
     [[nodiscard]] const std::string& path() const { return m_path; }
     // Removes a temporary folder now (the store must be closed); a named one is left alone.
     void release();

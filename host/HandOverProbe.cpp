@@ -50,6 +50,7 @@ void HandOverProbe::arm() {
     m_input = static_cast<Input>(m_random.weighted({2, 1, 1}));
     m_atFrame = m_random.between(0, kLastFrame);
     m_countdownFrame = -1;
+    m_looked = false;
     m_scene = {};
     m_wentHome = false;
     m_closing = false;
@@ -64,6 +65,16 @@ std::optional<HandOverProbe::Input> HandOverProbe::afterFrame() {
         return std::nullopt;
     }
     if (m_countdownFrame < 0) {
+        const engine::Director& director = engine::Director::instance();
+        const uint64_t tree = engine::Node::treeVersion();
+        if (m_looked && tree == m_lookedAtTree && director.getRunningScene() == m_lookedAtScene &&
+            director.isInTransition() == m_lookedInTransition) {
+            return std::nullopt;
+        }
+        m_looked = true;
+        m_lookedAtTree = tree;
+        m_lookedAtScene = director.getRunningScene();
+        m_lookedInTransition = director.isInTransition();
         m_scene = sceneHandingOver();
         m_countdownFrame = m_scene.get() ? 0 : -1;
         return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include "engine/core/RefPtr.h"
 
+#include <cstdint>
 #include <optional>
 
 namespace engine {
@@ -49,6 +50,12 @@ private:
     int m_atFrame = 0;         // frames into the countdown
     int m_countdownFrame = -1; // frames since the countdown began; -1: not begun
     engine::WeakPtr<engine::Scene> m_scene;
+    // What the last look for a countdown saw; the next looks only once the tree, the running
+    // scene or the transition is different (a look walks the gameplay layer's children).
+    uint64_t m_lookedAtTree = 0;
+    const engine::Scene* m_lookedAtScene = nullptr;
+    bool m_lookedInTransition = false;
+    bool m_looked = false;
     bool m_wentHome = false;
     bool m_closing = false;
     int m_nextCloseFrame = 0;

@@ -39,8 +39,9 @@ Monkey::Monkey(GameRunner& runner, TraceHub& trace, GameRunner::Setup setup, Opt
                std::FILE* out, std::FILE* errors)
     : m_runner(runner), m_trace(trace), m_setup(std::move(setup)), m_options(std::move(options)),
       m_out(out), m_errors(errors), m_random(m_options.seed),
-      m_probeRandom(m_options.seed ^ kProbeStream), m_input(runner, m_random),
-      m_probe(runner, m_probeRandom), m_autoplay(runner, trace, m_played, nullptr) {
+      m_probeRandom(m_options.seed ^ kProbeStream), m_garbled(m_options.log ? out : nullptr),
+      m_input(runner, m_random, m_garbled), m_probe(runner, m_probeRandom),
+      m_autoplay(runner, trace, m_played, nullptr) {
     m_trace.setObserver([this](const engine::TraceEvent& event) { observe(event); });
     m_runner.setFrameObserver([this] { return afterFrame(); });
 }
@@ -404,6 +405,9 @@ void Monkey::printSummary() const {
     std::fprintf(m_out, "  effects:            %zu\n", m_trace.count("effect"));
     std::fprintf(m_out, "  messages to Java:   %zu\n", m_trace.count("java-out"));
     std::fprintf(m_out, "  messages from Java: %zu\n", m_trace.count("java-in"));
+    std::fprintf(m_out,
+                 "  garbled replies:    %zu sent as the Java side's, %zu refused by the game\n",
+                 m_garbled.sent(), m_garbled.refused());
     std::fflush(m_out);
 }
 

@@ -4,6 +4,7 @@
 #include "host/GameRunner.h"
 #include "host/HandOverProbe.h"
 #include "host/InvariantChecker.h"
+#include "host/MonkeyGarbledReplies.h"
 #include "host/RandomInput.h"
 #include "host/SeededRandom.h"
 #include "host/SettingsWitness.h"
@@ -58,6 +59,7 @@ public:
         int64_t events = 0;
         uint64_t seed = 1;
         std::optional<std::string> firstScreen; // --scene
+        bool log = false;                       // --log: the refused garbled replies named
     };
 
     // `setup` is what the runner was launched with; relaunches use it again.
@@ -121,6 +123,7 @@ private:
     SeededRandom m_random;
     // The hand-over probe's own stream, so that the bursts draw what they drew without it.
     SeededRandom m_probeRandom;
+    MonkeyGarbledReplies m_garbled;
     RandomInput m_input;
     HandOverProbe m_probe;
     Summary m_played; // the screens the autoplay played; not printed

@@ -10,10 +10,13 @@ namespace host {
 int MonkeyCommand::run(const CommandLine& options) {
     const auto play = [&options](RunContext& context) {
         Monkey monkey(context.runner(), context.trace(), context.setup(),
-                      {options.monkeyEvents, options.monkeySeed, options.scene}, stdout, stderr);
+                      {options.monkeyEvents, options.monkeySeed, options.scene, options.printLog},
+                      stdout, stderr);
         return monkey.run();
     };
-    return RunContext(options).run(play, RunContext::Ending::WallTime);
+    RunContext context(options);
+    context.keepScratchDataInMemory();
+    return context.run(play, RunContext::Ending::WallTime);
 }
 
 } // namespace host

@@ -8,6 +8,7 @@
 #include "game/bridge/Messages.h"
 #include "host/GameRunner.h"
 #include "host/JavaSide.h"
+#include "host/MonkeyGarbledReplies.h"
 #include "host/NodeFinder.h"
 #include "host/SeededRandom.h"
 
@@ -54,22 +55,37 @@ std::vector<engine::Vec2> nodeCentresOnScreen() {
         return centres;
     }
     const engine::Rect screen = visibleRect();
-    std::deque<const engine::Node*> queue;
+    // Each node with the transform of its parent to the world, made once for all its children
+    // (NodeFinder::centreOf makes it again for every node): the same centres, the same floats.
+    struct Queued {
+        const engine::Node* node;
+        const engine::AffineTransform* parentToWorld; // null: the scene's own children
+    };
+    std::deque<engine::AffineTransform> transforms; // stable addresses as it grows
+    std::deque<Queued> queue;
+    const engine::AffineTransform& sceneToWorld =
+        transforms.emplace_back(scene->getNodeToWorldTransform());
     for (const auto& child : scene->getChildren()) {
-        queue.push_back(child.get());
+        queue.push_back({child.get(), &sceneToWorld});
     }
     while (!queue.empty()) {
-        const engine::Node* node = queue.front();
+        const Queued entry = queue.front();
         queue.pop_front();
+        const engine::Node* node = entry.node;
         if (!node->isVisible()) {
             continue; // and nothing under it is shown
         }
-        const engine::Vec2 centre = NodeFinder::centreOf(*node);
+        const engine::Vec2 centre =
+            entry.parentToWorld->applyToRect(node->getBoundingBox()).center();
         if (node->isRunning() && screen.containsPoint(centre)) {
             centres.push_back(centre);
         }
-        for (const auto& child : node->getChildren()) {
-            queue.push_back(child.get());
+        if (!node->getChildren().empty()) {
+            const engine::AffineTransform& toWorld =
+                transforms.emplace_back(node->getNodeToWorldTransform());
+            for (const auto& child : node->getChildren()) {
+                queue.push_back({child.get(), &toWorld});
+            }
         }
     }
     return centres;
@@ -312,17 +328,27 @@ void RandomInput::java() {
         m_javaSilenced = true;
         return;
     }
-    const std::string text = javaMessage();
-    if (m_runner.java().isConnected()) {
-        m_runner.java().send(text);
+    bool garbled = false;
+    const std::string text = javaMessage(garbled);
+    const auto deliver = [this, &text] {
+        if (m_runner.java().isConnected()) {
+            m_runner.java().send(text);
+        } else {
+            // Without a JVM the text goes where the native method would take it on this thread.
+            receiveJavaMessage(text);
+        }
+    };
+    if (garbled) {
+        m_garbled.deliver(deliver);
     } else {
-        // Without a JVM the text goes where the native method would take it on this thread.
-        receiveJavaMessage(text);
+        deliver();
     }
 }
 
-std::string RandomInput::javaMessage() {
-    switch (m_random.below(4)) {
+std::string RandomInput::javaMessage(bool& garbled) {
+    const uint64_t pick = m_random.below(4);
+    garbled = pick >= 2;
+    switch (pick) {
     case 0:
         return reply(messages::kReturnFromUnity, kVideoCodes[m_random.below(kVideoCodes.size())]);
     case 1:

@@ -10,6 +10,7 @@
 namespace host {
 
 class GameRunner;
+class MonkeyGarbledReplies;
 class SeededRandom;
 
 // The monkey's hands: one random input at a time, of a random kind, into the running game, as a
@@ -34,7 +35,8 @@ public:
     static constexpr size_t kKindCount = 9;
     [[nodiscard]] static const char* kindName(Kind kind);
 
-    RandomInput(GameRunner& runner, SeededRandom& random) : m_runner(runner), m_random(random) {}
+    RandomInput(GameRunner& runner, SeededRandom& random, MonkeyGarbledReplies& garbled)
+        : m_runner(runner), m_random(random), m_garbled(garbled) {}
 
     // Makes one input of a random kind and returns its kind. The game may end the process in the
     // middle of it (GameRunner::hasEnded), which cuts it short.
@@ -61,10 +63,12 @@ private:
     void key(engine::KeyCode code);
     void background();
     void java();
-    [[nodiscard]] std::string javaMessage();
+    // A reply of the Java side's: a well-formed one, or (`garbled`) one the game should refuse.
+    [[nodiscard]] std::string javaMessage(bool& garbled);
 
     GameRunner& m_runner;
     SeededRandom& m_random;
+    MonkeyGarbledReplies& m_garbled;
     size_t m_backgrounds = 0;
     bool m_javaSilenced = false;
 };

@@ -113,7 +113,7 @@ int RunContext::check() {
 
 int RunContext::open() {
     std::string error;
-    if (!m_data.prepare(m_options.dataFolder, error)) {
+    if (!m_data.prepare(m_options.dataFolder, error, m_scratch)) {
         return badUsage(error);
     }
     if (m_options.tracePath && !m_writer.open(*m_options.tracePath, error)) {

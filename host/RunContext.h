@@ -42,6 +42,10 @@ public:
     // (answering the run's status), reportEnd(), the ending, close(). Answers the exit status.
     int run(const std::function<int(RunContext&)>& play, Ending ending = Ending::Summary);
 
+    // Without --data, the run's temporary data folder goes in memory where the machine has one
+    // (the monkey's: its settings are thrown away and its many launches need not wait on a disk).
+    void keepScratchDataInMemory() { m_scratch = DataFolder::Scratch::InMemory; }
+
     // The --jvm library loads as a JVM, the --scene screen and the asset folder (--assets, else
     // the one beside the host) exist: 0, or kBadUsage with one line said.
     int check();
@@ -76,6 +80,7 @@ private:
     std::string m_executableFolder;
     GameRunner::Setup m_setup;
     DataFolder m_data;
+    DataFolder::Scratch m_scratch = DataFolder::Scratch::TemporaryFolder;
     TraceWriter m_writer;
     TraceHub m_hub;
     std::unique_ptr<engine::ScopedTraceSink> m_traceGuard;

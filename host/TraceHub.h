@@ -44,6 +44,10 @@ public:
     // The position of the first kept event from `position` on (from the window's start if it
     // begins later) that matches.
     [[nodiscard]] std::optional<size_t> find(size_t position, const Match& match) const;
+    // As find, for a search repeated while the trace grows: `from` moves past the events looked
+    // at that did not match (to the match, when there is one), so that the next search with the
+    // same match reads only what was recorded since.
+    [[nodiscard]] std::optional<size_t> findOnward(size_t& from, const Match& match) const;
     [[nodiscard]] bool anySince(size_t position, const Match& match) const {
         return find(position, match).has_value();
     }
@@ -63,7 +67,7 @@ private:
     std::deque<engine::TraceEvent> m_events;
     size_t m_first = 0;
     std::map<std::string, size_t, std::less<>> m_counts;
-    std::deque<engine::TraceEvent> m_recent;
+    std::deque<engine::TraceEvent> m_recent; // the last events discarded from the window
 };
 
 } // namespace host

@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace engine {
@@ -130,6 +132,8 @@ private:
 
     // "root", or node "a/b" for the node being parsed.
     [[nodiscard]] std::string nodeWhere() const;
+    // The node at a track's path, through the children's index; null when there is none.
+    [[nodiscard]] const CsbNodeSpec* resolveTrackNode(std::string_view path) const;
     bool fail(const std::string& where, const std::string& what) {
         m_error = m_file + ": " + where + ": " + what;
         return false;
@@ -139,6 +143,35 @@ private:
     CsbDocument& m_doc;
     std::vector<const std::string*> m_path; // names from the root's child down to the node
     std::string m_error;
+
+    // Indexes that keep the duplicate checks and the tracks' node look-ups at one hash each, so
+    // the parse stays linear in the file's size. The views point into the document, whose
+    // vectors are sized once before they are filled.
+    struct ChildKey {
+        const CsbNodeSpec* parent;
+        std::string_view name;
+        bool operator==(const ChildKey&) const = default;
+    };
+    struct ChildKeyHash {
+        size_t operator()(const ChildKey& key) const {
+            return std::hash<std::string_view>()(key.name) ^
+                   (std::hash<const void*>()(key.parent) * 31);
+        }
+    };
+    struct TrackKey {
+        std::string_view node;
+        CsbProperty property;
+        bool operator==(const TrackKey&) const = default;
+    };
+    struct TrackKeyHash {
+        size_t operator()(const TrackKey& key) const {
+            return std::hash<std::string_view>()(key.node) ^
+                   (static_cast<size_t>(key.property) * 0x9e3779b97f4a7c15ULL);
+        }
+    };
+    std::unordered_map<ChildKey, const CsbNodeSpec*, ChildKeyHash> m_children;
+    std::unordered_set<std::string_view> m_animationNames;
+    std::unordered_set<TrackKey, TrackKeyHash> m_tracks;
 };
 
 namespace {
@@ -397,6 +430,26 @@ std::string CsbParser::nodeWhere() const {
     return "node " + quoted(path);
 }
 
+const CsbNodeSpec* CsbParser::resolveTrackNode(std::string_view path) const {
+    const CsbNodeSpec* node = &m_doc.m_root;
+    if (path.empty()) {
+        return node;
+    }
+    // As findNode: every name between the slashes counts, and no child has an empty name.
+    for (;;) {
+        const size_t slash = path.find('/');
+        const auto it = m_children.find(ChildKey{node, path.substr(0, slash)});
+        if (it == m_children.end()) {
+            return nullptr;
+        }
+        node = it->second;
+        if (slash == std::string_view::npos) {
+            return node;
+        }
+        path.remove_prefix(slash + 1);
+    }
+}
+
 bool CsbParser::parseDocument(json_t* top) {
     if (!json_is_object(top)) {
         return fail("document", "must be a JSON object");
@@ -487,9 +540,7 @@ bool CsbParser::parseNodeTypeField(json_t* object, CsbNodeSpec& spec) {
 bool CsbParser::parseChildren(json_t* children, CsbNodeSpec& spec, int depth) {
     const size_t count = json_array_size(children);
     spec.children.resize(count);
-    // The children's names, viewed in place: the vector is not resized again.
-    std::unordered_set<std::string_view> names;
-    names.reserve(count);
+    m_children.reserve(m_children.size() + count);
     for (size_t i = 0; i < count; ++i) {
         json_t* child = json_array_get(children, i);
         const auto where = [&] { return nodeWhere() + ", child " + std::to_string(i); };
@@ -506,7 +557,7 @@ bool CsbParser::parseChildren(json_t* children, CsbNodeSpec& spec, int depth) {
         }
         CsbNodeSpec& c = spec.children[i];
         c.name = text;
-        if (!names.insert(c.name).second) {
+        if (!m_children.emplace(ChildKey{&spec, c.name}, &c).second) {
             return fail(nodeWhere(), "two children named " + quoted(c.name));
         }
         m_path.push_back(&c.name);
@@ -542,6 +593,7 @@ bool CsbParser::parseTimeline(json_t* object) {
     }
     json_t* animations = json_object_get(object, "animations");
     timeline.animations.resize(json_array_size(animations));
+    m_animationNames.reserve(timeline.animations.size());
     for (size_t i = 0; i < timeline.animations.size(); ++i) {
         if (!parseAnimation(json_array_get(animations, i), i)) {
             return false;
@@ -549,6 +601,7 @@ bool CsbParser::parseTimeline(json_t* object) {
     }
     json_t* tracks = json_object_get(object, "tracks");
     timeline.tracks.resize(json_array_size(tracks));
+    m_tracks.reserve(timeline.tracks.size());
     for (size_t i = 0; i < timeline.tracks.size(); ++i) {
         if (!parseTrack(json_array_get(tracks, i), i)) {
             return false;
@@ -597,10 +650,8 @@ bool CsbParser::parseAnimation(json_t* object, size_t index) {
     if (!readInt(json_object_get(object, "end"), a.end) || a.end < a.start) {
         return fail(named, "\"end\" must be an integer frame, >= start");
     }
-    for (size_t k = 0; k < index; ++k) {
-        if (m_doc.m_timeline.animations[k].name == a.name) {
-            return fail(named, "a second animation of that name");
-        }
+    if (!m_animationNames.insert(a.name).second) {
+        return fail(named, "a second animation of that name");
     }
     return true;
 }
@@ -633,18 +684,15 @@ bool CsbParser::parseTrack(json_t* object, size_t index) {
                                " (expected position, scale, rotation, opacity, visible or image)");
     }
     where += " (" + quoted(track.node) + " " + csbPropertyName(track.property) + ")";
-    const CsbNodeSpec* target = m_doc.findNode(track.node);
+    const CsbNodeSpec* target = resolveTrackNode(track.node);
     if (!target) {
         return fail(where, "no node at that path");
     }
     if (track.property == CsbProperty::Image && target->type != CsbNodeType::Sprite) {
         return fail(where, "only a sprite has an image");
     }
-    for (size_t k = 0; k < index; ++k) {
-        const CsbTrack& other = m_doc.m_timeline.tracks[k];
-        if (other.node == track.node && other.property == track.property) {
-            return fail(where, "a second track for the same node and property");
-        }
+    if (!m_tracks.insert(TrackKey{track.node, track.property}).second) {
+        return fail(where, "a second track for the same node and property");
     }
 
     json_t* keys = json_object_get(object, "keys");

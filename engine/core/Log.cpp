@@ -18,6 +18,15 @@ Log::Sink& sink() {
     static Log::Sink instance;
     return instance;
 }
+Log::ErrorFilter& errorFilter() {
+    static Log::ErrorFilter instance;
+    return instance;
+}
+void traceLine(const std::string& line) {
+    if (Trace::enabled()) {
+        Trace::emit("log", {{"text", line}});
+    }
+}
 } // namespace
 
 void Log::setSink(Sink newSink) {
@@ -32,9 +41,12 @@ void Log::write(const std::string& line) {
             sink()(line);
         }
     }
-    if (Trace::enabled()) {
-        Trace::emit("log", {{"text", line}});
-    }
+    traceLine(line);
+}
+
+void Log::setErrorFilter(ErrorFilter filter) {
+    std::lock_guard lock(sinkMutex());
+    errorFilter() = std::move(filter);
 }
 
 namespace {
@@ -66,6 +78,16 @@ void logError(const char* format, ...) {
     va_start(args, format);
     std::string line = formatLine(format, args);
     va_end(args);
+    Log::ErrorFilter filter;
+    {
+        // Called outside the lock, so that it may write to the log itself.
+        std::lock_guard lock(sinkMutex());
+        filter = errorFilter();
+    }
+    if (filter && filter(line)) {
+        traceLine(line);
+        return;
+    }
     Log::write(line);
     std::fprintf(stderr, "%s\n", line.c_str());
     std::fflush(stderr);

@@ -13,6 +13,13 @@ public:
     // Main thread only; pass an empty function to silence the log again.
     static void setSink(Sink sink);
     static void write(const std::string& line);
+
+    // Shown every error line first (logError); when it answers true, it has accounted for the
+    // line, which then goes to the trace only, not to the sink or stderr. For a host that
+    // provokes a fault on purpose and counts the game's answer to it. Runs on the thread that
+    // logs; empty: none.
+    using ErrorFilter = std::function<bool(const std::string& line)>;
+    static void setErrorFilter(ErrorFilter filter);
 };
 
 // Formats and writes one debug line (printf rules). Safe to call at any time.

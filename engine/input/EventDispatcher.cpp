@@ -5,7 +5,6 @@
 #include "engine/scene/Node.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace engine {
 
@@ -32,6 +31,7 @@ void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* list
     listener->m_nodeKey = node;
     listener->m_fixedPriority = 0;
     m_listeners.emplace_back(listener);
+    listenersChanged();
 }
 
 void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int priority) {
@@ -43,6 +43,7 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     listener->m_nodeKey = nullptr;
     listener->m_fixedPriority = priority;
     m_listeners.emplace_back(listener);
+    listenersChanged();
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
@@ -51,17 +52,22 @@ void EventDispatcher::removeEventListener(EventListener* listener) {
     if (it != m_listeners.end()) {
         (*it)->m_registered = false;
         m_listeners.erase(it);
+        listenersChanged();
     }
 }
 
 void EventDispatcher::removeEventListenersForTarget(const Node* node) {
-    std::erase_if(m_listeners, [node](const RefPtr<EventListener>& l) {
+    // Called by every node's destructor: most have no listener, and keep the order.
+    const size_t removed = std::erase_if(m_listeners, [node](const RefPtr<EventListener>& l) {
         if (l->m_nodeKey != node) {
             return false;
         }
         l->m_registered = false;
         return true;
     });
+    if (removed > 0) {
+        listenersChanged();
+    }
 }
 
 void EventDispatcher::removeAllEventListeners() {
@@ -70,6 +76,14 @@ void EventDispatcher::removeAllEventListeners() {
     removed.swap(m_listeners);
     for (const RefPtr<EventListener>& listener : removed) {
         listener->m_registered = false;
+    }
+    listenersChanged();
+}
+
+void EventDispatcher::listenersChanged() {
+    // Dropped at once, so that no order holds a listener that is no longer registered.
+    for (CachedOrder& cached : m_cached) {
+        cached.order.reset();
     }
 }
 
@@ -82,9 +96,53 @@ std::vector<EventListener*> EventDispatcher::getListeners() const {
     return out;
 }
 
-std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(EventListener::Type type,
-                                                                     Node* sceneRoot) const {
-    std::vector<RefPtr<EventListener>> below, graph, above;
+std::shared_ptr<const EventDispatcher::Order>
+EventDispatcher::orderedListeners(EventListener::Type type, Node* sceneRoot) {
+    CachedOrder& cached = m_cached.at(static_cast<size_t>(type));
+    if (!cached.order || cached.treeVersion != Node::treeVersion() ||
+        cached.sceneRoot != sceneRoot) {
+        cached.order = std::make_shared<const Order>(buildOrder(type, sceneRoot));
+        cached.treeVersion = Node::treeVersion();
+        cached.sceneRoot = sceneRoot;
+    }
+    return cached.order;
+}
+
+namespace {
+
+// A scene-graph listener with what its place depends on.
+struct GraphEntry {
+    RefPtr<EventListener> listener;
+    const Node* node;
+};
+
+// Whether the node is on the stage inside the running scene.
+bool inRunningScene(const Node* node, const Node* sceneRoot) {
+    if (!node || !node->isRunning()) {
+        return false;
+    }
+    const Node* top = node;
+    while (top->getParent()) {
+        top = top->getParent();
+    }
+    return top == sceneRoot;
+}
+
+// Input goes from the topmost drawn node down: a higher global z first, then the later in the
+// tree order.
+bool drawnAbove(const Node* a, const Node* b) {
+    if (a->getGlobalZOrder() != b->getGlobalZOrder()) {
+        return a->getGlobalZOrder() > b->getGlobalZOrder();
+    }
+    return Node::isBeforeInTreeOrder(b, a);
+}
+
+} // namespace
+
+EventDispatcher::Order EventDispatcher::buildOrder(EventListener::Type type,
+                                                   Node* sceneRoot) const {
+    Order below, above;
+    std::vector<GraphEntry> graph;
     for (const RefPtr<EventListener>& listener : m_listeners) {
         if (listener->m_type != type) {
             continue;
@@ -93,8 +151,9 @@ std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(EventListen
             below.push_back(listener);
         } else if (listener->m_fixedPriority > 0) {
             above.push_back(listener);
-        } else {
-            graph.push_back(listener);
+        } else if (const Node* node = listener->m_node.get(); inRunningScene(node, sceneRoot)) {
+            // Listeners of nodes outside the running scene, or not running, get nothing.
+            graph.push_back({listener, node});
         }
     }
     const auto byPriority = [](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) {
@@ -102,28 +161,16 @@ std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(EventListen
     };
     std::stable_sort(below.begin(), below.end(), byPriority);
     std::stable_sort(above.begin(), above.end(), byPriority);
-
-    if (!graph.empty()) {
-        std::vector<Node*> drawOrder;
-        if (sceneRoot) {
-            sceneRoot->collectDrawOrder(drawOrder);
-        }
-        std::unordered_map<const Node*, size_t> rank;
-        rank.reserve(drawOrder.size());
-        for (size_t i = 0; i < drawOrder.size(); ++i) {
-            rank[drawOrder[i]] = i;
-        }
-        // Listeners of nodes outside the running scene, or not running, get nothing.
-        std::erase_if(graph, [&rank](const RefPtr<EventListener>& l) {
-            const Node* node = l->m_node.get();
-            return !node || !node->isRunning() || !rank.contains(node);
-        });
-        std::stable_sort(graph.begin(), graph.end(),
-                         [&rank](const RefPtr<EventListener>& a, const RefPtr<EventListener>& b) {
-                             return rank[a->m_node.get()] > rank[b->m_node.get()];
-                         });
+    // Only the listeners' nodes are placed, each by its chain of ancestors: the cost is the
+    // listeners', whatever else the tree holds. Listeners of one node keep their registration
+    // order.
+    std::stable_sort(graph.begin(), graph.end(), [](const GraphEntry& a, const GraphEntry& b) {
+        return drawnAbove(a.node, b.node);
+    });
+    below.reserve(below.size() + graph.size() + above.size());
+    for (GraphEntry& entry : graph) {
+        below.push_back(std::move(entry.listener));
     }
-    below.insert(below.end(), graph.begin(), graph.end());
     below.insert(below.end(), above.begin(), above.end());
     return below;
 }
@@ -149,8 +196,9 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, Touch* touch, Node* sceneR
                               {"y", touch->getLocation().y}});
     }
     Event event(Event::Type::Touch);
-    for (const RefPtr<EventListener>& base :
-         orderedListeners(EventListener::Type::TouchOneByOne, sceneRoot)) {
+    const std::shared_ptr<const Order> order =
+        orderedListeners(EventListener::Type::TouchOneByOne, sceneRoot);
+    for (const RefPtr<EventListener>& base : *order) {
         auto* listener = static_cast<EventListenerTouchOneByOne*>(base.get());
         if (phase == TouchPhase::Began) {
             if (!mayReceive(*listener)) {
@@ -191,8 +239,9 @@ void EventDispatcher::dispatchKey(KeyCode code, bool pressed, Node* sceneRoot) {
         Trace::emit("key", {{"code", keyName(code)}});
     }
     Event event(Event::Type::Keyboard);
-    for (const RefPtr<EventListener>& base :
-         orderedListeners(EventListener::Type::Keyboard, sceneRoot)) {
+    const std::shared_ptr<const Order> order =
+        orderedListeners(EventListener::Type::Keyboard, sceneRoot);
+    for (const RefPtr<EventListener>& base : *order) {
         auto* listener = static_cast<EventListenerKeyboard*>(base.get());
         if (!mayReceive(*listener)) {
             continue;
@@ -210,8 +259,9 @@ void EventDispatcher::dispatchKey(KeyCode code, bool pressed, Node* sceneRoot) {
 void EventDispatcher::dispatchAcceleration(const Acceleration& acceleration, Node* sceneRoot) {
     Event event(Event::Type::Acceleration);
     Acceleration value = acceleration;
-    for (const RefPtr<EventListener>& base :
-         orderedListeners(EventListener::Type::Acceleration, sceneRoot)) {
+    const std::shared_ptr<const Order> order =
+        orderedListeners(EventListener::Type::Acceleration, sceneRoot);
+    for (const RefPtr<EventListener>& base : *order) {
         auto* listener = static_cast<EventListenerAcceleration*>(base.get());
         if (!mayReceive(*listener)) {
             continue;

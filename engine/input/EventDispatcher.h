@@ -5,6 +5,9 @@
 #include "engine/input/EventListener.h"
 #include "engine/input/KeyCode.h"
 
+#include <array>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace engine {
@@ -39,8 +42,22 @@ public:
     void dispatchAcceleration(const Acceleration& acceleration, Node* sceneRoot);
 
 private:
-    std::vector<RefPtr<EventListener>> orderedListeners(EventListener::Type type,
-                                                        Node* sceneRoot) const;
+    using Order = std::vector<RefPtr<EventListener>>;
+    // The listeners of one type in the order an event goes to them. Kept until a listener is
+    // added or removed, the scene changes or any tree changes shape or order (so a touch costs
+    // what its listeners cost, not what the tree holds); a dispatch holds its own copy, which
+    // a handler's changes leave as it is.
+    std::shared_ptr<const Order> orderedListeners(EventListener::Type type, Node* sceneRoot);
+    [[nodiscard]] Order buildOrder(EventListener::Type type, Node* sceneRoot) const;
+    void listenersChanged();
+
+    struct CachedOrder {
+        std::shared_ptr<const Order> order;
+        uint64_t treeVersion = 0;
+        const Node* sceneRoot = nullptr;
+    };
+    static constexpr size_t kListenerTypes = 3;
+    std::array<CachedOrder, kListenerTypes> m_cached;
     std::vector<RefPtr<EventListener>> m_listeners;
 };
 

@@ -6,12 +6,14 @@
 #include "engine/director/Director.h"
 #include "engine/director/Scheduler.h"
 #include "engine/input/EventDispatcher.h"
+#include "engine/scene/NodeNameIndex.h"
 #include "engine/scene/Scene.h"
 
 #include <algorithm>
 #include <cmath>
 #include <deque>
 #include <numbers>
+#include <utility>
 
 namespace engine {
 
@@ -21,6 +23,8 @@ uint64_t nextOrderOfArrival() {
     return ++counter;
 }
 } // namespace
+
+uint64_t Node::s_treeVersion = 0;
 
 Node::Node() = default;
 
@@ -40,6 +44,24 @@ Node::~Node() {
 
 Node* Node::create() {
     return engine::create<Node>();
+}
+
+void Node::setName(const std::string& name) {
+    if (name == m_name) {
+        return;
+    }
+    const std::string old = std::exchange(m_name, name);
+    if (m_parent && m_parent->m_childNames) {
+        m_parent->m_childNames->removed(this, old, m_parent->m_children);
+        m_parent->m_childNames->added(this);
+    }
+}
+
+void Node::setGlobalZOrder(float z) {
+    if (z != m_globalZ) {
+        m_globalZ = z;
+        ++s_treeVersion;
+    }
 }
 
 uint8_t Node::getDisplayedOpacity() const {
@@ -69,6 +91,10 @@ void Node::setLocalZOrder(int z) {
         std::upper_bound(siblings.begin(), siblings.end(), z,
                          [](int value, const RefPtr<Node>& n) { return value < n->m_localZ; });
     siblings.insert(at, keep);
+    ++s_treeVersion;
+    if (parent->m_childNames) {
+        parent->m_childNames->moved(this, siblings);
+    }
 }
 
 void Node::addChild(Node* child) {
@@ -104,6 +130,10 @@ void Node::insertChild(Node* child, int localZOrder) {
         std::upper_bound(m_children.begin(), m_children.end(), localZOrder,
                          [](int value, const RefPtr<Node>& n) { return value < n->m_localZ; });
     m_children.insert(at, RefPtr<Node>(child));
+    ++s_treeVersion;
+    if (m_childNames) {
+        m_childNames->added(child);
+    }
     onChildAdded(child);
     if (m_running) {
         child->onEnter();
@@ -134,6 +164,10 @@ void Node::detachChild(size_t index, bool cleanup) {
     if (it != m_children.end()) {
         (*it)->m_parent = nullptr;
         m_children.erase(it);
+        ++s_treeVersion;
+        if (m_childNames) {
+            m_childNames->removed(child.get(), child->m_name, m_children);
+        }
     }
 }
 
@@ -150,6 +184,13 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 }
 
 Node* Node::getChildByName(std::string_view name) const {
+    if (m_childNames) {
+        return m_childNames->find(name);
+    }
+    if (m_children.size() > kIndexedChildren) {
+        m_childNames = std::make_unique<NodeNameIndex>(m_children);
+        return m_childNames->find(name);
+    }
     for (const RefPtr<Node>& child : m_children) {
         if (child->m_name == name) {
             return child.get();
@@ -289,6 +330,7 @@ Rect Node::getBoundingBox() const {
 
 void Node::onEnter() {
     m_running = true;
+    ++s_treeVersion;
     // Children may be added or removed by an entering child; walk a snapshot.
     const std::vector<RefPtr<Node>> children = m_children;
     for (const RefPtr<Node>& child : children) {
@@ -324,6 +366,7 @@ void Node::onExit() {
         }
     }
     m_running = false;
+    ++s_treeVersion;
 }
 
 void Node::cleanup() {
@@ -384,6 +427,39 @@ void Node::collectTreeOrder(std::vector<Node*>& out) {
     for (; i < m_children.size(); ++i) {
         m_children[i]->collectTreeOrder(out);
     }
+}
+
+bool Node::siblingBefore(const Node* a, const Node* b) {
+    return a->m_localZ != b->m_localZ ? a->m_localZ < b->m_localZ
+                                      : a->m_orderOfArrival < b->m_orderOfArrival;
+}
+
+bool Node::isBeforeInTreeOrder(const Node* a, const Node* b) {
+    if (a == b) {
+        return false;
+    }
+    // The two chains of ancestors, from the root down, part below their last common node.
+    std::vector<const Node*> chainA, chainB;
+    for (const Node* n = a; n; n = n->m_parent) {
+        chainA.push_back(n);
+    }
+    for (const Node* n = b; n; n = n->m_parent) {
+        chainB.push_back(n);
+    }
+    auto itA = chainA.rbegin();
+    auto itB = chainB.rbegin();
+    while (itA != chainA.rend() && itB != chainB.rend() && *itA == *itB) {
+        ++itA;
+        ++itB;
+    }
+    if (itA == chainA.rend()) {
+        // `a` is an ancestor of `b`: it comes first unless b's branch has a negative z.
+        return (*itB)->m_localZ >= 0;
+    }
+    if (itB == chainB.rend()) {
+        return (*itA)->m_localZ < 0;
+    }
+    return siblingBefore(*itA, *itB);
 }
 
 void Node::collectDrawOrder(std::vector<Node*>& out) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,7 @@
 namespace engine {
 
 class Action;
+class NodeNameIndex;
 class Scene;
 
 // A node of the scene graph. A parent owns (retains) its children. Positions are in the
@@ -29,7 +31,7 @@ public:
     virtual bool init() { return true; }
 
     // ---- identity ----
-    void setName(const std::string& name) { m_name = name; }
+    void setName(const std::string& name);
     [[nodiscard]] const std::string& getName() const { return m_name; }
     void setTag(int tag) { m_tag = tag; }
     [[nodiscard]] int getTag() const { return m_tag; }
@@ -61,7 +63,7 @@ public:
     [[nodiscard]] uint8_t getDisplayedOpacity() const;
     void setLocalZOrder(int z);
     [[nodiscard]] int getLocalZOrder() const { return m_localZ; }
-    void setGlobalZOrder(float z) { m_globalZ = z; }
+    void setGlobalZOrder(float z);
     [[nodiscard]] float getGlobalZOrder() const { return m_globalZ; }
 
     // ---- tree ----
@@ -76,7 +78,8 @@ public:
     void removeFromParentAndCleanup(bool cleanup);
     virtual void removeAllChildren() { removeAllChildrenWithCleanup(true); }
     void removeAllChildrenWithCleanup(bool cleanup);
-    // Direct children only; the first of that name in draw order.
+    // Direct children only; the first of that name in draw order. One hash look-up once a node
+    // has many children, however many it has.
     [[nodiscard]] Node* getChildByName(std::string_view name) const;
     [[nodiscard]] Node* getChildByTag(int tag) const;
     // The node at a path of names joined by "/" below this one, each name a direct child of the
@@ -133,6 +136,13 @@ public:
     // Global draw order of the tree under this node: negative-z children, the node, the other
     // children; then a stable sort by global z-order. Input goes in the reverse order.
     void collectDrawOrder(std::vector<Node*>& out);
+    // Whether `a` comes before `b` in the tree order collectDrawOrder starts from (global z
+    // aside), both in one tree; costs their depth, not the tree's size. False for a == b.
+    [[nodiscard]] static bool isBeforeInTreeOrder(const Node* a, const Node* b);
+    // A count that changes whenever any tree's shape or order does: a child added, removed or
+    // moved by its local z, a global z set, a node entering or leaving the stage. What is
+    // derived from the order (the input's listener order) is kept while it stays the same.
+    [[nodiscard]] static uint64_t treeVersion() { return s_treeVersion; }
 
     // Book-keeping of the action manager (number of actions attached to this node).
     void adjustActionCount(int delta) { m_actionCount += delta; }
@@ -146,6 +156,13 @@ protected:
     virtual void onChildAdded(Node* child) {}
 
 private:
+    friend class NodeNameIndex;
+    // Children beyond this many get a name index; fewer are scanned.
+    static constexpr size_t kIndexedChildren = 16;
+    static uint64_t s_treeVersion;
+
+    // Whether sibling `a` is drawn before sibling `b` (local z, then order of arrival).
+    [[nodiscard]] static bool siblingBefore(const Node* a, const Node* b);
     void insertChild(Node* child, int localZOrder);
     void detachChild(size_t index, bool cleanup);
     void collectTreeOrder(std::vector<Node*>& out);
@@ -169,6 +186,8 @@ private:
 
     Node* m_parent = nullptr;
     std::vector<RefPtr<Node>> m_children;
+    // Built by the first look-up by name among many children, then kept up to date.
+    mutable std::unique_ptr<NodeNameIndex> m_childNames;
     bool m_updateScheduled = false;
     int m_actionCount = 0;
 };

@@ -335,3 +335,93 @@ TEST(CsbCache, ReadsAFileOnceAndDoesNotKeepFailures) {
     cache.clear();
     EXPECT_NE(cache.load(path, &error), first);
 }
+
+namespace {
+
+// `count` sibling plain nodes "n0".."n<count-1>", each with an opacity track, and as many
+// animations "a0".., then `extra` appended to the animations and `extraTrack` to the tracks.
+std::string manyItems(int count, const std::string& extraAnimation = "",
+                      const std::string& extraTrack = "") {
+    std::string children, animations, tracks;
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        children += std::string(i ? "," : "") + R"({"name": "n)" + n + R"(", "type": "node"})";
+        animations +=
+            std::string(i ? "," : "") + R"({"name": "a)" + n + R"(", "start": 0, "end": 1})";
+        tracks += std::string(i ? "," : "") + R"({"node": "n)" + n +
+                  R"(", "property": "opacity", "keys": [{"frame": 0, "value": 1}]})";
+    }
+    return document(children, R"({"animations": [)" + animations + extraAnimation +
+                                  R"(], "tracks": [)" + tracks + extraTrack + "]}");
+}
+
+} // namespace
+
+// The duplicate checks span the whole file, however far apart the two items stand, and a name
+// counts once per parent only.
+TEST(CsbDocument, RefusesDuplicatesFarApartAndAllowsOneNameUnderTwoParents) {
+    constexpr int kItems = 3000;
+    const auto many = parseOk(manyItems(kItems));
+    ASSERT_TRUE(many);
+    EXPECT_EQ(many->timeline().tracks.size(), size_t{kItems});
+    EXPECT_EQ(many->findAnimation("a2999")->end, 1);
+
+    std::string siblings;
+    for (int i = 0; i < kItems; ++i) {
+        siblings += std::string(i ? "," : "") + R"({"name": "n)" + std::to_string(i) +
+                    R"(", "type": "node"})";
+    }
+    struct Late {
+        const char* what;
+        std::string text;
+        std::string mention;
+    };
+    const std::vector<Late> late = {
+        {"animation of the first one's name",
+         manyItems(kItems, R"(, {"name": "a0", "start": 0, "end": 1})"),
+         "animation 3000 (\"a0\"): a second animation"},
+        {"track of the first one's node and property",
+         manyItems(
+             kItems, "",
+             R"(, {"node": "n0", "property": "opacity", "keys": [{"frame": 0, "value": 2}]})"),
+         "track 3000 (\"n0\" opacity): a second track"},
+        {"child of the first one's name",
+         document(siblings + R"(, {"name": "n0", "type": "node"})"), "two children named \"n0\""},
+    };
+    for (const Late& c : late) {
+        std::string error;
+        EXPECT_FALSE(CsbDocument::parse(c.text, "test.csb", &error)) << c.what;
+        EXPECT_NE(error.find(c.mention), std::string::npos) << c.what << ": " << error;
+    }
+
+    // "x" under both parents, one a sprite, one a plain node: each track finds its own.
+    const std::string twoParents = document(
+        R"({"name": "p1", "type": "node", "children": [
+               {"name": "x", "type": "sprite", "image": "x.png"}]},
+           {"name": "p2", "type": "node", "children": [{"name": "x", "type": "node"}]})",
+        R"({"tracks": [
+               {"node": "p1/x", "property": "image", "keys": [{"frame": 0, "value": "y.png"}]},
+               {"node": "p2/x", "property": "opacity", "keys": [{"frame": 0, "value": 1}]},
+               {"node": "p1/x", "property": "opacity", "keys": [{"frame": 0, "value": 1}]}]})");
+    const auto both = parseOk(twoParents);
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->timeline().tracks.size(), 3u);
+    std::string error;
+    const std::string imageOnPlain = document(
+        R"({"name": "p1", "type": "node", "children": [
+               {"name": "x", "type": "sprite", "image": "x.png"}]},
+           {"name": "p2", "type": "node", "children": [{"name": "x", "type": "node"}]})",
+        R"({"tracks": [
+               {"node": "p2/x", "property": "image", "keys": [{"frame": 0, "value": "y.png"}]}]})");
+    EXPECT_FALSE(CsbDocument::parse(imageOnPlain, "test.csb", &error));
+    EXPECT_NE(error.find("track 0 (\"p2/x\" image): only a sprite"), std::string::npos) << error;
+    for (const char* path : {"p1/", "p1//x", "/p1/x", "x", "p1/x/y"}) {
+        const std::string text = document(R"({"name": "p1", "type": "node", "children": [
+                {"name": "x", "type": "node"}]})",
+                                          R"({"tracks": [{"node": ")" + std::string(path) +
+                                              R"(", "property": "opacity",
+                                              "keys": [{"frame": 0, "value": 1}]}]})");
+        EXPECT_FALSE(CsbDocument::parse(text, "test.csb", &error)) << path;
+        EXPECT_NE(error.find("no node at that path"), std::string::npos) << path << ": " << error;
+    }
+}

@@ -66,6 +66,39 @@ TEST(Monkey, AShortRunSurvivesEveryScreenOfTheChainAndPlaysItToTheEnd) {
     EXPECT_EQ(entered.back(), "MainMenu");
 }
 
+// The garbled replies the monkey sends as the Java side's are refused by the game with an error
+// line each; a passing run reports them in its summary, not as errors: no "error:" on stderr,
+// and with --log each refusal among the log's lines, named as the monkey's garbled reply. The
+// trace keeps the game's own line.
+TEST(Monkey, TheGameRefusingTheGarbledRepliesIsCountedAndNotReportedAsAnError) {
+    TempDir dir;
+    const std::string trace = dir / "t.jsonl";
+    const HostRun run = runHost({"monkey", "--events", "1500", "--seed", "5", "--trace", trace});
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.err.find("error:"), std::string::npos) << run.err;
+    long long refusedInTrace = 0;
+    for (const TraceLine& line : ofKind(readTrace(trace), "log")) {
+        refusedInTrace += line.text("text").rfind("error: on line ", 0) == 0 ? 1 : 0;
+    }
+    ASSERT_GT(refusedInTrace, 0) << "the seed sent no reply the game refuses";
+    const std::vector<std::string> garbled = linesWith(run.out, "  garbled replies: ");
+    ASSERT_EQ(garbled.size(), 1u) << run.out;
+    EXPECT_GE(summaryNumber(run.out, "garbled replies:"), refusedInTrace) << garbled[0];
+    EXPECT_NE(garbled[0].find(", " + std::to_string(refusedInTrace) + " refused by the game"),
+              std::string::npos)
+        << garbled[0];
+
+    const HostRun logged = runHost({"monkey", "--events", "1500", "--seed", "5", "--log"});
+    ASSERT_EQ(logged.status, 0) << logged.out << logged.err;
+    EXPECT_EQ(logged.err.find("error:"), std::string::npos) << logged.err;
+    EXPECT_EQ(linesWith(logged.out,
+                        "] log: the game refused the monkey's garbled Java reply: error: on line ")
+                  .size(),
+              static_cast<size_t>(refusedInTrace))
+        << logged.out;
+    EXPECT_TRUE(linesWith(logged.out, "] log: error:").empty()) << logged.out;
+}
+
 TEST(Monkey, TheSameSeedGivesTheSameRunAndAnotherSeedAnother) {
     TempDir dir;
     const auto monkey = [&](const char* seed, const std::string& trace) {

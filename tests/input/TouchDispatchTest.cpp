@@ -8,6 +8,7 @@
 #include "engine/scene/Scene.h"
 #include "support/engine/EngineTest.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -253,6 +254,129 @@ TEST_F(TouchDispatch, AListenerOfADestroyedNodeIsGone) {
     EXPECT_EQ(director().getEventDispatcher().getListenerCount(), 0u);
     touch();
     EXPECT_TRUE(m_log.empty());
+}
+
+// The order of one touch is kept for the next only while nothing it depends on changes: each
+// change below between two touches must show in the second one's order. Two sibling layers
+// under the screen, "low" (z 1) and "high" (z 2), and a "spare" one off the stage, none of them
+// claiming.
+TEST_F(TouchDispatch, EveryChangeOfTheTreeOrTheListenersShowsInTheNextTouch) {
+    struct Layers {
+        Layer* low;
+        Layer* high;
+        Layer* spare;
+    };
+    struct Change {
+        const char* what;
+        std::function<void(const Layers&)> apply;
+        Log second;
+    };
+    Probe spareProbe{"spare"};
+    const std::vector<Change> changes = {
+        {"a local z change",
+         [](const Layers& l) { l.low->setLocalZOrder(3); },
+         {"overlay:began", "low:began", "high:began"}},
+        {"a global z change",
+         [](const Layers& l) { l.low->setGlobalZOrder(1); },
+         {"low:began", "overlay:began", "high:began"}},
+        {"a move below another parent",
+         [this](const Layers& l) {
+             l.low->removeFromParentAndCleanup(false);
+             m_overlay->addChild(l.low, 5);
+         },
+         {"low:began", "overlay:began", "high:began"}},
+        {"a listening node added",
+         [this](const Layers& l) { m_screen->addChild(l.spare, 40); },
+         {"spare:began", "overlay:began", "high:began", "low:began"}},
+        {"a listening node removed",
+         [](const Layers& l) { l.low->removeFromParentAndCleanup(false); },
+         {"overlay:began", "high:began"}},
+        {"a listener removed",
+         [this](const Layers& l) {
+             director().getEventDispatcher().removeEventListenersForTarget(l.high);
+         },
+         {"overlay:began", "low:began"}},
+        {"a listener added",
+         [&](const Layers& l) { listen(spareProbe, l.low); },
+         {"overlay:began", "high:began", "low:began", "spare:began"}},
+    };
+    for (const Change& change : changes) {
+        RefPtr<Layer> low(Layer::create());
+        RefPtr<Layer> high(Layer::create());
+        RefPtr<Layer> spare(Layer::create());
+        m_screen->addChild(low.get(), 1);
+        m_screen->addChild(high.get(), 2);
+        Probe lowProbe{"low"}, highProbe{"high"}, overlayProbe{"overlay"};
+        listen(overlayProbe, m_overlay);
+        listen(lowProbe, low.get());
+        listen(highProbe, high.get());
+        listen(spareProbe, spare.get()); // off the stage: nothing until it is added
+        m_log.clear();
+        director().handleTouchBegan(1, {5, 5});
+        EXPECT_EQ(m_log, (Log{"overlay:began", "high:began", "low:began"})) << change.what;
+        m_log.clear();
+        change.apply({low.get(), high.get(), spare.get()});
+        director().handleTouchBegan(2, {5, 5});
+        EXPECT_EQ(m_log, change.second) << change.what;
+        director().getEventDispatcher().removeAllEventListeners();
+        for (Layer* layer : {low.get(), high.get(), spare.get()}) {
+            layer->removeFromParent();
+        }
+    }
+}
+
+// Changes made by a handler in the middle of a dispatch: that touch goes on with the order it
+// began with, less the listeners gone; the next one has the new order.
+TEST_F(TouchDispatch, AHandlersChangesShowFromTheNextTouchOn) {
+    Probe screen{"screen"}, overlay{"overlay"}, added{"added"};
+    RefPtr<Layer> top(Layer::create());
+    listen(added, nullptr);
+    listen(screen, m_screen);
+    listen(overlay, m_overlay)->onTouchBegan = [&](Touch*, Event*) {
+        m_log.push_back("overlay:began");
+        if (!top->getParent()) {
+            m_scene->addChild(top.get(), 50);
+            director().getEventDispatcher().addEventListenerWithSceneGraphPriority(added.listener,
+                                                                                   top.get());
+        }
+        return false;
+    };
+    director().handleTouchBegan(1, {5, 5});
+    EXPECT_EQ(m_log, (Log{"overlay:began", "screen:began"}));
+    m_log.clear();
+    director().handleTouchBegan(2, {5, 5});
+    EXPECT_EQ(m_log, (Log{"added:began", "overlay:began", "screen:began"}));
+}
+
+// An overlay put up while a finger is down: the finger's moves and its end still go to the
+// listener that claimed it; the next finger meets the overlay first.
+TEST_F(TouchDispatch, AnOverlayAddedWhileAFingerIsDownTakesTheNextFinger) {
+    Probe screen{"screen", true}, dialog{"dialog", true};
+    listen(screen, m_screen);
+    director().handleTouchBegan(1, {5, 5});
+    RefPtr<Layer> overlay(Layer::create());
+    m_scene->addChild(overlay.get(), 100);
+    listen(dialog, overlay.get());
+    director().handleTouchMoved(1, {6, 6});
+    director().handleTouchEnded(1, {6, 6});
+    director().handleTouchBegan(2, {5, 5});
+    EXPECT_EQ(m_log, (Log{"screen:began", "screen:moved", "screen:ended", "dialog:began"}));
+}
+
+// A new scene's listeners, and only its, take the touches once it runs.
+TEST_F(TouchDispatch, ASceneChangeHandsTheTouchesToTheNewScene) {
+    Probe screen{"screen"}, next{"next"};
+    listen(screen, m_screen);
+    director().handleTouchBegan(1, {5, 5});
+    RefPtr<Scene> other(Scene::create());
+    RefPtr<Layer> layer(Layer::create());
+    other->addChild(layer.get());
+    listen(next, layer.get());
+    director().replaceScene(other.get());
+    tickFrames(2);
+    ASSERT_EQ(director().getRunningScene(), other.get());
+    director().handleTouchBegan(2, {5, 5});
+    EXPECT_EQ(m_log, (Log{"screen:began", "next:began"}));
 }
 
 } // namespace

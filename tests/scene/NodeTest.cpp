@@ -3,6 +3,8 @@
 #include "engine/scene/Scene.h"
 #include "support/engine/EngineTest.h"
 
+#include <random>
+#include <string>
 #include <vector>
 
 namespace engine {
@@ -77,6 +79,80 @@ TEST_F(NodeTest, PointsConvertBetweenNestedSpaces) {
     const Vec2 back = button->convertToNodeSpace(button->convertToWorldSpace({3, 4}));
     EXPECT_NEAR(back.x, 3, 1e-4);
     EXPECT_NEAR(back.y, 4, 1e-4);
+}
+
+// The first child of a name in draw order, as the children's own list gives it.
+Node* firstNamed(const Node& parent, const std::string& name) {
+    for (const RefPtr<Node>& child : parent.getChildren()) {
+        if (child->getName() == name) {
+            return child.get();
+        }
+    }
+    return nullptr;
+}
+
+// Many children (enough for the look-up by name to go through an index) of a few shared names,
+// changed at random in every way a child's place or name can change: after each change every
+// name still finds the first of it in draw order.
+TEST_F(NodeTest, TheFirstOfANameAmongManyChildrenFollowsEveryChange) {
+    const std::vector<std::string> names = {"a", "b", "c", "d", "e", "f", "g", ""};
+    std::mt19937 random(7);
+    const auto pick = [&random](size_t n) {
+        return std::uniform_int_distribution<size_t>(0, n - 1)(random);
+    };
+    RefPtr<Node> parent(Node::create());
+    for (int i = 0; i < 40; ++i) {
+        parent->addChild(Node::create(), static_cast<int>(pick(5)) - 2, names[pick(names.size())]);
+    }
+    ASSERT_EQ(parent->getChildByName("a"), firstNamed(*parent, "a"));
+    for (int step = 0; step < 3000; ++step) {
+        const size_t count = parent->getChildrenCount();
+        Node* some = count ? parent->getChildren()[pick(count)].get() : nullptr;
+        switch (pick(count > 20 ? 5 : 2)) {
+        case 0:
+        case 1:
+            parent->addChild(Node::create(), static_cast<int>(pick(5)) - 2,
+                             names[pick(names.size())]);
+            break;
+        case 2:
+            some->removeFromParent();
+            break;
+        case 3:
+            some->setLocalZOrder(static_cast<int>(pick(5)) - 2);
+            break;
+        case 4:
+            some->setName(names[pick(names.size())]);
+            break;
+        }
+        for (const std::string& name : names) {
+            ASSERT_EQ(parent->getChildByName(name), firstNamed(*parent, name))
+                << "step " << step << ", name '" << name << "'";
+        }
+        ASSERT_EQ(parent->getChildByName("none"), nullptr);
+    }
+}
+
+// The order of two nodes from their ancestors alone is the order of the whole tree's walk, for
+// every pair of a random tree with negative and positive local z.
+TEST_F(NodeTest, TwoNodesCompareAsTheTreeWalkOrdersThem) {
+    std::mt19937 random(11);
+    RefPtr<Node> root(Node::create());
+    std::vector<Node*> nodes{root.get()};
+    for (int i = 0; i < 120; ++i) {
+        Node* parent = nodes[std::uniform_int_distribution<size_t>(0, nodes.size() - 1)(random)];
+        Node* child = Node::create();
+        parent->addChild(child, std::uniform_int_distribution<int>(-2, 2)(random));
+        nodes.push_back(child);
+    }
+    std::vector<Node*> order;
+    root->collectDrawOrder(order);
+    ASSERT_EQ(order.size(), nodes.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        for (size_t j = 0; j < order.size(); ++j) {
+            ASSERT_EQ(Node::isBeforeInTreeOrder(order[i], order[j]), i < j)
+                << "positions " << i << " and " << j;
+        }
+    }
 }
 
 TEST_F(NodeTest, ChildrenKeepDrawOrderAndNameLookupStaysAmongDirectChildren) {
