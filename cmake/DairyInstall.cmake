@@ -1,6 +1,7 @@
 # The installed layout, which the host relies on to find its files next to itself:
 #   PREFIX/bin/dairy
 #   PREFIX/lib/libdairygame.so
+#   PREFIX/lib/libdairywindow.so  the window module, which `dairy window` opens beside itself
 #   PREFIX/share/dairy/assets/    the asset pack
 #   PREFIX/share/dairy/java/      the Java side's classes
 # Binaries find the game library through RUNPATH $ORIGIN/../lib, so a prefix runs wherever it is
@@ -25,6 +26,10 @@ endif()
 if(TARGET dairy)
     dairy_install_runpath(dairy)
     install(TARGETS dairy RUNTIME DESTINATION bin)
+endif()
+if(TARGET dairy_window)
+    dairy_install_runpath(dairy_window)
+    install(TARGETS dairy_window LIBRARY DESTINATION lib)
 endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${DAIRY_INSTALL_DATA}/assets)
 if(TARGET java_side)

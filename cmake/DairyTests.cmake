@@ -6,15 +6,20 @@
 include(GoogleTest)
 # Engine areas link the static engine; game areas link the shared game library (which carries
 # the engine), never both, so each process has one copy of the engine's singletons.
-set(DAIRY_ENGINE_TEST_AREAS core scene actions director input content storage audio jni render)
+set(DAIRY_ENGINE_TEST_AREAS core scene actions director input content storage audio jni render
+                            window)
 set(DAIRY_GAME_TEST_AREAS app bridge scenes overlays host assets)
 # Libraries an engine area links before the engine (they use its symbols without linking it).
 set(DAIRY_TEST_LIBRARIES_render engine_render)
 # The plist tests write binary particle files with libplist.
 set(DAIRY_TEST_LIBRARIES_content PkgConfig::PLIST)
+# The window's own program is the one test program that links SDL (the window module's code).
+set(DAIRY_TEST_LIBRARIES_window engine_render)
 if(TARGET engine_window)
-    set(DAIRY_TEST_LIBRARIES_render engine_window engine_render)
-    set(DAIRY_TEST_DEFINITIONS_render DAIRY_WITH_WINDOW=1)
+    set(DAIRY_TEST_LIBRARIES_window engine_window engine_render)
+    set(DAIRY_TEST_DEFINITIONS_window DAIRY_WITH_WINDOW=1)
+endif()
+if(TARGET dairy_window)
     # The host's tests know whether the built host has its window.
     set(DAIRY_TEST_DEFINITIONS_host DAIRY_WITH_WINDOW=1)
 endif()

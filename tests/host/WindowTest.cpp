@@ -58,6 +58,44 @@ TEST(Window, WithoutADisplayTheWindowFailsInOneLine) {
 #endif
 }
 
+// Only `dairy window` loads SDL (through the window module, beside the host): every headless
+// command, and the host's test program itself, run without it. The loader's own account
+// (LD_DEBUG=libs) names every library it opens.
+TEST(Window, OnlyTheWindowCommandLoadsSdl) {
+#ifndef DAIRY_WITH_WINDOW
+    GTEST_SKIP() << "this build has no window (SDL2 and SDL2_mixer were not found)";
+#else
+    if (testing_support::runsUnderEmulation()) {
+        GTEST_SKIP() << "the emulator's own loader account differs";
+    }
+    TempDir dir;
+    const std::string script = dir.write("s.txt", "wait 1\n");
+    struct Case {
+        std::vector<std::string> arguments;
+        bool loadsSdl;
+    };
+    const std::vector<Case> cases = {
+        {{"--version"}, false},
+        {{"screens"}, false},
+        {{"run", script, "--jvm", "none"}, false},
+        {{"shot", "--out", dir / "s.png", "--at", "1", "--jvm", "none"}, false},
+        {{"monkey", "--events", "20", "--jvm", "none"}, false},
+        // Without a display the window fails, but only after its module (and SDL) came in.
+        {{"window", "--jvm", "none"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        const HostRun run = runHost(
+            c.arguments, {"LD_DEBUG=libs", "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
+        EXPECT_EQ(!linesWith(run.err, "calling init: ").empty(), true) << run.err;
+        EXPECT_EQ(!linesWith(run.err, "libSDL2").empty(), c.loadsSdl);
+        EXPECT_EQ(!linesWith(run.err, "libdairywindow.so").empty(), c.loadsSdl);
+    }
+    // Nor has this very test program SDL in it.
+    EXPECT_EQ(testing_support::readFile("/proc/self/maps").find("libSDL2"), std::string::npos);
+#endif
+}
+
 // What `command` printed, run by the shell (xdotool's window ids).
 std::string shellOutput(const std::string& command) {
     std::string out;

@@ -1,4 +1,4 @@
-#include "engine/render/WindowFrontEnd.h"
+#include "engine/render/SdlWindowFrontEnd.h"
 
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
@@ -61,8 +61,8 @@ void keepLoadedLibraries() {
 
 } // namespace
 
-std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(const std::string& title, Size frameSize,
-                                                     std::string* error) {
+std::unique_ptr<SdlWindowFrontEnd> SdlWindowFrontEnd::open(const std::string& title, Size frameSize,
+                                                           std::string* error) {
     const auto fail = [error](const std::string& reason) {
         logError("window: cannot open the window: %s", reason.c_str());
         if (error) {
@@ -92,7 +92,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(const std::string& title, S
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return fail("no display (is DISPLAY or WAYLAND_DISPLAY set?)");
     }
-    std::unique_ptr<WindowFrontEnd> window(new WindowFrontEnd());
+    std::unique_ptr<SdlWindowFrontEnd> window(new SdlWindowFrontEnd());
     g_windowOpen = true; // from here the destructor undoes what was made
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(height);
@@ -131,7 +131,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(const std::string& title, S
     return window;
 }
 
-WindowFrontEnd::~WindowFrontEnd() {
+SdlWindowFrontEnd::~SdlWindowFrontEnd() {
     if (m_texture) {
         SDL_DestroyTexture(m_texture);
     }
@@ -148,15 +148,15 @@ WindowFrontEnd::~WindowFrontEnd() {
     g_windowOpen = false;
 }
 
-Size WindowFrontEnd::frameSize() const {
+Size SdlWindowFrontEnd::frameSize() const {
     return m_windowSize;
 }
 
-Size WindowFrontEnd::renderSize() const {
+Size SdlWindowFrontEnd::renderSize() const {
     return {static_cast<float>(m_frame.width), static_cast<float>(m_frame.height)};
 }
 
-Size WindowFrontEnd::renderSizeFor(Size window) {
+Size SdlWindowFrontEnd::renderSizeFor(Size window) {
     const double pixels = static_cast<double>(window.width) * window.height;
     if (pixels <= kMaxRenderPixels) {
         return window;
@@ -166,7 +166,7 @@ Size WindowFrontEnd::renderSizeFor(Size window) {
             std::max(1.0f, std::floor(static_cast<float>(window.height * shrink)))};
 }
 
-KeyCode WindowFrontEnd::keyFor(int sdlKeyCode) {
+KeyCode SdlWindowFrontEnd::keyFor(int sdlKeyCode) {
     for (const auto& [sdl, key] : kNamedKeys) {
         if (sdl == sdlKeyCode) {
             return key;
@@ -182,7 +182,7 @@ KeyCode WindowFrontEnd::keyFor(int sdlKeyCode) {
     return KeyCode::KEY_NONE;
 }
 
-Vec2 WindowFrontEnd::toViewPixels(int x, int y) const {
+Vec2 SdlWindowFrontEnd::toViewPixels(int x, int y) const {
     Vec2 point{static_cast<float>(x), static_cast<float>(y)};
     // The director converts view pixels through the view's frame; should the window be of
     // another size, its pixels are scaled onto that frame first.
@@ -195,7 +195,7 @@ Vec2 WindowFrontEnd::toViewPixels(int x, int y) const {
     return point;
 }
 
-void WindowFrontEnd::deliver(const Input& input) {
+void SdlWindowFrontEnd::deliver(const Input& input) {
     if (m_inputHandler) {
         m_inputHandler(input);
         return;
@@ -223,7 +223,7 @@ void WindowFrontEnd::deliver(const Input& input) {
     }
 }
 
-void WindowFrontEnd::handle(const SDL_Event& event) {
+void SdlWindowFrontEnd::handle(const SDL_Event& event) {
     using Kind = Input::Kind;
     switch (event.type) {
     case SDL_QUIT:
@@ -276,7 +276,7 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
     }
 }
 
-bool WindowFrontEnd::pollEvents() {
+bool SdlWindowFrontEnd::pollEvents() {
     SDL_Event event;
     while (m_open && SDL_PollEvent(&event)) {
         handle(event);
@@ -284,7 +284,7 @@ bool WindowFrontEnd::pollEvents() {
     return m_open;
 }
 
-void WindowFrontEnd::present() {
+void SdlWindowFrontEnd::present() {
     m_renderer.renderFrameInto(m_frame);
     SDL_UpdateTexture(m_texture, nullptr, m_frame.rgba.data(), m_frame.width * 4);
     SDL_RenderClear(m_sdlRenderer);
@@ -292,7 +292,7 @@ void WindowFrontEnd::present() {
     SDL_RenderPresent(m_sdlRenderer);
 }
 
-uint64_t WindowFrontEnd::run(const std::function<bool(double dt)>& step) {
+uint64_t SdlWindowFrontEnd::run(const std::function<bool(double dt)>& step) {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     uint64_t frames = 0;
     Uint64 previous = 0;
