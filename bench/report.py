@@ -196,6 +196,14 @@ def add_engine(table, bench):
     ratio_row(table, bench, "JNI helper call", "helperCall", "bareCall", None,
               against_text="a bare JNI call")
     add_render(table, bench)
+    add_host(table, bench)
+
+
+def add_host(table, bench):
+    """The headless host's start (its processor time, as the child's rusage counts it), set
+    against an empty C++ program's in the same run."""
+    ratio_row(table, bench, "host start, `dairy --version` (CPU)", "BM_HostVersionStart",
+              "BM_EmptyProgramStart", 2, against_text="an empty C++ program's start")
 
 
 RENDER_SIZES = [(960, 640), (1440, 960), (1920, 1280)]
