@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
+#include "engine/render/X11WindowWatch.h"
 
 #include <SDL.h>
 
@@ -108,6 +109,7 @@ std::unique_ptr<SdlWindowFrontEnd> SdlWindowFrontEnd::open(const std::string& ti
     if (!window->m_sdlRenderer) {
         return fail(SDL_GetError());
     }
+    window->m_watch = std::make_unique<X11WindowWatch>(window->m_window);
     // The frame is uploaded whole every time: RGBA bytes, as the software renderer writes them,
     // at the render size; SDL stretches it over the window, filtering linearly.
     window->m_windowSize = {static_cast<float>(w), static_cast<float>(h)};
@@ -140,6 +142,10 @@ SdlWindowFrontEnd::~SdlWindowFrontEnd() {
     }
     if (m_window) {
         SDL_DestroyWindow(m_window);
+    }
+    if (m_watch) {
+        m_watch->sync(); // a gone window's errors, while they are still taken for what they are
+        m_watch.reset();
     }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
@@ -229,6 +235,11 @@ void SdlWindowFrontEnd::handle(const SDL_Event& event) {
     case SDL_QUIT:
         m_open = false;
         break;
+    case SDL_SYSWMEVENT:
+        if (m_watch) {
+            m_watch->take(event);
+        }
+        break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
             m_open = false;
@@ -236,11 +247,10 @@ void SdlWindowFrontEnd::handle(const SDL_Event& event) {
             m_pressed = false;
             deliver({Kind::Cancel, m_lastTouch});
         } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
-                   event.window.event == SDL_WINDOWEVENT_HIDDEN) {
-            deliver({Kind::Background, {}});
-        } else if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                   event.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                   event.window.event == SDL_WINDOWEVENT_RESTORED ||
                    event.window.event == SDL_WINDOWEVENT_SHOWN) {
-            deliver({Kind::Foreground, {}});
+            m_shownOrHidden = true;
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
@@ -281,10 +291,36 @@ bool SdlWindowFrontEnd::pollEvents() {
     while (m_open && SDL_PollEvent(&event)) {
         handle(event);
     }
+    if (windowGone()) {
+        m_open = false;
+    }
+    if (m_open && std::exchange(m_shownOrHidden, false)) {
+        deliverVisibility();
+    }
     return m_open;
 }
 
+bool SdlWindowFrontEnd::windowGone() const {
+    return m_watch && m_watch->windowGone();
+}
+
+void SdlWindowFrontEnd::deliverVisibility() {
+    // Where the window stands once the batch is taken, not each event on the way: X shows a
+    // new window, hides it and shows it again as it maps it, and that is no trip of the app to
+    // the background; nor is an unmapping that comes just before the window's destruction.
+    const Uint32 flags = SDL_GetWindowFlags(m_window);
+    const bool visible = (flags & SDL_WINDOW_SHOWN) != 0 &&
+                         (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+    if (visible == m_inBackground) {
+        m_inBackground = !visible;
+        deliver({m_inBackground ? Input::Kind::Background : Input::Kind::Foreground, {}});
+    }
+}
+
 void SdlWindowFrontEnd::present() {
+    if (windowGone()) {
+        return; // nothing to draw into
+    }
     m_renderer.renderFrameInto(m_frame);
     SDL_UpdateTexture(m_texture, nullptr, m_frame.rgba.data(), m_frame.width * 4);
     SDL_RenderClear(m_sdlRenderer);

@@ -20,6 +20,8 @@ union SDL_Event;
 
 namespace engine {
 
+class X11WindowWatch;
+
 // The desktop front end on SDL2: a window that shows the director's frames, drawn by the software
 // renderer (so it shows exactly what a screenshot would), and turns the mouse and the keyboard
 // into the director's touches and keys.
@@ -29,9 +31,11 @@ namespace engine {
 // short by the window losing focus is cancelled. Keys: Escape is the back key, Backspace the
 // backspace key, the others by name (letters, digits, Enter, Space, Tab, the arrows); keys the
 // engine does not know, and a held key's repeats, are dropped. Closing the window ends run(), and
-// so does the window being destroyed from outside (by another X client): the run then ends as a
-// close does, never by the X library's own fatal error. The window's state is input only once
-// it has first been shown: its own first showing is no trip of the app to the foreground.
+// so does the window being destroyed from outside (by another X client, see X11WindowWatch):
+// the run then ends as a close does, never by the X library's own fatal error. The window
+// minimised or hidden, then restored or shown again, is the app's trip to the background and
+// back, taken from where the window stands after each batch of events: its own first showing
+// is no such trip.
 //
 // The window is the one part of the engine that reads a clock: run() measures real time and
 // hands it to its step as dt. Not part of the core engine library (it needs SDL): the window
@@ -75,6 +79,8 @@ private:
     SdlWindowFrontEnd() = default;
     void handle(const SDL_Event& event);
     void deliver(const Input& input);
+    void deliverVisibility();
+    [[nodiscard]] bool windowGone() const;
     [[nodiscard]] Vec2 toViewPixels(int x, int y) const;
 
     SDL_Window* m_window = nullptr;
@@ -85,6 +91,9 @@ private:
     Size m_windowSize;
     bool m_open = false;
     bool m_pressed = false;
+    bool m_shownOrHidden = false; // since the last pollEvents()
+    bool m_inBackground = false;  // as last delivered
+    std::unique_ptr<X11WindowWatch> m_watch;
     Vec2 m_lastTouch;
     std::function<void(const Input&)> m_inputHandler;
 };

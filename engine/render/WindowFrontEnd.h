@@ -27,7 +27,7 @@ public:
 
     // What the window's mouse, keys and state make of a person's play: the left button's
     // touch 0 in view pixels, keys, the window minimised or hidden (the app in the background)
-    // and restored or shown again (a Foreground may come while already in the foreground).
+    // and restored or shown again (the app back; each comes only after the other).
     struct Input {
         enum class Kind { Press, Move, Release, Cancel, Key, Background, Foreground };
         Kind kind;

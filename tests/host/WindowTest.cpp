@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <thread>
 
 namespace host::test {
@@ -158,6 +161,11 @@ TEST(Window, WhatIsPlayedByHandIsRecordedAsAScriptThatReplaysHeadlessToTheSameTr
     EXPECT_EQ(linesWith(run.out, "recorded: " + recording).size(), 1u) << run.out;
 
     const std::string script = testing_support::readFile(recording);
+    // One trip to the background and back, the one xdotool played: the window's own first
+    // showing is none.
+    EXPECT_EQ(linesWith(script, "background").size(), 1u) << script;
+    EXPECT_EQ(linesWith(script, "foreground").size(), 1u) << script;
+    EXPECT_LT(script.find("press "), script.find("background")) << script;
     for (const char* command :
          {"press ", "move ", "release", "key back", "background", "foreground", "wait "}) {
         EXPECT_NE(script.find(command), std::string::npos) << command << " in:\n" << script;
@@ -168,6 +176,115 @@ TEST(Window, WhatIsPlayedByHandIsRecordedAsAScriptThatReplaysHeadlessToTheSameTr
     ASSERT_EQ(replayed.status, 0) << replayed.err;
     EXPECT_EQ(testing_support::readFile(replay), testing_support::readFile(live)) << script;
     EXPECT_GE(ofKind(readTrace(live), "touch").size(), 6u) << script;
+#endif
+}
+
+// The run of a window that ends by itself (or is made to), within `seconds`: past them, its
+// window is closed as an interrupt closes it and the test fails.
+HostRun runWindowWithin(const testing_support::XvfbServer& server,
+                        const std::vector<std::string>& arguments,
+                        const std::vector<std::string>& environment, int seconds,
+                        const std::function<void()>& meanwhile = {}) {
+    HostRun run;
+    std::atomic<bool> done{false};
+    std::vector<std::string> env = environment;
+    env.push_back("DISPLAY=" + server.display());
+    std::thread window([&] {
+        run = runHost(arguments, env);
+        done = true;
+    });
+    if (meanwhile) {
+        meanwhile();
+    }
+    for (int tenth = 0; tenth < seconds * 10 && !done; ++tenth) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!done) {
+        ADD_FAILURE() << "the window was still open after " << seconds << " s";
+        const std::string xdotool = "DISPLAY=" + server.display() + " xdotool ";
+        const std::string id = shellOutput(xdotool + "search --name '^dairy$' | head -1");
+        std::system(("kill -TERM " + shellOutput(xdotool + "getwindowpid " + id)).c_str());
+    }
+    window.join();
+    return run;
+}
+
+// A window that xdotool can drive, or the reason there is none.
+std::string windowTestSkipReason(testing_support::XvfbServer& server) {
+    if (testing_support::XvfbServer::findProgram("xdotool").empty()) {
+        return "xdotool is not installed (the Debian package xdotool)";
+    }
+    const std::string why = server.start();
+    return why.empty() ? "" : "no display for the window test: " + why;
+}
+
+// Another X client destroying the window (a `windowclose`, a window manager's kill) ends the run
+// as closing it does: the summary, the trace whole, status 0; never the X library's error.
+TEST(Window, AWindowDestroyedFromOutsideEndsAsAClose) {
+#ifndef DAIRY_WITH_WINDOW
+    GTEST_SKIP() << "this build has no window (SDL2 and SDL2_mixer were not found)";
+#else
+    testing_support::XvfbServer server;
+    if (const std::string why = windowTestSkipReason(server); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    TempDir dir;
+    const std::string trace = dir / "t.jsonl";
+    const std::string xdotool = "DISPLAY=" + server.display() + " xdotool ";
+    const HostRun run = runWindowWithin(
+        server, {"window", "--trace", trace, "--jvm", "none"}, {"SDL_AUDIODRIVER=dummy"}, 20, [&] {
+            const std::string id =
+                shellOutput(xdotool + "search --sync --name '^dairy$' | head -1");
+            std::system((xdotool + "sleep 1 windowclose " + id).c_str());
+        });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(linesWith(run.err, "X Error").empty()) << run.err;
+    EXPECT_EQ(linesWith(run.out, "the window was closed").size(), 1u) << run.out;
+    EXPECT_EQ(linesWith(run.out, "summary").size(), 1u) << run.out;
+    EXPECT_TRUE(linesWith(run.out, "(0 frames)").empty()) << "it ran until the window went";
+    EXPECT_FALSE(readTrace(trace).empty()); // every line whole
+#endif
+}
+
+// A recording that cannot be written is refused at its first line, before anything is played;
+// the window does not stay open for a session that would be lost.
+TEST(Window, ARecordingThatCannotBeWrittenIsRefusedAtItsFirstLine) {
+#ifndef DAIRY_WITH_WINDOW
+    GTEST_SKIP() << "this build has no window (SDL2 and SDL2_mixer were not found)";
+#else
+    testing_support::XvfbServer server;
+    if (const std::string why = windowTestSkipReason(server); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const HostRun run =
+        runWindowWithin(server, {"window", "--record", "/dev/full", "--jvm", "none"},
+                        {"SDL_AUDIODRIVER=dummy"}, 20);
+    EXPECT_EQ(run.status, 2) << run.err;
+    const std::vector<std::string> lines = linesWith(run.err, "dairy: ");
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_NE(lines[0].find("/dev/full: No space left on device"), std::string::npos) << run.err;
+    EXPECT_TRUE(linesWith(run.out, "summary").empty()) << run.out;
+#endif
+}
+
+// Without a sound device the window plays on silent, and says so in one line: ALSA's own lines
+// (a card that is not there: ALSA_CARD names none) are not printed.
+TEST(Window, WithoutASoundDeviceTheWindowSaysSoInOneLine) {
+#ifndef DAIRY_WITH_WINDOW
+    GTEST_SKIP() << "this build has no window (SDL2 and SDL2_mixer were not found)";
+#else
+    testing_support::XvfbServer server;
+    if (const std::string why = server.start(); !why.empty()) {
+        GTEST_SKIP() << "no display for the window test: " << why;
+    }
+    TempDir dir;
+    const std::string script = dir.write("wait.txt", "wait 0.3\n");
+    const HostRun run =
+        runWindowWithin(server, {"window", "--script", script, "--close-at-end", "--jvm", "none"},
+                        {"SDL_AUDIODRIVER=alsa", "ALSA_CARD=no_such_card", "AUDIODEV="}, 20);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(linesWith(run.err, "ALSA lib").empty()) << run.err;
+    EXPECT_EQ(linesWith(run.err, "cannot open the sound device").size(), 1u) << run.err;
 #endif
 }
 
