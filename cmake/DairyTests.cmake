@@ -108,6 +108,23 @@ if(DAIRY_SANITIZE)
          "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endif()
 
+# Test files compiled alone, outside their area's unity units: each has a helper of the same
+# name as one of another file of its area (file-local, so apart they do not clash), or a fixture
+# in an unnamed namespace, which GCC refuses in a file included into another.
+set(DAIRY_TEST_FILES_ALONE
+    bridge/MisbehavingJavaTest.cpp
+    content/AssetCheckTest.cpp
+    content/SharedPackTest.cpp
+    content/StationScenesTest.cpp
+    overlays/mainAdTest.cpp
+    scenes/GamePlaySceneFifteenTest.cpp
+    scenes/GamePlaySceneFourteenTest.cpp
+    scenes/GamePlaySceneFourTest.cpp
+    scenes/GamePlaySceneThirteenTest.cpp
+    scenes/GamePlaySceneTwelveTest.cpp
+    scenes/WholeChainTest.cpp)
+list(TRANSFORM DAIRY_TEST_FILES_ALONE PREPEND ${CMAKE_SOURCE_DIR}/tests/)
+
 function(dairy_add_test_area area kind)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS tests/${area}/*.cpp)
     if(NOT srcs)
@@ -139,6 +156,11 @@ function(dairy_add_test_area area kind)
         target_sources(${name} PRIVATE $<TARGET_OBJECTS:${library}>)
     endforeach()
     target_compile_definitions(${name} PRIVATE ${DAIRY_TEST_DEFINITIONS_${area}})
+    # The area's files compiled together, up to eight a unit: GoogleTest's and the engine's
+    # headers are parsed once a unit instead of once a file (most of a test file's compile time).
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_source_files_properties(${DAIRY_TEST_FILES_ALONE} TARGET_DIRECTORY ${name}
+                                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock Threads::Threads ${CMAKE_DL_LIBS})
     target_compile_definitions(${name} PRIVATE ${DAIRY_TEST_DEFINITIONS})
