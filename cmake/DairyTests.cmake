@@ -76,8 +76,15 @@ set(DAIRY_SUPPORT_GAME_JVM ${CMAKE_SOURCE_DIR}/tests/support/game/GameTest.cpp
 list(REMOVE_ITEM DAIRY_SUPPORT_ENGINE ${DAIRY_SUPPORT_ENGINE_JVM})
 list(REMOVE_ITEM DAIRY_SUPPORT_GAME ${DAIRY_SUPPORT_GAME_JVM})
 
+# Test code is compiled with light optimisation and line tables only (in the optimised builds):
+# it is glue around calls into the engine and the game, which keep their own flags, and -O2 -g
+# makes each test file cost about twice the time to compile for no gain in what the tests check
+# or in how fast they run; a failure's file and line are still named.
+set(DAIRY_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O1;-g1>")
+
 function(dairy_add_test_support name layer)
     add_library(${name} OBJECT ${ARGN})
+    target_compile_options(${name} PRIVATE ${DAIRY_TEST_COMPILE_OPTIONS})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${layer} GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE ${DAIRY_TEST_DEFINITIONS})
@@ -156,6 +163,7 @@ function(dairy_add_test_area area kind)
         target_sources(${name} PRIVATE $<TARGET_OBJECTS:${library}>)
     endforeach()
     target_compile_definitions(${name} PRIVATE ${DAIRY_TEST_DEFINITIONS_${area}})
+    target_compile_options(${name} PRIVATE ${DAIRY_TEST_COMPILE_OPTIONS})
     # The area's files compiled together, up to eight a unit: GoogleTest's and the engine's
     # headers are parsed once a unit instead of once a file (most of a test file's compile time).
     set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
