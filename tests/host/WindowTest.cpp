@@ -7,11 +7,13 @@
 #include "support/engine/XvfbServer.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -96,6 +98,38 @@ TEST(Window, OnlyTheWindowCommandLoadsSdl) {
     }
     // Nor has this very test program SDL in it.
     EXPECT_EQ(testing_support::readFile("/proc/self/maps").find("libSDL2"), std::string::npos);
+#endif
+}
+
+// The window module is looked for beside the host only: a host moved away from it fails in one
+// line naming the places it looked, and the current folder is not one of them.
+TEST(Window, AHostWithoutItsModuleBesideItSaysWhereItLooked) {
+#ifndef DAIRY_WITH_WINDOW
+    GTEST_SKIP() << "this build has no window (SDL2 and SDL2_mixer were not found)";
+#else
+    TempDir dir;
+    std::filesystem::create_directories(dir / "prefix/bin");
+    const std::string host = dir / "prefix/bin/dairy";
+    std::filesystem::copy_file(DAIRY_HOST, host);
+    // A module in the folder the host is started from is not taken.
+    std::filesystem::copy_file(DAIRY_BINARY_DIR "/libdairywindow.so", dir / "libdairywindow.so");
+    const std::string command = "cd '" + std::string(dir.path()) + "' && " +
+                                testing_support::emulatorCommandPrefix() + "'" + host +
+                                "' window --jvm none --assets '" DAIRY_ASSETS "' 2>&1";
+    std::string out;
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe)) {
+            out += buffer;
+        }
+        const int status = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
+    }
+    const std::vector<std::string> lines = linesWith(out, "dairy: ");
+    ASSERT_EQ(lines.size(), 1u) << out;
+    EXPECT_NE(lines[0].find("window module is missing"), std::string::npos) << out;
+    EXPECT_NE(lines[0].find(dir / "prefix/lib/libdairywindow.so"), std::string::npos) << out;
+    EXPECT_NE(lines[0].find(dir / "prefix/bin/libdairywindow.so"), std::string::npos) << out;
 #endif
 }
 
