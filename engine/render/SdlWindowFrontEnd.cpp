@@ -124,7 +124,7 @@ std::unique_ptr<SdlWindowFrontEnd> SdlWindowFrontEnd::open(const std::string& ti
     }
     window->m_frame.width = renderWidth;
     window->m_frame.height = renderHeight;
-    window->m_frame.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+    window->m_frame.rgba.assign(static_cast<size_t>(renderWidth) * renderHeight * 4, 0);
     for (size_t i = 3; i < window->m_frame.rgba.size(); i += 4) {
         window->m_frame.rgba[i] = 255;
     }

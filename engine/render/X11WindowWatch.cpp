@@ -29,7 +29,9 @@ struct Watched {
 };
 Watched g_watched;
 
-// Called by Xlib in the middle of whatever request SDL made: sets a flag and calls nothing.
+// Called by Xlib in the middle of whatever request SDL made: sets a flag and calls nothing. Once
+// the window is gone every error is taken (SDL's requests on what was the window, its
+// framebuffer and its input selections, come back refused one after another).
 int onXError(Display* display, XErrorEvent* error) {
     if (g_watched.gone || error->resourceid == g_watched.window) {
         g_watched.gone = true;
