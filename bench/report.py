@@ -198,6 +198,7 @@ def add_engine(table, bench):
     add_render(table, bench)
     ratio_row(table, bench, "the app's frame 960x640 (render, then R,G,B,A bytes)", "appFrame",
               "renderedFrame", 2, against_text="the render alone")
+    add_host(table, bench)
 
 
 def per_item_row(table, bench, figure, name, small, large, goal_ratio):
@@ -244,6 +245,13 @@ def add_monkey(table, folder):
     rate = count / seconds
     table.add("monkey with the JVM, events a second", f"{rate:,.0f}",
               f"{count:,} events in {seconds:.2f} s", "", "≥ 30,000", rate >= 30000)
+
+
+def add_host(table, bench):
+    """The headless host's start (its processor time, as the child's rusage counts it), set
+    against an empty C++ program's in the same run."""
+    ratio_row(table, bench, "host start, `dairy --version` (CPU)", "BM_HostVersionStart",
+              "BM_EmptyProgramStart", 2, against_text="an empty C++ program's start")
 
 
 RENDER_SIZES = [(960, 640), (1440, 960), (1920, 1280)]

@@ -1,5 +1,6 @@
 # Benchmarks: bench/engine_*.cpp link the engine, bench/game_*.cpp link the game library and the
-# shared set-up of bench/support/.
+# shared set-up of bench/support/; bench/host_start.cpp starts the built host and an empty
+# program (bench/support/EmptyProgram.cpp) and links neither.
 file(GLOB DAIRY_ENGINE_BENCH CONFIGURE_DEPENDS bench/engine_*.cpp)
 file(GLOB DAIRY_GAME_BENCH CONFIGURE_DEPENDS bench/game_*.cpp)
 
@@ -31,3 +32,12 @@ foreach(src IN LISTS DAIRY_ENGINE_BENCH DAIRY_GAME_BENCH)
         add_dependencies(${name} test_java)
     endif()
 endforeach()
+
+if(TARGET dairy)
+    add_executable(empty_program bench/support/EmptyProgram.cpp)
+    add_executable(bench_host_start bench/host_start.cpp)
+    target_link_libraries(bench_host_start PRIVATE benchmark::benchmark Threads::Threads)
+    target_compile_definitions(bench_host_start PRIVATE DAIRY_HOST="$<TARGET_FILE:dairy>"
+                               DAIRY_EMPTY_PROGRAM="$<TARGET_FILE:empty_program>")
+    add_dependencies(bench_host_start dairy empty_program)
+endif()

@@ -2,6 +2,7 @@
 #   PREFIX/bin/dairy
 #   PREFIX/bin/dairy-app          the reference app's launcher
 #   PREFIX/lib/libdairygame.so
+#   PREFIX/lib/libdairywindow.so  the window module, which `dairy window` opens beside itself
 #   PREFIX/share/dairy/assets/    the asset pack
 #   PREFIX/share/dairy/java/      the Java side's classes
 # Binaries find the game library through RUNPATH $ORIGIN/../lib, so a prefix runs wherever it is
@@ -40,6 +41,10 @@ endif()
 # The reference app's launcher finds the library and the classes from bin/ as it does in a build.
 if(EXISTS ${CMAKE_BINARY_DIR}/dairy-app)
     install(PROGRAMS ${CMAKE_BINARY_DIR}/dairy-app DESTINATION bin)
+endif()
+if(TARGET dairy_window)
+    dairy_install_runpath(dairy_window)
+    install(TARGETS dairy_window LIBRARY DESTINATION lib)
 endif()
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/assets/ DESTINATION ${DAIRY_INSTALL_DATA}/assets)
 if(TARGET java_side)

@@ -6,15 +6,20 @@
 include(GoogleTest)
 # Engine areas link the static engine; game areas link the shared game library (which carries
 # the engine), never both, so each process has one copy of the engine's singletons.
-set(DAIRY_ENGINE_TEST_AREAS core scene actions director input content storage audio jni render)
+set(DAIRY_ENGINE_TEST_AREAS core scene actions director input content storage audio jni render
+                            window)
 set(DAIRY_GAME_TEST_AREAS app bridge scenes overlays host assets)
 # Libraries an engine area links before the engine (they use its symbols without linking it).
 set(DAIRY_TEST_LIBRARIES_render engine_render)
 # The plist tests write binary particle files with libplist.
 set(DAIRY_TEST_LIBRARIES_content PkgConfig::PLIST)
+# The window's own program is the one test program that links SDL (the window module's code).
+set(DAIRY_TEST_LIBRARIES_window engine_render)
 if(TARGET engine_window)
-    set(DAIRY_TEST_LIBRARIES_render engine_window engine_render)
-    set(DAIRY_TEST_DEFINITIONS_render DAIRY_WITH_WINDOW=1)
+    set(DAIRY_TEST_LIBRARIES_window engine_window engine_render)
+    set(DAIRY_TEST_DEFINITIONS_window DAIRY_WITH_WINDOW=1)
+endif()
+if(TARGET dairy_window)
     # The host's tests know whether the built host has its window.
     set(DAIRY_TEST_DEFINITIONS_host DAIRY_WITH_WINDOW=1)
 endif()
@@ -97,8 +102,15 @@ set(DAIRY_SUPPORT_GAME_JVM ${CMAKE_SOURCE_DIR}/tests/support/game/GameTest.cpp
 list(REMOVE_ITEM DAIRY_SUPPORT_ENGINE ${DAIRY_SUPPORT_ENGINE_JVM})
 list(REMOVE_ITEM DAIRY_SUPPORT_GAME ${DAIRY_SUPPORT_GAME_JVM})
 
+# Test code is compiled with light optimisation and line tables only (in the optimised builds):
+# it is glue around calls into the engine and the game, which keep their own flags, and -O2 -g
+# makes each test file cost about twice the time to compile for no gain in what the tests check
+# or in how fast they run; a failure's file and line are still named.
+set(DAIRY_TEST_COMPILE_OPTIONS "$<$<CONFIG:RelWithDebInfo,Release,MinSizeRel>:-O1;-g1>")
+
 function(dairy_add_test_support name layer)
     add_library(${name} OBJECT ${ARGN})
+    target_compile_options(${name} PRIVATE ${DAIRY_TEST_COMPILE_OPTIONS})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE ${layer} GTest::gtest GTest::gmock)
     target_compile_definitions(${name} PRIVATE ${DAIRY_TEST_DEFINITIONS})
@@ -128,6 +140,23 @@ if(DAIRY_SANITIZE)
          "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0"
          "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
 endif()
+
+# Test files compiled alone, outside their area's unity units: each has a helper of the same
+# name as one of another file of its area (file-local, so apart they do not clash), or a fixture
+# in an unnamed namespace, which GCC refuses in a file included into another.
+set(DAIRY_TEST_FILES_ALONE
+    bridge/MisbehavingJavaTest.cpp
+    content/AssetCheckTest.cpp
+    content/SharedPackTest.cpp
+    content/StationScenesTest.cpp
+    overlays/mainAdTest.cpp
+    scenes/GamePlaySceneFifteenTest.cpp
+    scenes/GamePlaySceneFourteenTest.cpp
+    scenes/GamePlaySceneFourTest.cpp
+    scenes/GamePlaySceneThirteenTest.cpp
+    scenes/GamePlaySceneTwelveTest.cpp
+    scenes/WholeChainTest.cpp)
+list(TRANSFORM DAIRY_TEST_FILES_ALONE PREPEND ${CMAKE_SOURCE_DIR}/tests/)
 
 function(dairy_add_test_area area kind)
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS tests/${area}/*.cpp)
@@ -160,6 +189,12 @@ function(dairy_add_test_area area kind)
         target_sources(${name} PRIVATE $<TARGET_OBJECTS:${library}>)
     endforeach()
     target_compile_definitions(${name} PRIVATE ${DAIRY_TEST_DEFINITIONS_${area}})
+    target_compile_options(${name} PRIVATE ${DAIRY_TEST_COMPILE_OPTIONS})
+    # The area's files compiled together, up to eight a unit: GoogleTest's and the engine's
+    # headers are parsed once a unit instead of once a file (most of a test file's compile time).
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    set_source_files_properties(${DAIRY_TEST_FILES_ALONE} TARGET_DIRECTORY ${name}
+                                PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock Threads::Threads ${CMAKE_DL_LIBS})
     target_compile_definitions(${name} PRIVATE ${DAIRY_TEST_DEFINITIONS})

@@ -30,8 +30,25 @@ bool ScriptRecorder::open(const std::string& path, const std::string& heading, s
         error = "cannot write the recording " + path + ": " + std::strerror(errno);
         return false;
     }
-    m_failed = std::fputs(heading.c_str(), m_file) < 0 || std::fflush(m_file) != 0;
+    // Each line is flushed as it is written, the heading first: a file that cannot take it
+    // (a full disk, /dev/full) is refused before anything is played.
+    writeText(heading);
+    if (m_failed) {
+        error = "cannot write the recording " + path + ": " + m_failure;
+        return false;
+    }
     return true;
+}
+
+void ScriptRecorder::writeText(const std::string& text) {
+    if (!m_file || m_failed) {
+        return;
+    }
+    errno = 0;
+    if (std::fputs(text.c_str(), m_file) < 0 || std::fflush(m_file) != 0) {
+        m_failed = true;
+        m_failure = errno != 0 ? std::strerror(errno) : "write error";
+    }
 }
 
 std::string ScriptRecorder::number(float value) {
@@ -58,7 +75,9 @@ void ScriptRecorder::take(const Input& input) {
 }
 
 bool ScriptRecorder::begin(double& dt) {
-    if (!m_frames.begin(dt)) { // the window's events come in here, through take()
+    // A session whose recording cannot be written ends at once, not when the player stops:
+    // nothing more is played that would not be in the script.
+    if (m_failed || !m_frames.begin(dt)) { // the window's events come in here, through take()
         return false;
     }
     dt = GameRunner::kFrameSeconds;
@@ -150,9 +169,7 @@ void ScriptRecorder::playPendingMove() {
 void ScriptRecorder::write(const std::string& line) {
     writeWait(m_ticks);
     m_ticks = 0;
-    if (m_file && !m_failed) {
-        m_failed = std::fprintf(m_file, "%s\n", line.c_str()) < 0 || std::fflush(m_file) != 0;
-    }
+    writeText(line + "\n");
 }
 
 void ScriptRecorder::writeWait(int64_t frames) {
@@ -160,7 +177,7 @@ void ScriptRecorder::writeWait(int64_t frames) {
     const auto most = static_cast<int64_t>(ScriptParser::kMaxSeconds / GameRunner::kFrameSeconds);
     while (frames > 0 && m_file && !m_failed) {
         const int64_t now = std::min(frames, most);
-        m_failed = std::fprintf(m_file, "wait %s\n", waitFor(now).c_str()) < 0;
+        writeText("wait " + waitFor(now) + "\n");
         frames -= now;
     }
 }
@@ -169,11 +186,16 @@ bool ScriptRecorder::finish(std::string& error) {
     writeWait(m_ticks);
     m_ticks = 0;
     if (m_file) {
-        m_failed = std::fclose(m_file) != 0 || m_failed;
+        errno = 0;
+        if (std::fclose(m_file) != 0 && !m_failed) {
+            m_failed = true;
+            m_failure = errno != 0 ? std::strerror(errno) : "write error";
+        }
         m_file = nullptr;
     }
     if (m_failed) {
-        error = "the recording " + m_path + " could not be written whole";
+        error = "the recording " + m_path + " could not be written whole: " + m_failure +
+                " (the session was ended there)";
         return false;
     }
     return true;

@@ -35,14 +35,19 @@ public:
     ScriptRecorder& operator=(const ScriptRecorder&) = delete;
 
     // Opens `path` and writes `heading` (comment lines saying how to replay it). False with
-    // `error` naming the file and why.
+    // `error` naming the file and why, when it cannot be opened or cannot take the heading. A
+    // line that cannot be written later ends the session with the frame it came in (begin()
+    // answers false).
     bool open(const std::string& path, const std::string& heading, std::string& error);
     // The window's input as it comes, to be played in the frame that begins.
     void take(const engine::WindowFrontEnd::Input& input);
 
     bool begin(double& dt) override;
     void end() override;
-    [[nodiscard]] std::string whyEnded() const override { return m_frames.whyEnded(); }
+    [[nodiscard]] std::string whyEnded() const override {
+        return m_failed ? "the recording " + m_path + " could not be written: " + m_failure
+                        : m_frames.whyEnded();
+    }
 
     // The frames run since the last input written, then the file closed. False with `error`
     // when the script could not be written whole.
@@ -60,6 +65,8 @@ private:
     void playPendingMove();
     // Writes the frames ticked since the last command, then `line`.
     void write(const std::string& line);
+    // Writes and flushes `text`; the first failure is kept in m_failure and stops all writing.
+    void writeText(const std::string& text);
     void writeWait(int64_t frames);
 
     GameRunner::FrameSource& m_frames;
@@ -68,6 +75,7 @@ private:
     std::FILE* m_file = nullptr;
     std::string m_path;
     bool m_failed = false;
+    std::string m_failure; // why writing failed
     std::vector<engine::WindowFrontEnd::Input> m_queue;
     int64_t m_ticks = 0; // frames ticked since the last command written
     bool m_down = false; // as the script has it: pressed and not released

@@ -1,17 +1,14 @@
 #include "host/WindowCommand.h"
 
-#include "host/RunContext.h"
-
-#include <cstdio>
-
-#ifdef DAIRY_WITH_WINDOW
-
 #include "engine/audio/AudioEngine.h"
-#include "engine/audio/SdlMixerBackend.h"
 #include "host/RunCommand.h"
+#include "host/RunContext.h"
 #include "host/Script.h"
 #include "host/ScriptRecorder.h"
 #include "host/WindowFrames.h"
+#include "host/WindowModuleLoader.h"
+
+#include <cstdio>
 
 namespace host {
 
@@ -64,10 +61,15 @@ int WindowCommand::run(const CommandLine& options) {
     if (const int status = context.check()) {
         return status;
     }
-    // Before anything else is made: without a display the run fails at once. The window reports
-    // why in one line.
+    // Before anything else is made: without the window module or a display the run fails at
+    // once, in one line.
     std::string error;
-    const std::unique_ptr<WindowFrames> window = WindowFrames::open(options.frame, error);
+    const engine::WindowModule* module = WindowModuleLoader::load(error);
+    if (!module) {
+        std::fprintf(stderr, "dairy: %s\n", error.c_str());
+        return RunContext::kFailed;
+    }
+    const std::unique_ptr<WindowFrames> window = WindowFrames::open(*module, options.frame, error);
     if (!window) {
         return RunContext::kFailed;
     }
@@ -86,7 +88,7 @@ int WindowCommand::run(const CommandLine& options) {
     }
     // The window plays the sounds; it starts silent, so it goes in before the game sets its
     // music. Without a sound device the recording back end stays (the back end says why).
-    if (auto mixer = engine::SdlMixerBackend::create()) {
+    if (auto mixer = module->openSound(nullptr)) {
         engine::AudioEngine::instance().setBackend(std::move(mixer));
     }
     context.runner().setFrameSource(recording ? static_cast<GameRunner::FrameSource*>(&recorder)
@@ -108,21 +110,3 @@ int WindowCommand::run(const CommandLine& options) {
 }
 
 } // namespace host
-
-#else
-
-namespace host {
-
-int WindowCommand::run(const CommandLine& options) {
-    RunContext context(options);
-    if (const int status = context.check()) {
-        return status;
-    }
-    std::fprintf(stderr, "dairy: this build has no window (SDL2 and SDL2_mixer were not found "
-                         "when it was built)\n");
-    return RunContext::kFailed;
-}
-
-} // namespace host
-
-#endif

@@ -13,7 +13,8 @@
 
 namespace host {
 
-std::unique_ptr<WindowFrames> WindowFrames::open(engine::Size frame, std::string& error) {
+std::unique_ptr<WindowFrames> WindowFrames::open(const engine::WindowModule& module,
+                                                 engine::Size frame, std::string& error) {
     // Asked without any display, SDL's probing prints the client libraries' own complaints
     // before it gives up; one line of ours says it all.
     const auto set = [](const char* name) {
@@ -25,8 +26,7 @@ std::unique_ptr<WindowFrames> WindowFrames::open(engine::Size frame, std::string
         std::fprintf(stderr, "dairy: %s\n", error.c_str());
         return nullptr;
     }
-    std::unique_ptr<engine::WindowFrontEnd> window =
-        engine::WindowFrontEnd::open("dairy", frame, &error);
+    std::unique_ptr<engine::WindowFrontEnd> window = module.openWindow("dairy", frame, &error);
     if (!window) {
         return nullptr;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/render/WindowFrontEnd.h"
+#include "engine/render/WindowModule.h"
 #include "host/GameRunner.h"
 
 #include <chrono>
@@ -16,12 +17,13 @@ namespace host {
 // WindowFrontEnd::kMaxStep), as the window's own loop hands it; after the tick the frame is shown
 // and the rest of the animation interval waited out. Closing the window ends the run.
 //
-// Only built with the window (SDL2 and SDL2_mixer). Main thread only.
+// Main thread only.
 class WindowFrames : public GameRunner::FrameSource {
 public:
-    // Opens the window of `frame` pixels. Null when it cannot be opened, with `error` set and
-    // one line saying why on the error stream.
-    static std::unique_ptr<WindowFrames> open(engine::Size frame, std::string& error);
+    // Opens the window of `frame` pixels through the window module. Null when it cannot be
+    // opened, with `error` set and one line saying why on the error stream.
+    static std::unique_ptr<WindowFrames> open(const engine::WindowModule& module,
+                                              engine::Size frame, std::string& error);
     ~WindowFrames() override;
     WindowFrames(const WindowFrames&) = delete;
     WindowFrames& operator=(const WindowFrames&) = delete;

@@ -4,6 +4,7 @@
 
 namespace engine {
 
+class ActionInterval;
 class Node;
 
 // Time is kept in double precision; a deadline counts as reached within this margin, so that
@@ -28,6 +29,10 @@ public:
     // composites is an interval that does not finish, it steps that interval directly instead
     // of calling down the chain (see m_runningPart).
     double advance(double dt);
+    // The interval that advance() steps directly while it does not finish: the innermost
+    // running part of the chain of composites, when it is an interval; null otherwise. It
+    // changes only as this action's own step(), startWithTarget() or stop() run.
+    [[nodiscard]] ActionInterval* runningInterval();
     // Detaches the action from its target; a stopped action is never stepped again.
     virtual void stop();
     [[nodiscard]] bool isDone() const { return m_done; }
@@ -118,14 +123,18 @@ protected:
     virtual void execute() = 0;
 };
 
-inline double Action::advance(double dt) {
+inline ActionInterval* Action::runningInterval() {
     Action* innermost = this;
     while (innermost->m_runningPart) {
         innermost = innermost->m_runningPart;
     }
+    return innermost->m_isInterval ? static_cast<ActionInterval*>(innermost) : nullptr;
+}
+
+inline double Action::advance(double dt) {
     // Every composite on the way would only pass `dt` down and return 0.
-    if (innermost->m_isInterval &&
-        static_cast<ActionInterval*>(innermost)->stepIfNotFinishing(dt)) {
+    if (ActionInterval* interval = runningInterval();
+        interval && interval->stepIfNotFinishing(dt)) {
         return 0;
     }
     return step(dt);

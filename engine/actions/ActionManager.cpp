@@ -14,7 +14,8 @@ void ActionManager::addAction(Action* action, Node* target) {
     }
     action->startWithTarget(target);
     target->adjustActionCount(1);
-    (m_updating || m_deferring ? m_added : m_entries).push_back({RefPtr<Action>(action), target});
+    (m_updating || m_deferring ? m_added : m_entries)
+        .push_back({RefPtr<Action>(action), target, action->runningInterval()});
 }
 
 void ActionManager::retire(Entry& entry) {
@@ -90,8 +91,15 @@ void ActionManager::update(double dt) {
         if (!target || !target->isRunning()) {
             continue;
         }
+        // As Action::advance(dt), with the running interval known: its step changes nothing
+        // of the chain above it, which therefore cannot have finished.
+        if (ActionInterval* interval = m_entries[i].interval;
+            interval && interval->stepIfNotFinishing(dt)) {
+            continue;
+        }
         Action* action = m_entries[i].action.get();
-        action->advance(dt);
+        action->step(dt);
+        m_entries[i].interval = action->runningInterval();
         if (m_entries[i].target && action->isDone()) {
             retire(m_entries[i]);
         }

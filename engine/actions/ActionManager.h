@@ -36,6 +36,11 @@ private:
     struct Entry {
         RefPtr<Action> action;
         Node* target; // null once the action is retired
+        // The action's runningInterval(), kept from one step to the next: in the common frame
+        // it is stepped straight away, without the walk down the chain of composites to it
+        // (most of a frame's cost is that walk's waits on memory). Found again whenever the
+        // action itself steps, starts or stops, the only times the chain can change.
+        ActionInterval* interval;
     };
     void retire(Entry& entry);
     void compact();

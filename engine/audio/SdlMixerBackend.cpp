@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -28,6 +30,28 @@ int mixerVolume(float unit) {
     return static_cast<int>(std::lround(unitClamp(unit) * MIX_MAX_VOLUME));
 }
 
+// ALSA's library prints its own lines on the error stream as SDL probes it: eight of them on a
+// machine without a sound card, before the one line of ours that says so and gives SDL's reason
+// ("ALSA: Couldn't open audio device: ..."). They are dropped, not logged: they may come from
+// SDL's audio thread, and a debug log line is also a trace event, which would make a session
+// played in the window trace differently from its headless replay. The handler is set through
+// the library SDL itself opens at run time, looked up here, not linked: without ALSA there is
+// nothing to quiet.
+void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void quietAlsa() {
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    void* library = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NODELETE);
+    if (!library) {
+        return;
+    }
+    if (const auto set =
+            reinterpret_cast<SetHandler>(dlsym(library, "snd_lib_error_set_handler"))) {
+        set(&dropAlsaMessage);
+    }
+}
+
 } // namespace
 
 std::unique_ptr<SdlMixerBackend> SdlMixerBackend::create(std::string* error) {
@@ -41,6 +65,7 @@ std::unique_ptr<SdlMixerBackend> SdlMixerBackend::create(std::string* error) {
     if (g_open) {
         return fail("another SDL mixer back end is open");
     }
+    quietAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         return fail(SDL_GetError());
     }

@@ -7,9 +7,14 @@
 #include "support/engine/XvfbServer.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <thread>
 
 namespace host::test {
@@ -55,6 +60,76 @@ TEST(Window, WithoutADisplayTheWindowFailsInOneLine) {
         runHost({"window", "--jvm", "none"}, {"DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(linesWith(run.err, "no display").size(), 1u) << run.err;
+#endif
+}
+
+// Only `dairy window` loads SDL (through the window module, beside the host): every headless
+// command, and the host's test program itself, run without it. The loader's own account
+// (LD_DEBUG=libs) names every library it opens.
+TEST(Window, OnlyTheWindowCommandLoadsSdl) {
+#ifndef DAIRY_WITH_WINDOW
+    GTEST_SKIP() << "this build has no window (SDL2 and SDL2_mixer were not found)";
+#else
+    if (testing_support::runsUnderEmulation()) {
+        GTEST_SKIP() << "the emulator's own loader account differs";
+    }
+    TempDir dir;
+    const std::string script = dir.write("s.txt", "wait 1\n");
+    struct Case {
+        std::vector<std::string> arguments;
+        bool loadsSdl;
+    };
+    const std::vector<Case> cases = {
+        {{"--version"}, false},
+        {{"screens"}, false},
+        {{"run", script, "--jvm", "none"}, false},
+        {{"shot", "--out", dir / "s.png", "--at", "1", "--jvm", "none"}, false},
+        {{"monkey", "--events", "20", "--jvm", "none"}, false},
+        // Without a display the window fails, but only after its module (and SDL) came in.
+        {{"window", "--jvm", "none"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        const HostRun run = runHost(
+            c.arguments, {"LD_DEBUG=libs", "DISPLAY=", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER="});
+        EXPECT_EQ(!linesWith(run.err, "calling init: ").empty(), true) << run.err;
+        EXPECT_EQ(!linesWith(run.err, "libSDL2").empty(), c.loadsSdl);
+        EXPECT_EQ(!linesWith(run.err, "libdairywindow.so").empty(), c.loadsSdl);
+    }
+    // Nor has this very test program SDL in it.
+    EXPECT_EQ(testing_support::readFile("/proc/self/maps").find("libSDL2"), std::string::npos);
+#endif
+}
+
+// The window module is looked for beside the host only: a host moved away from it fails in one
+// line naming the places it looked, and the current folder is not one of them.
+TEST(Window, AHostWithoutItsModuleBesideItSaysWhereItLooked) {
+#ifndef DAIRY_WITH_WINDOW
+    GTEST_SKIP() << "this build has no window (SDL2 and SDL2_mixer were not found)";
+#else
+    TempDir dir;
+    std::filesystem::create_directories(dir / "prefix/bin");
+    const std::string host = dir / "prefix/bin/dairy";
+    std::filesystem::copy_file(DAIRY_HOST, host);
+    // A module in the folder the host is started from is not taken.
+    std::filesystem::copy_file(DAIRY_BINARY_DIR "/libdairywindow.so", dir / "libdairywindow.so");
+    const std::string command = "cd '" + std::string(dir.path()) + "' && " +
+                                testing_support::emulatorCommandPrefix() + "'" + host +
+                                "' window --jvm none --assets '" DAIRY_ASSETS "' 2>&1";
+    std::string out;
+    if (std::FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, pipe)) {
+            out += buffer;
+        }
+        const int status = pclose(pipe);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << out;
+    }
+    const std::vector<std::string> lines = linesWith(out, "dairy: ");
+    ASSERT_EQ(lines.size(), 1u) << out;
+    EXPECT_NE(lines[0].find("window module is missing"), std::string::npos) << out;
+    EXPECT_NE(lines[0].find(dir / "prefix/lib/libdairywindow.so"), std::string::npos) << out;
+    EXPECT_NE(lines[0].find(dir / "prefix/bin/libdairywindow.so"), std::string::npos) << out;
 #endif
 }
 
@@ -120,6 +195,11 @@ TEST(Window, WhatIsPlayedByHandIsRecordedAsAScriptThatReplaysHeadlessToTheSameTr
     EXPECT_EQ(linesWith(run.out, "recorded: " + recording).size(), 1u) << run.out;
 
     const std::string script = testing_support::readFile(recording);
+    // One trip to the background and back, the one xdotool played: the window's own first
+    // showing is none.
+    EXPECT_EQ(linesWith(script, "background").size(), 1u) << script;
+    EXPECT_EQ(linesWith(script, "foreground").size(), 1u) << script;
+    EXPECT_LT(script.find("press "), script.find("background")) << script;
     for (const char* command :
          {"press ", "move ", "release", "key back", "background", "foreground", "wait "}) {
         EXPECT_NE(script.find(command), std::string::npos) << command << " in:\n" << script;
@@ -130,6 +210,115 @@ TEST(Window, WhatIsPlayedByHandIsRecordedAsAScriptThatReplaysHeadlessToTheSameTr
     ASSERT_EQ(replayed.status, 0) << replayed.err;
     EXPECT_EQ(testing_support::readFile(replay), testing_support::readFile(live)) << script;
     EXPECT_GE(ofKind(readTrace(live), "touch").size(), 6u) << script;
+#endif
+}
+
+// The run of a window that ends by itself (or is made to), within `seconds`: past them, its
+// window is closed as an interrupt closes it and the test fails.
+HostRun runWindowWithin(const testing_support::XvfbServer& server,
+                        const std::vector<std::string>& arguments,
+                        const std::vector<std::string>& environment, int seconds,
+                        const std::function<void()>& meanwhile = {}) {
+    HostRun run;
+    std::atomic<bool> done{false};
+    std::vector<std::string> env = environment;
+    env.push_back("DISPLAY=" + server.display());
+    std::thread window([&] {
+        run = runHost(arguments, env);
+        done = true;
+    });
+    if (meanwhile) {
+        meanwhile();
+    }
+    for (int tenth = 0; tenth < seconds * 10 && !done; ++tenth) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    if (!done) {
+        ADD_FAILURE() << "the window was still open after " << seconds << " s";
+        const std::string xdotool = "DISPLAY=" + server.display() + " xdotool ";
+        const std::string id = shellOutput(xdotool + "search --name '^dairy$' | head -1");
+        std::system(("kill -TERM " + shellOutput(xdotool + "getwindowpid " + id)).c_str());
+    }
+    window.join();
+    return run;
+}
+
+// A window that xdotool can drive, or the reason there is none.
+std::string windowTestSkipReason(testing_support::XvfbServer& server) {
+    if (testing_support::XvfbServer::findProgram("xdotool").empty()) {
+        return "xdotool is not installed (the Debian package xdotool)";
+    }
+    const std::string why = server.start();
+    return why.empty() ? "" : "no display for the window test: " + why;
+}
+
+// Another X client destroying the window (a `windowclose`, a window manager's kill) ends the run
+// as closing it does: the summary, the trace whole, status 0; never the X library's error.
+TEST(Window, AWindowDestroyedFromOutsideEndsAsAClose) {
+#ifndef DAIRY_WITH_WINDOW
+    GTEST_SKIP() << "this build has no window (SDL2 and SDL2_mixer were not found)";
+#else
+    testing_support::XvfbServer server;
+    if (const std::string why = windowTestSkipReason(server); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    TempDir dir;
+    const std::string trace = dir / "t.jsonl";
+    const std::string xdotool = "DISPLAY=" + server.display() + " xdotool ";
+    const HostRun run = runWindowWithin(
+        server, {"window", "--trace", trace, "--jvm", "none"}, {"SDL_AUDIODRIVER=dummy"}, 20, [&] {
+            const std::string id =
+                shellOutput(xdotool + "search --sync --name '^dairy$' | head -1");
+            std::system((xdotool + "sleep 1 windowclose " + id).c_str());
+        });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(linesWith(run.err, "X Error").empty()) << run.err;
+    EXPECT_EQ(linesWith(run.out, "the window was closed").size(), 1u) << run.out;
+    EXPECT_EQ(linesWith(run.out, "summary").size(), 1u) << run.out;
+    EXPECT_TRUE(linesWith(run.out, "(0 frames)").empty()) << "it ran until the window went";
+    EXPECT_FALSE(readTrace(trace).empty()); // every line whole
+#endif
+}
+
+// A recording that cannot be written is refused at its first line, before anything is played;
+// the window does not stay open for a session that would be lost.
+TEST(Window, ARecordingThatCannotBeWrittenIsRefusedAtItsFirstLine) {
+#ifndef DAIRY_WITH_WINDOW
+    GTEST_SKIP() << "this build has no window (SDL2 and SDL2_mixer were not found)";
+#else
+    testing_support::XvfbServer server;
+    if (const std::string why = windowTestSkipReason(server); !why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    const HostRun run =
+        runWindowWithin(server, {"window", "--record", "/dev/full", "--jvm", "none"},
+                        {"SDL_AUDIODRIVER=dummy"}, 20);
+    EXPECT_EQ(run.status, 2) << run.err;
+    const std::vector<std::string> lines = linesWith(run.err, "dairy: ");
+    ASSERT_EQ(lines.size(), 1u) << run.err;
+    EXPECT_NE(lines[0].find("/dev/full: No space left on device"), std::string::npos) << run.err;
+    EXPECT_TRUE(linesWith(run.out, "summary").empty()) << run.out;
+#endif
+}
+
+// Without a sound device the window plays on silent, and says so in one line: ALSA's own lines
+// (a card that is not there: ALSA_CARD names none) are not printed.
+TEST(Window, WithoutASoundDeviceTheWindowSaysSoInOneLine) {
+#ifndef DAIRY_WITH_WINDOW
+    GTEST_SKIP() << "this build has no window (SDL2 and SDL2_mixer were not found)";
+#else
+    testing_support::XvfbServer server;
+    if (const std::string why = server.start(); !why.empty()) {
+        GTEST_SKIP() << "no display for the window test: " << why;
+    }
+    TempDir dir;
+    const std::string script = dir.write("wait.txt", "wait 0.3\n");
+    const HostRun run =
+        runWindowWithin(server, {"window", "--script", script, "--close-at-end", "--jvm", "none"},
+                        {"SDL_AUDIODRIVER=alsa", "ALSA_CARD=no_such_card", "AUDIODEV="}, 20);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(linesWith(run.err, "ALSA lib").empty()) << run.err;
+    EXPECT_EQ(linesWith(run.err, "cannot open the sound device").size(), 1u) << run.err;
 #endif
 }
 

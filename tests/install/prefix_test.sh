@@ -39,8 +39,18 @@ for dir in bin lib share/dairy; do
     [ -n "$(find "$prefix/$dir" -maxdepth 1 -name '.stamp')" ] && fail "$dir holds a build stamp"
 done
 
+# The window module where `dairy window` looks for it, beside the host's own library (when the
+# build has its window: the build folder holds the module too).
+binaries=(bin/dairy lib/libdairygame.so)
+if [ -e "$build/libdairywindow.so" ]; then
+    binaries+=(lib/libdairywindow.so)
+    [ -f "$prefix/lib/libdairywindow.so" ] || fail "lib/libdairywindow.so is not in the prefix"
+fi
+# Nothing of SDL is loaded by the host itself: only the window module brings it.
+readelf -d "$prefix/bin/dairy" | grep -q "NEEDED.*libSDL" && fail "bin/dairy itself needs SDL"
+
 # RUNPATH (not RPATH) $ORIGIN/../lib on the binaries: the prefix can move.
-for binary in bin/dairy lib/libdairygame.so; do
+for binary in "${binaries[@]}"; do
     dynamic=$(readelf -d "$prefix/$binary" 2>&1)
     runpath=$(sed -n 's/.*(RUNPATH) *Library runpath: \[\(.*\)\]/\1/p' <<<"$dynamic")
     # shellcheck disable=SC2016 # $ORIGIN is the loader's, not the shell's
@@ -83,6 +93,20 @@ fi
     exec "$@"' hide "$build" "$source" "${emulator[@]}" "$prefix/bin/dairy" play "${jvm[@]}" \
     --trace "$work/prefix.jsonl" >"$work/prefix.out" 2>&1 ||
     fail "dairy play from the prefix failed: $(tail -n 5 "$work/prefix.out")"
+# The prefix's host opens the prefix's window module (it gets as far as wanting a display).
+if [ -e "$prefix/lib/libdairywindow.so" ]; then
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    "${hide[@]}" bash -c '
+        set -e
+        mount --make-rprivate /
+        mount -t tmpfs none "$1"
+        mount -t tmpfs none "$2"
+        shift 2
+        exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$@"' hide "$build" "$source" \
+        "${emulator[@]}" "$prefix/bin/dairy" window --jvm none >"$work/window.out" 2>&1
+    grep -q "no display" "$work/window.out" ||
+        fail "dairy window from the prefix did not find its module: $(tail -n 3 "$work/window.out")"
+fi
 if [ $failures -eq 0 ] && ! cmp -s "$work/build.jsonl" "$work/prefix.jsonl"; then
     fail "the prefix's trace differs from the build folder's: $(diff "$work/build.jsonl" \
         "$work/prefix.jsonl" | head -n 4)"

@@ -60,14 +60,6 @@ JavaVM* startJvm() {
     return vm;
 }
 
-class JvmEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { ASSERT_NE(sharedJvm(), nullptr) << "the test JVM did not start"; }
-};
-
-[[maybe_unused]] ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new JvmEnvironment);
-
 } // namespace
 
 JavaVM* sharedJvm() {

@@ -9,8 +9,9 @@
 namespace engine::test {
 
 // The process's JVM, started on first use with the Java side stand-in and the tests' Java
-// classes on its class path. A global test environment starts it on the main thread before the
-// first test, so the main thread is the VM's own (attached, never detached by JniHelper).
+// classes on its class path: by the first case that needs it (through its fixture), so a case
+// that needs none never pays for a VM's start. Call it first on the main thread (cases and
+// fixtures run there), which becomes the VM's own (attached, never detached by JniHelper).
 // Null, with a test failure, when the VM cannot start.
 //
 // It does not install itself into JniHelper: a test or fixture calls

@@ -1,8 +1,9 @@
-#include "engine/render/WindowFrontEnd.h"
+#include "engine/render/SdlWindowFrontEnd.h"
 
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
+#include "engine/render/X11WindowWatch.h"
 
 #include <SDL.h>
 
@@ -61,8 +62,8 @@ void keepLoadedLibraries() {
 
 } // namespace
 
-std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(const std::string& title, Size frameSize,
-                                                     std::string* error) {
+std::unique_ptr<SdlWindowFrontEnd> SdlWindowFrontEnd::open(const std::string& title, Size frameSize,
+                                                           std::string* error) {
     const auto fail = [error](const std::string& reason) {
         logError("window: cannot open the window: %s", reason.c_str());
         if (error) {
@@ -92,7 +93,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(const std::string& title, S
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return fail("no display (is DISPLAY or WAYLAND_DISPLAY set?)");
     }
-    std::unique_ptr<WindowFrontEnd> window(new WindowFrontEnd());
+    std::unique_ptr<SdlWindowFrontEnd> window(new SdlWindowFrontEnd());
     g_windowOpen = true; // from here the destructor undoes what was made
     const int w = static_cast<int>(width);
     const int h = static_cast<int>(height);
@@ -108,6 +109,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(const std::string& title, S
     if (!window->m_sdlRenderer) {
         return fail(SDL_GetError());
     }
+    window->m_watch = std::make_unique<X11WindowWatch>(window->m_window);
     // The frame is uploaded whole every time: RGBA bytes, as the software renderer writes them,
     // at the render size; SDL stretches it over the window, filtering linearly.
     window->m_windowSize = {static_cast<float>(w), static_cast<float>(h)};
@@ -122,7 +124,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(const std::string& title, S
     }
     window->m_frame.width = renderWidth;
     window->m_frame.height = renderHeight;
-    window->m_frame.rgba.assign(static_cast<size_t>(w) * h * 4, 0);
+    window->m_frame.rgba.assign(static_cast<size_t>(renderWidth) * renderHeight * 4, 0);
     for (size_t i = 3; i < window->m_frame.rgba.size(); i += 4) {
         window->m_frame.rgba[i] = 255;
     }
@@ -131,7 +133,7 @@ std::unique_ptr<WindowFrontEnd> WindowFrontEnd::open(const std::string& title, S
     return window;
 }
 
-WindowFrontEnd::~WindowFrontEnd() {
+SdlWindowFrontEnd::~SdlWindowFrontEnd() {
     if (m_texture) {
         SDL_DestroyTexture(m_texture);
     }
@@ -141,6 +143,10 @@ WindowFrontEnd::~WindowFrontEnd() {
     if (m_window) {
         SDL_DestroyWindow(m_window);
     }
+    if (m_watch) {
+        m_watch->sync(); // a gone window's errors, while they are still taken for what they are
+        m_watch.reset();
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) {
         SDL_Quit();
@@ -148,15 +154,15 @@ WindowFrontEnd::~WindowFrontEnd() {
     g_windowOpen = false;
 }
 
-Size WindowFrontEnd::frameSize() const {
+Size SdlWindowFrontEnd::frameSize() const {
     return m_windowSize;
 }
 
-Size WindowFrontEnd::renderSize() const {
+Size SdlWindowFrontEnd::renderSize() const {
     return {static_cast<float>(m_frame.width), static_cast<float>(m_frame.height)};
 }
 
-Size WindowFrontEnd::renderSizeFor(Size window) {
+Size SdlWindowFrontEnd::renderSizeFor(Size window) {
     const double pixels = static_cast<double>(window.width) * window.height;
     if (pixels <= kMaxRenderPixels) {
         return window;
@@ -166,7 +172,7 @@ Size WindowFrontEnd::renderSizeFor(Size window) {
             std::max(1.0f, std::floor(static_cast<float>(window.height * shrink)))};
 }
 
-KeyCode WindowFrontEnd::keyFor(int sdlKeyCode) {
+KeyCode SdlWindowFrontEnd::keyFor(int sdlKeyCode) {
     for (const auto& [sdl, key] : kNamedKeys) {
         if (sdl == sdlKeyCode) {
             return key;
@@ -182,7 +188,7 @@ KeyCode WindowFrontEnd::keyFor(int sdlKeyCode) {
     return KeyCode::KEY_NONE;
 }
 
-Vec2 WindowFrontEnd::toViewPixels(int x, int y) const {
+Vec2 SdlWindowFrontEnd::toViewPixels(int x, int y) const {
     Vec2 point{static_cast<float>(x), static_cast<float>(y)};
     // The director converts view pixels through the view's frame; should the window be of
     // another size, its pixels are scaled onto that frame first.
@@ -195,7 +201,7 @@ Vec2 WindowFrontEnd::toViewPixels(int x, int y) const {
     return point;
 }
 
-void WindowFrontEnd::deliver(const Input& input) {
+void SdlWindowFrontEnd::deliver(const Input& input) {
     if (m_inputHandler) {
         m_inputHandler(input);
         return;
@@ -223,11 +229,16 @@ void WindowFrontEnd::deliver(const Input& input) {
     }
 }
 
-void WindowFrontEnd::handle(const SDL_Event& event) {
+void SdlWindowFrontEnd::handle(const SDL_Event& event) {
     using Kind = Input::Kind;
     switch (event.type) {
     case SDL_QUIT:
         m_open = false;
+        break;
+    case SDL_SYSWMEVENT:
+        if (m_watch) {
+            m_watch->take(event);
+        }
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -236,11 +247,10 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
             m_pressed = false;
             deliver({Kind::Cancel, m_lastTouch});
         } else if (event.window.event == SDL_WINDOWEVENT_MINIMIZED ||
-                   event.window.event == SDL_WINDOWEVENT_HIDDEN) {
-            deliver({Kind::Background, {}});
-        } else if (event.window.event == SDL_WINDOWEVENT_RESTORED ||
+                   event.window.event == SDL_WINDOWEVENT_HIDDEN ||
+                   event.window.event == SDL_WINDOWEVENT_RESTORED ||
                    event.window.event == SDL_WINDOWEVENT_SHOWN) {
-            deliver({Kind::Foreground, {}});
+            m_shownOrHidden = true;
         }
         break;
     case SDL_MOUSEBUTTONDOWN:
@@ -276,15 +286,41 @@ void WindowFrontEnd::handle(const SDL_Event& event) {
     }
 }
 
-bool WindowFrontEnd::pollEvents() {
+bool SdlWindowFrontEnd::pollEvents() {
     SDL_Event event;
     while (m_open && SDL_PollEvent(&event)) {
         handle(event);
     }
+    if (windowGone()) {
+        m_open = false;
+    }
+    if (m_open && std::exchange(m_shownOrHidden, false)) {
+        deliverVisibility();
+    }
     return m_open;
 }
 
-void WindowFrontEnd::present() {
+bool SdlWindowFrontEnd::windowGone() const {
+    return m_watch && m_watch->windowGone();
+}
+
+void SdlWindowFrontEnd::deliverVisibility() {
+    // Where the window stands once the batch is taken, not each event on the way: X shows a
+    // new window, hides it and shows it again as it maps it, and that is no trip of the app to
+    // the background; nor is an unmapping that comes just before the window's destruction.
+    const Uint32 flags = SDL_GetWindowFlags(m_window);
+    const bool visible = (flags & SDL_WINDOW_SHOWN) != 0 &&
+                         (flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) == 0;
+    if (visible == m_inBackground) {
+        m_inBackground = !visible;
+        deliver({m_inBackground ? Input::Kind::Background : Input::Kind::Foreground, {}});
+    }
+}
+
+void SdlWindowFrontEnd::present() {
+    if (windowGone()) {
+        return; // nothing to draw into
+    }
     m_renderer.renderFrameInto(m_frame);
     SDL_UpdateTexture(m_texture, nullptr, m_frame.rgba.data(), m_frame.width * 4);
     SDL_RenderClear(m_sdlRenderer);
@@ -292,7 +328,7 @@ void WindowFrontEnd::present() {
     SDL_RenderPresent(m_sdlRenderer);
 }
 
-uint64_t WindowFrontEnd::run(const std::function<bool(double dt)>& step) {
+uint64_t SdlWindowFrontEnd::run(const std::function<bool(double dt)>& step) {
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     uint64_t frames = 0;
     Uint64 previous = 0;

@@ -6,7 +6,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
-#include "engine/render/WindowFrontEnd.h"
+#include "engine/render/SdlWindowFrontEnd.h"
 #include "support/engine/LogCapture.h"
 #include "support/engine/XvfbServer.h"
 
@@ -91,7 +91,7 @@ protected:
         director().getEventDispatcher().addEventListenerWithFixedPriority(keys, 1);
 
         std::string error;
-        m_window = WindowFrontEnd::open("dairy test", {480, 320}, &error);
+        m_window = SdlWindowFrontEnd::open("dairy test", {480, 320}, &error);
         ASSERT_NE(m_window, nullptr) << error;
     }
 
@@ -136,7 +136,7 @@ protected:
         uint64_t stepped = 0;
         return m_window->run([&](double dt) {
             EXPECT_GT(dt, 0);
-            EXPECT_LE(dt, WindowFrontEnd::kMaxStep);
+            EXPECT_LE(dt, SdlWindowFrontEnd::kMaxStep);
             director().tick(dt);
             ++stepped;
             if (eachFrame) {
@@ -148,7 +148,7 @@ protected:
 
     static testing_support::XvfbServer* s_server;
     static std::string s_skipReason;
-    std::unique_ptr<WindowFrontEnd> m_window;
+    std::unique_ptr<SdlWindowFrontEnd> m_window;
     std::vector<TouchSeen> m_touches;
     std::vector<KeySeen> m_keys;
 };
@@ -233,7 +233,7 @@ TEST_F(WindowTest, ClosingTheWindowEndsTheRun) {
     for (const bool quit : {true, false}) {
         SCOPED_TRACE(quit ? "quit" : "window close");
         if (!m_window) {
-            m_window = WindowFrontEnd::open("dairy test", {480, 320});
+            m_window = SdlWindowFrontEnd::open("dairy test", {480, 320});
             ASSERT_NE(m_window, nullptr);
         }
         const uint64_t frames = runFrames(100, [quit](uint64_t frame) {
@@ -276,7 +276,7 @@ TEST_F(WindowTest, ASecondWindowOrAFrameOutOfRangeIsRefusedWithAReason) {
     for (const Refusal& c : cases) {
         testing_support::LogCapture log;
         std::string error;
-        EXPECT_EQ(WindowFrontEnd::open("second", c.frame, &error), nullptr);
+        EXPECT_EQ(SdlWindowFrontEnd::open("second", c.frame, &error), nullptr);
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_EQ(log.matching(c.reason).size(), 1u);
     }
@@ -297,7 +297,7 @@ TEST(WindowKeys, EscapeIsBackBackspaceIsBackspaceAndOtherKeysGoByName) {
         {SDLK_LSHIFT, KeyCode::KEY_NONE},
     };
     for (const auto& [sdl, key] : cases) {
-        EXPECT_EQ(WindowFrontEnd::keyFor(sdl), key) << SDL_GetKeyName(sdl);
+        EXPECT_EQ(SdlWindowFrontEnd::keyFor(sdl), key) << SDL_GetKeyName(sdl);
     }
 }
 
@@ -312,7 +312,7 @@ TEST(WindowRenderSize, AWindowIsDrawnAtItsOwnSizeUpToTheBudgetThenAtItsShapeWith
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.window.width) + " x " + std::to_string(c.window.height));
-        const Size drawn = WindowFrontEnd::renderSizeFor(c.window);
+        const Size drawn = SdlWindowFrontEnd::renderSizeFor(c.window);
         EXPECT_EQ(drawn, c.drawn);
         EXPECT_LE(static_cast<double>(drawn.width) * drawn.height, 1920.0 * 1280.0);
     }
