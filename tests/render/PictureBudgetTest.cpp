@@ -53,14 +53,14 @@ protected:
     testing_support::TempDir m_folder;
 };
 
-constexpr Rgb kRed{220, 30, 40};
+constexpr Rgb kRedSquare{220, 30, 40};
 constexpr Rgb kGreen{30, 200, 60};
 constexpr Rgb kBlue{40, 60, 220};
 
 TEST_F(PictureBudgetTest, APictureThatDoesNotFitIsNamedOnceAndDrawnAsMissing) {
     // 512 x 512 pictures are 1 MiB each decoded: two fit a budget of 2.5 MiB, a third does not.
     SoftwareRenderer renderer(size_t{5} << 19);
-    const std::string red = writeSquare("red.png", 512, kRed);
+    const std::string red = writeSquare("red.png", 512, kRedSquare);
     const std::string green = writeSquare("green.png", 512, kGreen);
     const std::string blue = writeSquare("blue.png", 512, kBlue);
     place(red, {240, 480});
@@ -69,7 +69,7 @@ TEST_F(PictureBudgetTest, APictureThatDoesNotFitIsNamedOnceAndDrawnAsMissing) {
 
     testing_support::LogCapture log;
     Image frame = renderer.render(m_scene, {960, 640});
-    EXPECT_TRUE(near(pixelAtDesign(frame, {240, 480}), kRed));
+    EXPECT_TRUE(near(pixelAtDesign(frame, {240, 480}), kRedSquare));
     EXPECT_TRUE(near(pixelAtDesign(frame, {720, 480}), kGreen));
     EXPECT_EQ(pixelAtDesign(frame, {480, 160}), kBlack);
     const std::vector<std::string> refused = log.matching("budget");
