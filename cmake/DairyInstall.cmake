@@ -13,15 +13,17 @@ set(DAIRY_INSTALL_DATA share/dairy)
 # CMake's own install(TARGETS) would have the build folder's RUNPATH end in an empty entry (it
 # pads it with ':' for its rewrite at install), and the loader takes an empty entry for the
 # current folder: run from a folder holding a libjansson.so.4, the built host would load that
-# one. So the binaries are built with the build folder alone as RUNPATH (repeated when its path
-# is shorter than $ORIGIN/../lib, which is written over it in place in the installed copy), and
+# one. So the binaries are built with the build folder alone as RUNPATH (padded when its path is
+# shorter than $ORIGIN/../lib, which is written over it in place in the installed copy), and
 # installed as files.
 function(dairy_install_runpath target destination)
+    # One entry, the build folder, as long as "$ORIGIN/../lib" at least: a short path takes "/."
+    # steps (the same folder), since a repeated entry would be dropped as a double.
     set(runpath ${CMAKE_BINARY_DIR})
-    string(LENGTH "${CMAKE_BINARY_DIR}" length)
+    string(LENGTH "${runpath}" length)
     while(length LESS 14)
-        list(APPEND runpath ${CMAKE_BINARY_DIR})
-        math(EXPR length "${length} * 2 + 1")
+        string(APPEND runpath "/.")
+        string(LENGTH "${runpath}" length)
     endwhile()
     # RUNPATH, not the older RPATH: LD_LIBRARY_PATH can still point elsewhere when needed.
     set_target_properties(${target} PROPERTIES BUILD_RPATH "${runpath}")
