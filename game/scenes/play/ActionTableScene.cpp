@@ -24,23 +24,12 @@ using Kind = TapAction::Kind;
 
 // The node an action works on, or null.
 const char* nodeOf(const TapAction& action) {
-    switch (action.kind) {
-    case Kind::Show:
-    case Kind::Hide:
-    case Kind::FadeTo:
-    case Kind::Shake:
-    case Kind::StopNode:
-    case Kind::ShowTwin:
-        return action.name;
-    default:
-        return nullptr;
-    }
+    return TapAction::namedBy(action.kind) == TapAction::Named::Node ? action.name : nullptr;
 }
 
 // The animation an action plays, or null.
 const char* animationOf(const TapAction& action) {
-    const bool plays = action.kind == Kind::Play || action.kind == Kind::PlayLoop;
-    return plays ? action.name : nullptr;
+    return TapAction::namedBy(action.kind) == TapAction::Named::Animation ? action.name : nullptr;
 }
 
 // What ends the time an animation played once may take: the timeline given to something else,

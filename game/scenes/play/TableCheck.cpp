@@ -24,21 +24,7 @@ bool isAboutTheItem(Kind kind) {
 } // namespace
 
 bool TableCheck::needsName(Kind kind) {
-    switch (kind) {
-    case Kind::Sound:
-    case Kind::SoundLoop:
-    case Kind::Play:
-    case Kind::PlayLoop:
-    case Kind::Show:
-    case Kind::Hide:
-    case Kind::FadeTo:
-    case Kind::Shake:
-    case Kind::StopNode:
-    case Kind::ShowTwin:
-        return true;
-    default:
-        return false;
-    }
+    return TapAction::namedBy(kind) != TapAction::Named::Nothing;
 }
 
 TableCheck::TableCheck(std::string scene, std::span<const TapStep> steps, const DragTable* drag)

@@ -2,6 +2,26 @@
 
 #include <utility>
 
+TapAction::Named TapAction::namedBy(Kind kind) {
+    switch (kind) {
+    case Kind::Show:
+    case Kind::Hide:
+    case Kind::FadeTo:
+    case Kind::Shake:
+    case Kind::StopNode:
+    case Kind::ShowTwin:
+        return Named::Node;
+    case Kind::Play:
+    case Kind::PlayLoop:
+        return Named::Animation;
+    case Kind::Sound:
+    case Kind::SoundLoop:
+        return Named::Sound;
+    default:
+        return Named::Nothing;
+    }
+}
+
 namespace tap {
 
 namespace {

@@ -47,6 +47,11 @@ struct TapAction {
         ShowTwin,    // make visible the child of the node `name` that bears the item's name
         LoopItsHint, // play the item's hint animation looping
     };
+    // What a word's `name` names: the one place that says so, for the scene that runs the word,
+    // the asset declarations derived from the tables and the check of the tables.
+    enum class Named { Nothing, Node, Animation, Sound };
+    static Named namedBy(Kind kind);
+
     Kind kind;
     const char* name = nullptr;
     double a = 0;
