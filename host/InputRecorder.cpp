@@ -1,12 +1,6 @@
 #include "host/InputRecorder.h"
 
-#include "host/GameRunner.h"
-#include "host/ScriptParser.h"
-#include "host/ScriptRecorder.h"
-
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
+#include "engine/input/KeyCode.h"
 
 namespace host {
 
@@ -16,14 +10,7 @@ InputRecorder::~InputRecorder() {
 }
 
 bool InputRecorder::open(const std::string& path, const std::string& heading, std::string& error) {
-    m_file = std::fopen(path.c_str(), "w");
-    if (!m_file) {
-        error = "cannot write the recording " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    m_path = path;
-    m_failed = std::fputs(heading.c_str(), m_file) < 0;
-    return true;
+    return m_script.open(path, heading, error);
 }
 
 bool InputRecorder::isScriptFinger(int touchId) {
@@ -39,7 +26,7 @@ bool InputRecorder::isScriptFinger(int touchId) {
 
 void InputRecorder::pressed(int touchId, engine::Vec2 point) {
     if (isScriptFinger(touchId)) {
-        write("press " + ScriptRecorder::number(point.x) + "," + ScriptRecorder::number(point.y));
+        write("press " + ScriptWriter::number(point.x) + "," + ScriptWriter::number(point.y));
     }
 }
 
@@ -55,7 +42,7 @@ void InputRecorder::moved(int touchId, engine::Vec2 point) {
         return;
     }
     --m_ticks;
-    write("move " + ScriptRecorder::number(point.x) + "," + ScriptRecorder::number(point.y) + " 1");
+    write("move " + ScriptWriter::number(point.x) + "," + ScriptWriter::number(point.y) + " 1");
 }
 
 void InputRecorder::released(int touchId) {
@@ -77,37 +64,23 @@ void InputRecorder::cameToForeground() {
 }
 
 void InputRecorder::write(const std::string& line) {
-    writeWait(m_ticks);
+    m_script.write(m_ticks, line);
     m_ticks = 0;
-    if (m_file && !m_failed) {
-        m_failed = std::fprintf(m_file, "%s\n", line.c_str()) < 0;
-    }
-}
-
-void InputRecorder::writeWait(int64_t frames) {
-    // One wait at most as long as a script allows.
-    const auto most = static_cast<int64_t>(ScriptParser::kMaxSeconds / GameRunner::kFrameSeconds);
-    while (frames > 0 && m_file && !m_failed) {
-        const int64_t now = std::min(frames, most);
-        m_failed = std::fprintf(m_file, "wait %s\n", ScriptRecorder::waitFor(now).c_str()) < 0;
-        frames -= now;
-    }
 }
 
 bool InputRecorder::finish(std::string& error) {
-    if (!m_file) {
-        return m_unwritable.empty() && !m_failed;
+    if (!m_script.isOpen()) {
+        return m_unwritable.empty() && !m_script.failed();
     }
-    writeWait(m_ticks);
+    m_script.writeWaits(m_ticks);
     m_ticks = 0;
-    m_failed = std::fclose(m_file) != 0 || m_failed;
-    m_file = nullptr;
-    if (m_failed) {
-        error = "the recording " + m_path + " could not be written whole";
+    m_script.close();
+    if (m_script.failed()) {
+        error = "the recording " + m_script.path() + " could not be written whole";
         return false;
     }
     if (!m_unwritable.empty()) {
-        error = "the recording " + m_path + " is not the run's input: " + m_unwritable;
+        error = "the recording " + m_script.path() + " is not the run's input: " + m_unwritable;
         return false;
     }
     return true;

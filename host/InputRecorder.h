@@ -2,9 +2,9 @@
 
 #include "engine/core/Geometry.h"
 #include "host/InputObserver.h"
+#include "host/ScriptWriter.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 namespace host {
@@ -38,13 +38,10 @@ private:
     // False (noting why once) for a finger a script does not have.
     bool isScriptFinger(int touchId);
     void write(const std::string& line);
-    void writeWait(int64_t frames);
 
-    std::FILE* m_file = nullptr;
-    std::string m_path;
+    ScriptWriter m_script;
     std::string m_unwritable; // why the input has no plain form, when it has none
-    bool m_failed = false;
-    int64_t m_ticks = 0; // frames ticked since the last line written
+    int64_t m_ticks = 0;      // frames ticked since the last line written
 };
 
 } // namespace host

@@ -4,9 +4,9 @@
 #include "engine/render/WindowFrontEnd.h"
 #include "host/GameRunner.h"
 #include "host/Gestures.h"
+#include "host/ScriptWriter.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -30,7 +30,6 @@ namespace host {
 class ScriptRecorder : public GameRunner::FrameSource {
 public:
     ScriptRecorder(GameRunner::FrameSource& frames, GameRunner& runner);
-    ~ScriptRecorder() override;
     ScriptRecorder(const ScriptRecorder&) = delete;
     ScriptRecorder& operator=(const ScriptRecorder&) = delete;
 
@@ -45,18 +44,14 @@ public:
     bool begin(double& dt) override;
     void end() override;
     [[nodiscard]] std::string whyEnded() const override {
-        return m_failed ? "the recording " + m_path + " could not be written: " + m_failure
-                        : m_frames.whyEnded();
+        return m_script.failed() ? "the recording " + m_script.path() +
+                                       " could not be written: " + m_script.failure()
+                                 : m_frames.whyEnded();
     }
 
     // The frames run since the last input written, then the file closed. False with `error`
     // when the script could not be written whole.
     bool finish(std::string& error);
-
-    // The shortest decimal that a script reads back as exactly `value`.
-    [[nodiscard]] static std::string number(float value);
-    // Seconds that `wait` turns back into exactly `frames` frames of 1/30 s.
-    [[nodiscard]] static std::string waitFor(int64_t frames);
 
 private:
     void play(const engine::WindowFrontEnd::Input& input);
@@ -65,17 +60,11 @@ private:
     void playPendingMove();
     // Writes the frames ticked since the last command, then `line`.
     void write(const std::string& line);
-    // Writes and flushes `text`; the first failure is kept in m_failure and stops all writing.
-    void writeText(const std::string& text);
-    void writeWait(int64_t frames);
 
     GameRunner::FrameSource& m_frames;
     GameRunner& m_runner;
     Gestures m_gestures;
-    std::FILE* m_file = nullptr;
-    std::string m_path;
-    bool m_failed = false;
-    std::string m_failure; // why writing failed
+    ScriptWriter m_script;
     std::vector<engine::WindowFrontEnd::Input> m_queue;
     int64_t m_ticks = 0; // frames ticked since the last command written
     bool m_down = false; // as the script has it: pressed and not released
