@@ -1,7 +1,7 @@
 // The desktop host's input scripts: any text through the script reader, and every command of a
 // script it accepts written back as a line.
-#include "host/Script.h"
-#include "host/ScriptParser.h"
+#include "host/script/Script.h"
+#include "host/script/ScriptParser.h"
 
 #include <cstddef>
 #include <cstdint>

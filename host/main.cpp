@@ -4,13 +4,13 @@
 // and at real time in a desktop window: `window`. Each command is a runner of the host library.
 
 #include "engine/core/SanitizerBuild.h"
-#include "host/CommandLine.h"
-#include "host/MonkeyCommand.h"
-#include "host/PlayCommand.h"
-#include "host/RunCommand.h"
-#include "host/ScreensCommand.h"
-#include "host/ShotCommand.h"
-#include "host/WindowCommand.h"
+#include "host/commands/CommandLine.h"
+#include "host/commands/MonkeyCommand.h"
+#include "host/commands/PlayCommand.h"
+#include "host/commands/RunCommand.h"
+#include "host/commands/ScreensCommand.h"
+#include "host/commands/ShotCommand.h"
+#include "host/commands/WindowCommand.h"
 
 #include <cstdio>
 #include <new>

@@ -2,7 +2,7 @@
 // in memory for a run that asks for it (the monkey's) where the machine has a folder in memory,
 // removed with its content when the run ends.
 
-#include "host/DataFolder.h"
+#include "host/run/DataFolder.h"
 #include "support/engine/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/PlaybookRegistry.h"
+#include "host/autoplay/PlaybookRegistry.h"
 
 #include <jansson.h>
 

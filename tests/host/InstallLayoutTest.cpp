@@ -1,7 +1,7 @@
 // Where the host finds its assets, the Java side's classes and the JDK: at run time, beside its
 // own executable and from the environment, so a moved build or prefix still runs.
 
-#include "host/InstallLayout.h"
+#include "host/run/InstallLayout.h"
 #include "host/HostProcess.h"
 #include "support/engine/TempDir.h"
 

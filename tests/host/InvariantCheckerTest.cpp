@@ -3,7 +3,7 @@
 // held off, and home ending on the main menu. Each fault is made on a small scene, or on the
 // game's own scenes, and must be named.
 
-#include "host/InvariantChecker.h"
+#include "host/monkey/InvariantChecker.h"
 #include "engine/core/RefPtr.h"
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"

@@ -1,6 +1,6 @@
 // The nearest word to a misspelt one: edits counted as a user makes them.
 
-#include "host/NearestWord.h"
+#include "host/commands/NearestWord.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // How scripts and playbooks find nodes: the shallowest of a name, breadth first, overlays
 // included; paths; and the point a finger goes to.
 
-#include "host/NodeFinder.h"
+#include "host/fingers/NodeFinder.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "support/engine/EngineTest.h"

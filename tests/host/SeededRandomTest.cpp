@@ -1,7 +1,7 @@
 // The monkey's random source: the published generator, mapped onto ranges by its own code, so
 // that a seed gives the same run on any standard library.
 
-#include "host/SeededRandom.h"
+#include "host/monkey/SeededRandom.h"
 
 #include <gtest/gtest.h>
 

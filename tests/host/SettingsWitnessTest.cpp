@@ -1,7 +1,7 @@
 // The monkey's proof that no stored setting is lost: what the trace says was written last must
 // be what the store answers, after the store is opened again from its file.
 
-#include "host/SettingsWitness.h"
+#include "host/monkey/SettingsWitness.h"
 #include "engine/core/Trace.h"
 #include "engine/storage/SettingsStore.h"
 #include "support/engine/TempDir.h"

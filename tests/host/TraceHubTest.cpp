@@ -1,7 +1,7 @@
 // The host's trace window: searches that go on from where the last one stopped, and the last
 // events recorded for a stuck report, whatever the window has let go of.
 
-#include "host/TraceHub.h"
+#include "host/trace/TraceHub.h"
 
 #include <gtest/gtest.h>
 

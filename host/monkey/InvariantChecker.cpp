@@ -1,0 +1,220 @@
+#include "host/monkey/InvariantChecker.h"
+
+#include "engine/core/Trace.h"
+#include "engine/director/Director.h"
+#include "engine/director/TransitionFade.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListener.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/Scene.h"
+#include "engine/storage/SettingsStore.h"
+#include "game/app/GameInspection.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+
+namespace host {
+
+namespace {
+
+// "Scene/MainMenu/play": the node's path of names from its root, unnamed nodes as their
+// position among their parent's children ("#2").
+std::string pathOf(const engine::Node& node) {
+    std::string path;
+    for (const engine::Node* n = &node; n; n = n->getParent()) {
+        std::string part = n->getName();
+        if (const auto* scene = dynamic_cast<const engine::Scene*>(n); scene && part.empty()) {
+            part = scene->traceName();
+        }
+        if (part.empty() && n->getParent()) {
+            const auto& siblings = n->getParent()->getChildren();
+            for (size_t i = 0; i < siblings.size(); ++i) {
+                if (siblings[i].get() == n) {
+                    // Formatted: GCC 12 at -O3 sees a false overlap in `"#" + std::to_string(i)`.
+                    char label[24];
+                    std::snprintf(label, sizeof label, "#%zu", i);
+                    part = label;
+                }
+            }
+        }
+        path = path.empty() ? part : part + "/" + path;
+    }
+    return path;
+}
+
+const engine::Node* rootOf(const engine::Node& node) {
+    const engine::Node* root = &node;
+    while (root->getParent()) {
+        root = root->getParent();
+    }
+    return root;
+}
+
+const char* typeName(engine::EventListener::Type type) {
+    switch (type) {
+    case engine::EventListener::Type::TouchOneByOne:
+        return "touch";
+    case engine::EventListener::Type::Keyboard:
+        return "keyboard";
+    case engine::EventListener::Type::Acceleration:
+        return "acceleration";
+    }
+    return "?";
+}
+
+// The scene a change is on its way to: asked for and not started, or fading in.
+engine::Scene* sceneOnItsWay() {
+    const engine::Director& director = engine::Director::instance();
+    if (engine::Scene* pending = director.getPendingScene()) {
+        return pending;
+    }
+    const engine::TransitionFade* fade = director.getTransition();
+    return fade ? fade->incomingScene() : nullptr;
+}
+
+// The scene that a change on its way leaves.
+engine::Scene* sceneBeingLeft() {
+    const engine::Director& director = engine::Director::instance();
+    if (director.getPendingScene() && !director.isInTransition()) {
+        return director.getRunningScene();
+    }
+    const engine::TransitionFade* fade = director.getTransition();
+    return fade ? fade->outgoingScene() : nullptr;
+}
+
+} // namespace
+
+std::string InvariantChecker::listenersOnLiveScenes() {
+    const engine::Director& director = engine::Director::instance();
+    const engine::TransitionFade* fade = director.getTransition();
+    const std::array<const engine::Node*, 4> live = {
+        director.getRunningScene(),
+        fade ? fade->outgoingScene() : nullptr,
+        fade ? fade->incomingScene() : nullptr,
+        director.getPendingScene(),
+    };
+    for (const engine::EventListener* listener :
+         engine::Director::instance().getEventDispatcher().getListeners()) {
+        if (listener->getFixedPriority() != 0) {
+            continue;
+        }
+        const engine::Node* node = listener->getSceneGraphNode();
+        if (!node) {
+            return std::string("listeners on live scenes: the ") + typeName(listener->getType()) +
+                   " listener of a node that was destroyed is still registered";
+        }
+        const engine::Node* root = rootOf(*node);
+        if (std::find(live.begin(), live.end(), root) == live.end()) {
+            const auto* scene = dynamic_cast<const engine::Scene*>(root);
+            return std::string("listeners on live scenes: the ") + typeName(listener->getType()) +
+                   " listener of " + pathOf(*node) + " is still registered, but " +
+                   (scene ? "its scene is no longer in play" : "the node is in no scene's tree");
+        }
+    }
+    return {};
+}
+
+std::string InvariantChecker::storeOpen() {
+    const engine::SettingsStore& store = engine::SettingsStore::instance();
+    if (!store.isPersistent()) {
+        return "stored settings open: the store has no file (it was closed, or could not be "
+               "opened and runs in memory)";
+    }
+    return {};
+}
+
+std::string InvariantChecker::noStuckFinger() {
+    const engine::Director& director = engine::Director::instance();
+    if (const size_t touches = director.getActiveTouchCount(); touches > 0) {
+        return "no stuck finger: every finger is up, but the director still tracks " +
+               std::to_string(touches) + (touches == 1 ? " touch" : " touches");
+    }
+    for (const engine::EventListener* listener :
+         engine::Director::instance().getEventDispatcher().getListeners()) {
+        if (listener->getType() != engine::EventListener::Type::TouchOneByOne) {
+            continue;
+        }
+        const auto* touch = static_cast<const engine::EventListenerTouchOneByOne*>(listener);
+        if (touch->getClaimedTouchCount() > 0) {
+            const engine::Node* node = touch->getSceneGraphNode();
+            return "no stuck finger: every finger is up, but the touch listener of " +
+                   (node ? pathOf(*node)
+                         : std::string("fixed priority ") +
+                               std::to_string(touch->getFixedPriority())) +
+                   " still holds a claim on a touch";
+        }
+    }
+    return {};
+}
+
+std::string InvariantChecker::exitDialogShownWhileTouchesBlocked() {
+    if (!inspect::touchesHeldByExitOverlay()) {
+        return {};
+    }
+    const engine::Scene* shown = engine::Director::instance().getRunningScene();
+    if (!inspect::isGamePlay(shown)) {
+        return {};
+    }
+    const inspect::ExitOverlay overlay = inspect::exitOverlayOf(shown);
+    if (overlay == inspect::ExitOverlay::Shown) {
+        return {};
+    }
+    return "exit dialog shown while touches are blocked: \"touchStateParentScene\" is set in " +
+           shown->traceName() + ", but " +
+           (overlay == inspect::ExitOverlay::Away ? "its exit dialog is away"
+                                                  : "it has no exit overlay") +
+           ": the scene ignores every touch with nothing on screen to say why";
+}
+
+std::string InvariantChecker::homeEndsOnTheMainMenu() {
+    engine::Scene* coming = sceneOnItsWay();
+    const engine::Scene* menu = m_mainMenuAfterHome.get();
+    if (!menu) {
+        if (inspect::isMainMenu(coming) && inspect::isGamePlay(sceneBeingLeft())) {
+            m_mainMenuAfterHome = coming;
+        }
+        return {};
+    }
+    if (!coming || coming == menu) {
+        return {};
+    }
+    const bool menuShown = engine::Director::instance().getRunningScene() == menu;
+    std::string broken = "home ends on the main menu: after home, " + coming->traceName() +
+                         (menuShown ? " replaces the main menu" : " is asked for before it") +
+                         " without the player acting on the main menu";
+    m_mainMenuAfterHome = {};
+    return broken;
+}
+
+void InvariantChecker::observe(const engine::TraceEvent& event) {
+    const engine::Scene* menu = m_mainMenuAfterHome.get();
+    if (!menu) {
+        return;
+    }
+    const bool acts = (event.kind == "touch" && event.field("phase").asString() == "began") ||
+                      event.kind == "key";
+    const engine::Director& director = engine::Director::instance();
+    if (acts && !director.isInTransition() && director.getRunningScene() == menu) {
+        m_mainMenuAfterHome = {};
+    }
+}
+
+std::string InvariantChecker::checkAll(bool fingersUp) {
+    std::string broken = listenersOnLiveScenes();
+    if (broken.empty()) {
+        broken = storeOpen();
+    }
+    if (broken.empty() && fingersUp) {
+        broken = noStuckFinger();
+    }
+    if (broken.empty()) {
+        broken = exitDialogShownWhileTouchesBlocked();
+    }
+    if (broken.empty()) {
+        broken = homeEndsOnTheMainMenu();
+    }
+    return broken;
+}
+
+} // namespace host
