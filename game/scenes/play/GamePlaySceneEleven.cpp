@@ -5,22 +5,18 @@
 #include "game/bridge/SendMessageWithParams.h"
 #include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneTwelve.h"
+#include "game/scenes/play/SharedSetups.h"
 
 using namespace tap;
+using shared_setups::setupOf;
 
 namespace {
 constexpr const char* kEditorFile = "scene11.csb";
 constexpr const char* kSwitch = "sounds/switch1.mp3";
 constexpr const char* kPour = "sounds/plenwick/pour1.mp3";
 
-const GamePlaySetup kSetup{
-    .editorFile = kEditorFile,
-    .feedback = TouchFeedback::ClickOnly,
-    .claims = TouchClaim::Never,
-    .nextParticle = "nextParticle",
-    .loadingArgument = 5,
-    .nextScene = &GamePlaySceneTwelve::createScene,
-};
+const GamePlaySetup kSetup =
+    setupOf(shared_setups::kTapStation, kEditorFile, &GamePlaySceneTwelve::createScene);
 const GamePlayLink<GamePlaySceneEleven> kLink(kSetup);
 
 const TapAction kIntro[] = {armNext(), playLooping("handAni1")};

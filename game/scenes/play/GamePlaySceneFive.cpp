@@ -3,11 +3,13 @@
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneSix.h"
+#include "game/scenes/play/SharedSetups.h"
 
 #include <vector>
 
 using engine::AssetRequirement;
 using namespace tap;
+using shared_setups::setupOf;
 
 namespace {
 constexpr const char* kEditorFile = "scene5.csb";
@@ -19,14 +21,8 @@ constexpr const char* kMachineRuns = "ani2";
 constexpr const char* kFitSound = "sounds/scene4/zoom in out.mp3";
 constexpr const char* kMachineSound = "sounds/plenwick/machine.mp3";
 
-const GamePlaySetup kSetup{
-    .editorFile = kEditorFile,
-    .feedback = TouchFeedback::None,
-    .claims = TouchClaim::PickUpOnly,
-    .nextParticle = "ParticleNext",
-    .loadingArgument = 5,
-    .nextScene = &GamePlaySceneSix::createScene,
-};
+const GamePlaySetup kSetup =
+    setupOf(shared_setups::kFittingUnderHands, kEditorFile, &GamePlaySceneSix::createScene);
 const GamePlayLink<GamePlaySceneFive> kLink(kSetup);
 
 const TapAction kIntroSteps[] = {

@@ -3,20 +3,16 @@
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneTen.h"
+#include "game/scenes/play/SharedSetups.h"
 
 using namespace tap;
+using shared_setups::setupOf;
 
 namespace {
 constexpr const char* kEditorFile = "Scene9.csb";
 
-const GamePlaySetup kSetup{
-    .editorFile = kEditorFile,
-    .feedback = TouchFeedback::ClickOnly,
-    .claims = TouchClaim::Never,
-    .nextParticle = "nextParticle",
-    .loadingArgument = 5,
-    .nextScene = &GamePlaySceneTen::createScene,
-};
+const GamePlaySetup kSetup =
+    setupOf(shared_setups::kTapStation, kEditorFile, &GamePlaySceneTen::createScene);
 const GamePlayLink<GamePlaySceneNine> kLink(kSetup);
 
 const TapAction kIntro[] = {playLooping("ani1"), armNext()};

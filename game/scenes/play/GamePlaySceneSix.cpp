@@ -3,11 +3,13 @@
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneEight.h"
+#include "game/scenes/play/SharedSetups.h"
 
 #include <vector>
 
 using engine::AssetRequirement;
 using namespace tap;
+using shared_setups::setupOf;
 
 namespace {
 constexpr const char* kEditorFile = "scene6.csb";
@@ -24,14 +26,8 @@ constexpr const char* kDoorSound = "sounds/plenwick/Large_Metal_Rusty_Door.wav";
 constexpr const char* kTruckSound = "sounds/plenwick/truck.mp3";
 constexpr const char* kFantastic = "sounds/plenwick/fantastic.mp3";
 
-const GamePlaySetup kSetup{
-    .editorFile = kEditorFile,
-    .feedback = TouchFeedback::None,
-    .claims = TouchClaim::PickUpOnly,
-    .nextParticle = "ParticleNext",
-    .loadingArgument = 5,
-    .nextScene = &GamePlaySceneEight::createScene,
-};
+const GamePlaySetup kSetup =
+    setupOf(shared_setups::kFittingUnderHands, kEditorFile, &GamePlaySceneEight::createScene);
 const GamePlayLink<GamePlaySceneSix> kLink(kSetup);
 
 const TapAction kIntroSteps[] = {play(kIntro), delay(6), armNext(), playLooping("ani2")};

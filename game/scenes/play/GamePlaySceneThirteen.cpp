@@ -3,9 +3,11 @@
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneFourteen.h"
+#include "game/scenes/play/SharedSetups.h"
 
 using engine::AssetRequirement;
 using namespace tap;
+using shared_setups::setupOf;
 
 namespace {
 constexpr const char* kEditorFile = "scene13.csb";
@@ -15,14 +17,8 @@ constexpr const char* kImpressive = "sounds/plenwick/impressive.mp3";
 // Where the timeline waits for the last press: the wrapped butter at the wrapper.
 constexpr int kWrappedFrame = 1020;
 
-const GamePlaySetup kSetup{
-    .editorFile = kEditorFile,
-    .feedback = TouchFeedback::ClickOnly,
-    .claims = TouchClaim::Never,
-    .nextParticle = "nextParticle",
-    .loadingArgument = 5,
-    .nextScene = &GamePlaySceneFourteen::createScene,
-};
+const GamePlaySetup kSetup =
+    setupOf(shared_setups::kTapStation, kEditorFile, &GamePlaySceneFourteen::createScene);
 const GamePlayLink<GamePlaySceneThirteen> kLink(kSetup);
 
 const TapAction kIntro[] = {play("dialogueAni"), delay(4), armNext(), playLooping("handAni1")};
