@@ -157,6 +157,15 @@ const std::vector<DragCase>& dragCases() {
          .onLetGo = {slideBack(), delay(0.5), handsWaiting()},
          .expected = {"scene table of Planted, item 1 (\"jar\") let-go: a word about the hint "
                       "hands in a table without them"}},
+        {.name = "one hand sent off in a table without hint hands",
+         .onDrop = {hideItem(), holdingHandGone()},
+         .allDropped = {handsGone(), delay(0.66), handsGone()},
+         .expected = {"scene table of Planted, item 1 (\"jar\") drop: a word about the hint "
+                      "hands in a table without them",
+                      "scene table of Planted, all dropped: a word about the hint hands in a "
+                      "table without them",
+                      "scene table of Planted, all dropped: a word about the hint hands in a "
+                      "table without them"}},
     };
     return cases;
 }

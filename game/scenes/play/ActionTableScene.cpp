@@ -338,6 +338,9 @@ void ActionTableScene::perform(const TapAction& action, Owner owner) {
     case Kind::ArmItem:
     case Kind::HandsHolding:
     case Kind::HandsWaiting:
+    case Kind::HandsGone:
+    case Kind::HoldingGone:
+    case Kind::WaitingBack:
     case Kind::SlideBack:
     case Kind::MoveItem:
     case Kind::PlaceItem:

@@ -75,11 +75,7 @@ const DragItem kBoxes[] = {
      .hintPosesItem = true},
 };
 
-const DragTable kTable{.intro = kIntro,
-                       .items = kBoxes,
-                       .hands = {.waiting = kHintHand},
-                       .eachPickUp = kPickUpFreezingHint,
-                       .eachLetGo = kLetGoToHint};
+const DragTable kTable = underFreezingHint(kHintHand, {.intro = kIntro, .items = kBoxes});
 
 const engine::AssetDeclaration
     kAssets("GamePlaySceneFifteen",

@@ -34,13 +34,11 @@ const TapAction kIntroSteps[] = {
 
 const TapAction kPickUp[] = {sound(kSelectionSound), handsHolding()};
 const TapAction kLeftFits[] = {sound(kFitSound), moveItemTo(397.33, 166.52, 0.5),
-                               hide(kHoldingHand)};
+                               holdingHandGone()};
 const TapAction kRightFits[] = {sound(kFitSound), moveItemTo(503.31, 177.79, 0.5),
-                                hide(kHoldingHand)};
+                                holdingHandGone()};
 const TapAction kCentreFits[] = {sound(kFitSound), moveItemTo(442.29, 161.89, 0.5),
-                                 hide(kHoldingHand)};
-const TapAction kAfterFitting[] = {delay(0.5), show(kWaitingHand), sound(kCompletionSound),
-                                   sparkle()};
+                                 holdingHandGone()};
 
 // The pipes in the order every touch tests them; the finger, not the pipe's box, decides.
 const DragItem kPipes[] = {
@@ -61,23 +59,18 @@ const DragItem kPipes[] = {
      .onDrop = kCentreFits},
 };
 
-// The last pipe's own follow-up shows the waiting hand at 0.5 s; the machine hides it again.
+// The last pipe's own follow-up brings the waiting hand back at 0.5 s; the machine sends both
+// hands off again.
 const TapAction kMachine[] = {
-    play(kMachineRuns), hide(kHoldingHand),
-    hide(kWaitingHand), soundLooping(kMachineSound),
-    delay(0.66),        hide(kHoldingHand),
-    hide(kWaitingHand), delay(6),
-    stopSounds(),       cheer(),
-    delay(0.5),         completion(),
+    play(kMachineRuns), handsGone(), soundLooping(kMachineSound),
+    delay(0.66),        handsGone(), delay(6),
+    stopSounds(),       cheer(),     delay(0.5),
+    completion(),
 };
 
-const DragTable kTable{.intro = kIntroSteps,
-                       .items = kPipes,
-                       .allDropped = kMachine,
-                       .hands = {.waiting = kWaitingHand, .holding = kHoldingHand},
-                       .eachPickUp = kPickUp,
-                       .eachFollowUp = kAfterFitting,
-                       .eachLetGo = kLetGoToWaitingHand};
+const DragTable kTable = underHands(
+    {.waiting = kWaitingHand, .holding = kHoldingHand},
+    {.intro = kIntroSteps, .items = kPipes, .allDropped = kMachine, .eachPickUp = kPickUp});
 
 const engine::AssetDeclaration
     kAssets("GamePlaySceneFive",

@@ -55,11 +55,7 @@ const DragItem kButters[] = {
      .hint = kSecondHint},
 };
 
-const DragTable kTable{.intro = kIntro,
-                       .items = kButters,
-                       .hands = {.waiting = kHintHand},
-                       .eachPickUp = kPickUpFreezingHint,
-                       .eachLetGo = kLetGoToHint};
+const DragTable kTable = underFreezingHint(kHintHand, {.intro = kIntro, .items = kButters});
 
 const engine::AssetDeclaration kAssets("GamePlaySceneFourteen",
                                        DragItemScene::assetsOf(kSetup, kTable, {}));

@@ -113,6 +113,9 @@ void TableCheck::checkAction(const TapAction& action, const Row& row) {
         break;
     case Kind::HandsHolding:
     case Kind::HandsWaiting:
+    case Kind::HandsGone:
+    case Kind::HoldingGone:
+    case Kind::WaitingBack:
         if (!m_drag || !m_drag->hands.waiting) {
             report(row, "a word about the hint hands in a table without them");
         }

@@ -39,6 +39,9 @@ struct TapAction {
         ArmItem,      // arm the item whose node is `name`
         HandsHolding, // the table's holding hand shown, its waiting hand hidden
         HandsWaiting, // the table's waiting hand shown, its holding hand hidden
+        HandsGone,    // both of the table's hands hidden
+        HoldingGone,  // the table's holding hand hidden, its waiting hand left as it is
+        WaitingBack,  // the table's waiting hand shown, its holding hand left as it is
         // Words of a draggable item's lists, about the item whose list it is:
         SlideBack,   // move the item to its rest point over half a second
         MoveItem,    // move the item to (`a`, `b`) over `c` seconds
@@ -223,6 +226,15 @@ constexpr TapAction handsHolding() {
 constexpr TapAction handsWaiting() {
     return {TapAction::Kind::HandsWaiting};
 }
+constexpr TapAction handsGone() {
+    return {TapAction::Kind::HandsGone};
+}
+constexpr TapAction holdingHandGone() {
+    return {TapAction::Kind::HoldingGone};
+}
+constexpr TapAction waitingHandBack() {
+    return {TapAction::Kind::WaitingBack};
+}
 constexpr TapAction slideBack() {
     return {TapAction::Kind::SlideBack};
 }
@@ -258,10 +270,15 @@ TapStep workStep(const Work& step);
 // the completion step half a second after it. `nextHint` is not used.
 TapStep lastWorkStep(const Work& step);
 
-// The lists of a drag scene with hint hands: a pick-up that shows the holding hand in place of
-// the waiting one, and a let-go that stops every sound, slides the item home and shows the
-// waiting hand again once it is there.
+// The lists of a drag scene with a waiting and a holding hand (the pipes, the jars): a pick-up
+// that shows the holding hand in place of the waiting one; after a drop (whose own list ends in
+// holdingHandGone), the waiting hand back half a second later, with the completion sound and the
+// sparkle; a let-go that stops every sound, slides the item home and shows the waiting hand
+// again once it is there. An item picked up in that half second keeps the holding hand: the
+// waiting hand comes back beside it, as the holding hand does not go.
 inline constexpr TapAction kPickUpUnderHands[] = {handsHolding()};
+inline constexpr TapAction kAfterFitUnderHands[] = {delay(0.5), waitingHandBack(),
+                                                    sound(kCompletionSound), sparkle()};
 inline constexpr TapAction kLetGoToWaitingHand[] = {stopSounds(), slideBack(), delay(0.5),
                                                     handsWaiting()};
 // The lists of a drag scene whose hint freezes while an item is held: the pick-up sounds,
@@ -271,4 +288,24 @@ inline constexpr TapAction kPickUpFreezingHint[] = {sound(kSelectionSound), paus
                                                     handsHolding()};
 inline constexpr TapAction kLetGoToHint[] = {slideBack(), delay(0.5), loopItsHint(),
                                              handsWaiting()};
+
+// `table` as a scene with a waiting and a holding hand plays it: `hands` are its hint hands, and
+// the lists above stand for every item's pick-up, follow-up and let-go that the table leaves
+// empty.
+constexpr DragTable underHands(HintHands hands, DragTable table) {
+    table.hands = hands;
+    table.eachPickUp = table.eachPickUp.empty() ? kPickUpUnderHands : table.eachPickUp;
+    table.eachFollowUp = table.eachFollowUp.empty() ? kAfterFitUnderHands : table.eachFollowUp;
+    table.eachLetGo = table.eachLetGo.empty() ? kLetGoToWaitingHand : table.eachLetGo;
+    return table;
+}
+// `table` as a scene whose items are hinted one at a time, each by its own hint with the hand
+// `hand` in it, plays it: the hint freezes while the item is held and loops again after a
+// let-go (the lists above), for every item whose own lists are empty.
+constexpr DragTable underFreezingHint(const char* hand, DragTable table) {
+    table.hands = {.waiting = hand};
+    table.eachPickUp = table.eachPickUp.empty() ? kPickUpFreezingHint : table.eachPickUp;
+    table.eachLetGo = table.eachLetGo.empty() ? kLetGoToHint : table.eachLetGo;
+    return table;
+}
 } // namespace tap
