@@ -26,6 +26,28 @@ struct StationCase {
     std::vector<std::string> expected;
 };
 
+// Two switches, the second of which ends the table; and one that arms a step after it.
+const TwoStageSwitch kTwoSwitches[] = {
+    {.node = "off1",
+     .firstStage = "run1",
+     .secondStage = "run1a",
+     .hand = "hand1",
+     .praise = "fine.mp3",
+     .nextHint = "hint2"},
+    {.node = "off2",
+     .firstStage = "run2",
+     .secondStage = "run2a",
+     .hand = "hand2",
+     .praise = "fine.mp3",
+     .afterSecondPress = {delay(1), cheer()}},
+};
+const TwoStageSwitch kLastSwitchArmingOn[] = {{.node = "off",
+                                               .firstStage = "run",
+                                               .secondStage = "runAgain",
+                                               .hand = "hand",
+                                               .praise = "fine.mp3",
+                                               .nextHint = "hint"}};
+
 const std::vector<StationCase>& stationCases() {
     static const std::vector<StationCase> cases = {
         {.name = "a sound table",
@@ -77,6 +99,22 @@ const std::vector<StationCase>& stationCases() {
          .intro = {},
          .steps = {{.node = nullptr}},
          .expected = {"scene table of Planted, step 1 (\"\") node: no node to touch"}},
+        {.name = "a sound table of switches pressed twice",
+         .intro = {armNext()},
+         .steps = pressEachTwice(kTwoSwitches, "click.mp3", 2),
+         .expected = {}},
+        {.name = "switches pressed twice from an empty list",
+         .intro = {armNext()},
+         .steps = stepTable(
+             {{workStep({.node = "wheel", .work = "turn", .seconds = 2, .nextHint = "hint"})},
+              pressEachTwice({}, "click.mp3", 2)}),
+         .expected = {"scene table of Planted, step 2 (\"\") on hit: pressEachTwice() with no "
+                      "switch"}},
+        {.name = "the last switch pressed twice arming a step after it",
+         .intro = {armNext()},
+         .steps = pressEachTwice(kLastSwitchArmingOn, "click.mp3", 2),
+         .expected = {"scene table of Planted, step 2 (\"off\") follow-up: armNext() has no step "
+                      "after it"}},
     };
     return cases;
 }
@@ -231,6 +269,24 @@ const GamePlaySetup kPlantedSetup{.editorFile = "Scene8.csb",
                                   .nextScene = nullptr};
 const TapAction kWrongIntro[] = {arm("wheel9")};
 const TapStep kOneStep[] = {{.node = "jar", .onHit = {disarm()}}};
+
+// The row a misused word leaves has no node: the asset declaration leaves it out and keeps the
+// rest of the table's names.
+TEST(SceneTablesAssets, TheRowOfAMisusedWordIsLeftOutOfTheAssetDeclaration) {
+    const std::vector<TapStep> steps =
+        stepTable({pressEachTwice({}, "click.mp3", 2), {{.node = "jar", .onHit = {disarm()}}}});
+    const std::vector<engine::AssetRequirement> assets =
+        ActionTableScene::assetsOf(kPlantedSetup, kWrongIntro, steps, {});
+    std::vector<std::string> nodes;
+    for (const engine::AssetRequirement& requirement : assets) {
+        if (requirement.kind == engine::AssetRequirement::Kind::NodeExists &&
+            requirement.file == kPlantedSetup.editorFile) {
+            nodes.push_back(requirement.node);
+        }
+    }
+    EXPECT_NE(std::find(nodes.begin(), nodes.end(), "jar"), nodes.end());
+    EXPECT_EQ(std::find(nodes.begin(), nodes.end(), ""), nodes.end());
+}
 
 class PlantedStation : public ActionTableScene {
 public:

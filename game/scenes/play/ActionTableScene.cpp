@@ -178,7 +178,9 @@ ActionTableScene::assetsOf(const GamePlaySetup& setup, std::span<const TapAction
             bound == bounds.end() ? std::nullopt : std::optional<int>(bound->second)));
     };
     for (const TapStep& step : steps) {
-        require(step.node, false);
+        if (step.node) { // a row without one is the table check's to report
+            require(step.node, false);
+        }
     }
     for (const Run& run : runs) {
         for (const std::span<const TapAction> list : run) {
@@ -205,7 +207,8 @@ void ActionTableScene::playIntro() {
 bool ActionTableScene::touchSteps(engine::Vec2 location) {
     for (size_t i = 0; i < m_steps.size(); ++i) {
         const TapStep& step = m_steps[i];
-        if (m_armed[i] && node(step.node)->getBoundingBox().containsPoint(location)) {
+        // A row without a node (which the table check reports) is never touched.
+        if (m_armed[i] && step.node && node(step.node)->getBoundingBox().containsPoint(location)) {
             run(step.onHit, {.of = Owner::Of::Step, .index = i});
             run(step.followUp, {.of = Owner::Of::Step, .index = i});
         }
@@ -315,7 +318,8 @@ void ActionTableScene::perform(const TapAction& action, Owner owner) {
         shakeNode(node(action.name), static_cast<float>(action.a), static_cast<float>(action.b),
                   static_cast<float>(action.c));
         break;
-    case Kind::Delay: // only ever reached as a wait of a sequence (see run)
+    case Kind::Delay:   // only ever reached as a wait of a sequence (see run)
+    case Kind::Misused: // the table check's to report; its row has no node to touch
         break;
     case Kind::Cheer:
         GamePlayScene::cheer();

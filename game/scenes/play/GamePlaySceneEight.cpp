@@ -34,7 +34,7 @@ const Work kPouring{.node = "jar",
                     .withWork = {sound(kPour)},
                     .beforeNext = {play(kJarComes), delay(1)}};
 
-// Steps 1 to 4 pour the jar; then the three wheels.
+// Four pours of the jar; then the three wheels.
 const TapStep kSteps[] = {
     workStep(kPouring),
     workStep(kPouring),

@@ -3,6 +3,7 @@
 #include "engine/core/Geometry.h"
 #include "game/scenes/play/SharedSounds.h"
 
+#include <initializer_list>
 #include <span>
 #include <vector>
 
@@ -49,6 +50,9 @@ struct TapAction {
         HideItem,    // make the item invisible
         ShowTwin,    // make visible the child of the node `name` that bears the item's name
         LoopItsHint, // play the item's hint animation looping
+        // What a word that makes rows leaves where it was given nothing to make them from: the
+        // table check reports `name`; run, it does nothing.
+        Misused,
     };
     // What a word's `name` names: the one place that says so, for the scene that runs the word,
     // the asset declarations derived from the tables and the check of the tables.
@@ -253,6 +257,9 @@ constexpr TapAction showTwinIn(const char* parent) {
 constexpr TapAction loopItsHint() {
     return {TapAction::Kind::LoopItsHint};
 }
+constexpr TapAction misused(const char* what) {
+    return {TapAction::Kind::Misused, what};
+}
 
 // The step most stations are made of: a touch on `node` plays the selection sound, disarms the
 // step and plays the work animation `work` (then `withWork`); `seconds` later (after
@@ -269,6 +276,45 @@ TapStep workStep(const Work& step);
 // The same shape for a station's last step: `seconds` later (after `beforeNext`) the cheer, and
 // the completion step half a second after it. `nextHint` is not used.
 TapStep lastWorkStep(const Work& step);
+
+// A switch that sets the machine running (the wheels and machine switches): pressed, the step is
+// disarmed, `sounds` are heard, the switch's `off` node gives way to its `on` node for the rest
+// of the scene, the hint hand `hand` goes and the machine shakes (`run`, looping); `seconds`
+// later every effect stops and the next step is armed, its hint `nextHint` looping.
+struct MachineSwitch {
+    const char* off; // the node touched
+    const char* on;
+    const char* hand;
+    const char* run;
+    double seconds;
+    const char* nextHint;
+    std::vector<TapAction> sounds;
+};
+TapStep switchOn(const MachineSwitch& machine);
+
+// A switch pressed twice (the packing machines): the first press starts the machine's first
+// stage; a while later `praise` is heard and the bobbing hand `hand` shows the second press,
+// which hides the hand (it bobs on out of sight) and runs the second stage; a while after that,
+// `praise` again and the next step armed, its hint `nextHint` looping, or, for a switch that has
+// it, `afterSecondPress` in their place.
+struct TwoStageSwitch {
+    const char* node;
+    const char* firstStage;
+    const char* secondStage;
+    const char* hand;
+    const char* praise;
+    const char* nextHint = nullptr;
+    bool clicksFirst = false; // the click comes before the stage starts (heard the same)
+    std::vector<TapAction> beforeFirstPraise = {};
+    std::vector<TapAction> afterSecondPress = {};
+};
+// The two press rows of each switch of `switches` in turn: every press clicks (`click`), and
+// each follow-up waits `seconds` first. No switch makes one row, which the table check reports.
+std::vector<TapStep> pressEachTwice(std::span<const TwoStageSwitch> switches, const char* click,
+                                    double seconds);
+
+// A step table made of runs of rows in order: rows written out, and the rows a word makes.
+std::vector<TapStep> stepTable(std::initializer_list<std::vector<TapStep>> runs);
 
 // The lists of a drag scene with a waiting and a holding hand (the pipes, the jars): a pick-up
 // that shows the holding hand in place of the waiting one; after a drop (whose own list ends in
