@@ -3,9 +3,11 @@
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneEleven.h"
+#include "game/scenes/play/SharedSetups.h"
 
 using engine::AssetRequirement;
 using namespace tap;
+using shared_setups::setupOf;
 
 namespace {
 constexpr const char* kEditorFile = "scene10.csb";
@@ -14,14 +16,8 @@ constexpr const char* kMachine = "sounds/plenwick/machine.mp3";
 constexpr const char* kHand = "handP"; // the hint hand that a switch sends off
 constexpr double kMachineSeconds = 3;  // how long the machine runs after a switch
 
-const GamePlaySetup kSetup{
-    .editorFile = kEditorFile,
-    .feedback = TouchFeedback::ClickOnly,
-    .claims = TouchClaim::Never,
-    .nextParticle = "Particle_1",
-    .loadingArgument = 5,
-    .nextScene = &GamePlaySceneEleven::createScene,
-};
+const GamePlaySetup kSetup = setupOf({TouchFeedback::ClickOnly, TouchClaim::Never, "Particle_1", 5},
+                                     kEditorFile, &GamePlaySceneEleven::createScene);
 const GamePlayLink<GamePlaySceneTen> kLink(kSetup);
 
 const TapAction kIntro[] = {play("ani1"), delay(4), armNext(), playLooping("handAni1")};
