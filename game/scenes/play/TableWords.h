@@ -293,7 +293,7 @@ struct MachineSwitch {
 TapStep switchOn(const MachineSwitch& machine);
 
 // A switch pressed twice (the packing machines): the first press starts the machine's first
-// stage; a while later `praise` is heard and the bobbing hand `hand` shows the second press,
+// stage; a while later (see pressEachTwice) `praise` is heard and the bobbing hand `hand` shows the second press,
 // which hides the hand (it bobs on out of sight) and runs the second stage; a while after that,
 // `praise` again and the next step armed, its hint `nextHint` looping, or, for a switch that has
 // it, `afterSecondPress` in their place.
@@ -320,8 +320,9 @@ std::vector<TapStep> stepTable(std::initializer_list<std::vector<TapStep>> runs)
 // that shows the holding hand in place of the waiting one; after a drop (whose own list ends in
 // holdingHandGone), the waiting hand back half a second later, with the completion sound and the
 // sparkle; a let-go that stops every sound, slides the item home and shows the waiting hand
-// again once it is there. An item picked up in that half second keeps the holding hand: the
-// waiting hand comes back beside it, as the holding hand does not go.
+// again once it is there. The drop and the waiting hand's return each leave the other hand as
+// it is: an item picked up within that half second keeps its holding hand beside the waiting
+// hand come back.
 inline constexpr TapAction kPickUpUnderHands[] = {handsHolding()};
 inline constexpr TapAction kAfterFitUnderHands[] = {delay(0.5), waitingHandBack(),
                                                     sound(kCompletionSound), sparkle()};
