@@ -307,4 +307,31 @@ TEST_F(SceneTables, ASceneBuiltFromAWrongTableReportsTheRow) {
             "scene table of PlantedStation, intro: arm(\"wheel9\") names no step of the table"});
 }
 
+// A station whose only row is the one a switch list with no switch leaves, armed by the intro:
+// the check names the word, and a touch anywhere meets no row.
+const TapAction kArmFirst[] = {armNext()};
+const std::vector<TapStep> kNoSwitchRows = pressEachTwice({}, "click.mp3", 2);
+
+class MisusedStation : public ActionTableScene {
+public:
+    static MisusedStation* create() { return engine::create<MisusedStation>(); }
+    static engine::Scene* createScene() { return createGamePlayScene<MisusedStation>(); }
+
+private:
+    friend class engine::CreateAccess;
+    MisusedStation() : ActionTableScene(kPlantedSetup, kArmFirst, kNoSwitchRows) {}
+};
+
+TEST_F(SceneTables, TheRowOfAMisusedWordIsReportedAndNeverTouched) {
+    ASSERT_NE(startScene<MisusedStation>(), nullptr);
+    tickFrames(1);
+    press(engine::Vec2{480, 320});
+    release();
+    tickFrames(1);
+    EXPECT_EQ(tableLines(logLines()),
+              std::vector<std::string>{"scene table of MisusedStation, step 1 (\"\") on hit: "
+                                       "pressEachTwice() with no switch"});
+    EXPECT_EQ(runningScreen(), "MisusedStation");
+}
+
 } // namespace
