@@ -293,10 +293,10 @@ struct MachineSwitch {
 TapStep switchOn(const MachineSwitch& machine);
 
 // A switch pressed twice (the packing machines): the first press starts the machine's first
-// stage; a while later (see pressEachTwice) `praise` is heard and the bobbing hand `hand` shows the second press,
-// which hides the hand (it bobs on out of sight) and runs the second stage; a while after that,
-// `praise` again and the next step armed, its hint `nextHint` looping, or, for a switch that has
-// it, `afterSecondPress` in their place.
+// stage; a while later (see pressEachTwice) `praise` is heard and the bobbing hand `hand` shows the
+// second press, which hides the hand (it bobs on out of sight) and runs the second stage; a while
+// after that, `praise` again and the next step armed, its hint `nextHint` looping, or, for a switch
+// that has it, `afterSecondPress` in their place.
 struct TwoStageSwitch {
     const char* node;
     const char* firstStage;
