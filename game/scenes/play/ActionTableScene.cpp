@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
@@ -149,10 +150,23 @@ ActionTableScene::assetsOf(const GamePlaySetup& setup, std::span<const TapAction
     }
 
     std::vector<AssetRequirement> out = GamePlayScene::skeletonAssetsOf(setup);
-    out.insert(out.end(), extras.begin(), extras.end());
+    // Room for every name the tables may add, so that the list is not moved as it grows.
+    size_t names = steps.size();
+    for (const Run& run : runs) {
+        for (const std::span<const TapAction> list : run) {
+            for (const TapAction& action : list) {
+                names += 2 + action.nodes.size();
+            }
+        }
+    }
+    out.reserve(out.size() + extras.size() + names);
+    out.insert(out.end(), std::make_move_iterator(extras.begin()),
+               std::make_move_iterator(extras.end()));
     for (AssetRequirement& known : out) {
-        const auto bound = bounds.find(known.animation);
-        if (known.kind == AssetRequirement::Kind::AnimationExists && bound != bounds.end()) {
+        if (known.kind != AssetRequirement::Kind::AnimationExists) {
+            continue;
+        }
+        if (const auto bound = bounds.find(known.animation); bound != bounds.end()) {
             known.maxFrames = std::min(known.maxFrames.value_or(bound->second), bound->second);
         }
     }
