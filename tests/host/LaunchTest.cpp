@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace host::test {
 namespace {
@@ -66,6 +68,14 @@ TEST(Launch, HelpAndVersionGoToStandardOutputWithStatusZero) {
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("dairy ", 0), 0u) << version.out;
     EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1) << version.out;
+    // The same line wherever --version stands, alone or among other arguments.
+    for (const std::vector<std::string>& among : {std::vector<std::string>{"--log", "--version"},
+                                                  {"play", "--version"},
+                                                  {"--version", "--frame", "960x640"}}) {
+        const HostRun also = runHost(among);
+        EXPECT_EQ(also.status, 0) << among.front();
+        EXPECT_EQ(also.out, version.out) << among.front();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
