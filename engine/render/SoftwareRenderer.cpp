@@ -490,6 +490,7 @@ bool SoftwareRenderer::renderFrameInto(Image& target) {
 }
 
 bool SoftwareRenderer::drawFrame(Node* root, Image& target, uint32_t veil, bool fresh) {
+    m_changed.clear();
     if (!fitsOutput(target.width, target.height)) {
         logError("renderer: a target of %d x %d pixels is out of range (1 to %d a side)",
                  target.width, target.height, kMaxPngSide);
@@ -536,6 +537,10 @@ bool SoftwareRenderer::drawFrame(Node* root, Image& target, uint32_t veil, bool 
                             target.height, draw);
     int count = 0;
     const pixman_box32_t* rects = pixman_region32_rectangles(&damage, &count);
+    for (int i = 0; i < count; ++i) {
+        m_changed.push_back(
+            {rects[i].x1, rects[i].y1, rects[i].x2 - rects[i].x1, rects[i].y2 - rects[i].y1});
+    }
     if (count > 0) {
         // Where the frame is drawn again it starts from the still layer (or black), then every
         // item above it that reaches there: one wholly within goes straight onto the pixels, one

@@ -65,6 +65,16 @@ public:
     // The next frame is drawn whole, whatever the target holds.
     void forgetLastFrame();
 
+    // The pixels x, y, width, height.
+    struct PixelRect {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const PixelRect&) const = default;
+    };
+    // Where the last frame drawn (by any of the calls above) may have changed the pixels it was
+    // drawn into: the whole output when it was drawn whole, none when nothing changed, empty
+    // too after a call that drew nothing. Whatever lies outside kept the frame before's pixels.
+    [[nodiscard]] const std::vector<PixelRect>& lastChanged() const { return m_changed; }
+
     // Premultiplied copies kept for textures drawn so far (those of live textures only).
     [[nodiscard]] size_t cachedTextureCount() const;
     // The bytes of decoded pictures held, and the most they may take.
@@ -85,6 +95,7 @@ private:
     Size m_designSize;
     std::unique_ptr<Parts> m_parts;
     std::vector<Node*> m_order;
+    std::vector<PixelRect> m_changed;
 };
 
 } // namespace engine
