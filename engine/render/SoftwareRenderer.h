@@ -80,6 +80,10 @@ public:
     // The bytes of decoded pictures held, and the most they may take.
     [[nodiscard]] size_t pictureBytes() const;
     [[nodiscard]] size_t pictureBudget() const;
+    // The bytes of pictures kept resampled at a placement (see TextureStore), and the most they
+    // may take.
+    [[nodiscard]] size_t resampledBytes() const;
+    [[nodiscard]] size_t resampledBudget() const;
     // The dot masks kept.
     [[nodiscard]] size_t cachedDotCount() const;
 
