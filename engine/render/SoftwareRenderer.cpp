@@ -139,28 +139,13 @@ PixmanImage coverageMask(const Polygon& polygon, const PixelBox& box, uint32_t o
     return mask;
 }
 
-// The pixels whose centres lie in the axis-aligned `corners`, when the whole of it lies within
-// the output.
-std::optional<PixelBox> wholeBoxInside(const Polygon& corners, int width, int height) {
-    // Held one pixel past the output on every side: a box that reaches there is cut by it.
-    Polygon shifted = corners;
-    for (auto& p : shifted) {
-        p = {p[0] + 1, p[1] + 1};
-    }
-    PixelBox box = centresWithin(shifted, width + 2, height + 2);
-    if (box.empty() || box.x0 == 0 || box.y0 == 0 || box.x1 == width + 2 || box.y1 == height + 2) {
-        return std::nullopt;
-    }
-    return PixelBox{box.x0 - 1, box.y0 - 1, box.x1 - 1, box.y1 - 1};
-}
-
 // The copy of the entry's picture resampled through `pixelToTexel` over `box` (edgeless: with
 // nothing past its edges), when the same placement was drawn before and is still kept; null the
 // first time, which only marks the placement, and when the copies' budget is spent.
 pixman_image_t* placedCopy(TextureStore& store, TextureStore::Entry& entry,
                            const Affine& pixelToTexel, const PixelBox& box, bool edgeless) {
     Placement wanted;
-    if (!pixelToTexel.fixedFrom(box.x0, box.y0, wanted.pixelToTexel)) {
+    if (box.empty() || !pixelToTexel.fixedFrom(box.x0, box.y0, wanted.pixelToTexel)) {
         return nullptr;
     }
     wanted.width = box.x1 - box.x0;
@@ -335,13 +320,14 @@ void drawPicture(pixman_image_t* target, int width, int height, const DrawItem& 
         const Polygon whole = {nodeToPixel.apply(0, 0), nodeToPixel.apply(item.content.width, 0),
                                nodeToPixel.apply(item.content.width, item.content.height),
                                nodeToPixel.apply(0, item.content.height)};
-        if (const auto wholeBox = wholeBoxInside(whole, width, height)) {
-            if (pixman_image_t* copy = placedCopy(store, entry, pixelToTexel, *wholeBox, false)) {
-                pixman_image_composite32(op, copy, mask.get(), target, box.x0 - wholeBox->x0,
-                                         box.y0 - wholeBox->y0, 0, 0, box.x0, box.y0,
-                                         box.x1 - box.x0, box.y1 - box.y0);
-                return;
-            }
+        // The copy holds the whole picture's pixels within the output (a background that fills
+        // the screen, a bar of which a part shows), so that any part of it drawn takes from it.
+        const PixelBox wholeBox = centresWithin(whole, width, height);
+        if (pixman_image_t* copy = placedCopy(store, entry, pixelToTexel, wholeBox, false)) {
+            pixman_image_composite32(op, copy, mask.get(), target, box.x0 - wholeBox.x0,
+                                     box.y0 - wholeBox.y0, 0, 0, box.x0, box.y0, box.x1 - box.x0,
+                                     box.y1 - box.y0);
+            return;
         }
     }
     if (nearest && pixelToTexel.a > 0 && pixelToTexel.d > 0) {

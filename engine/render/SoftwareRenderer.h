@@ -28,7 +28,9 @@ class ParticleSystem;
 // pixel) from a premultiplied copy the renderer keeps while the texture lives, and composited
 // over what is beneath; each dot is blended through a coverage mask kept for its size. The
 // decoded pictures held stay within a budget of bytes (a picture past it is one error line and
-// is drawn as missing).
+// is drawn as missing). A picture drawn again at a placement seen within the last few seconds
+// (standing still, or coming round again in a loop: a fan's turn, a title's pulse) is composited
+// from a copy resampled there the second time, the copies held within a budget of their own.
 //
 // A frame drawn into the pixels of the frame before (renderInto and renderFrameInto on the same
 // image, as the window does) draws again only where what it shows differs from that frame: the
