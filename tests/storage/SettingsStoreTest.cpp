@@ -527,7 +527,7 @@ struct UnusableFile {
     void (*make)(const TempDir& dir, const std::string& file);
 };
 
-void writeGarbage(const TempDir& dir, const std::string& file) {
+void writeGarbage(const TempDir& dir, const std::string& /*file*/) {
     std::string garbage;
     for (int i = 0; i < 8192; ++i) {
         garbage += static_cast<char>((i * 7919 + 13) % 251);
@@ -550,7 +550,7 @@ void damageTablePage(const TempDir& dir, const std::string& file) {
     dir.write(SettingsStore::kFileName, bytes);
 }
 
-void putFolder(const TempDir& dir, const std::string& file) {
+void putFolder(const TempDir& dir, const std::string& /*file*/) {
     dir.write(std::string(SettingsStore::kFileName) + "/inside", "kept");
 }
 

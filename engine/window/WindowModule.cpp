@@ -2,8 +2,8 @@
 // the SDL mixer back end.
 #include "engine/render/WindowModule.h"
 
-#include "engine/audio/SdlMixerBackend.h"
-#include "engine/render/SdlWindowFrontEnd.h"
+#include "engine/window/SdlMixerBackend.h"
+#include "engine/window/SdlWindowFrontEnd.h"
 
 namespace {
 

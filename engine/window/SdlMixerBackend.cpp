@@ -1,4 +1,4 @@
-#include "engine/audio/SdlMixerBackend.h"
+#include "engine/window/SdlMixerBackend.h"
 
 #include "engine/content/FileUtils.h"
 #include "engine/core/Log.h"
@@ -186,7 +186,7 @@ int SdlMixerBackend::freeChannel() {
     return grown > channels ? channels : -1;
 }
 
-void SdlMixerBackend::playEffect(unsigned id, const std::string& path, bool loop, float pitch,
+void SdlMixerBackend::playEffect(unsigned id, const std::string& path, bool loop, float /*pitch*/,
                                  float pan, float gain) {
     Mix_Chunk* chunk = effectSound(path);
     if (!chunk) {

@@ -1,4 +1,4 @@
-#include "engine/render/X11WindowWatch.h"
+#include "engine/window/X11WindowWatch.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

@@ -1,9 +1,9 @@
-#include "engine/render/SdlWindowFrontEnd.h"
+#include "engine/window/SdlWindowFrontEnd.h"
 
 #include "engine/core/Log.h"
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
-#include "engine/render/X11WindowWatch.h"
+#include "engine/window/X11WindowWatch.h"
 
 #include <SDL.h>
 
