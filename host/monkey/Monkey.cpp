@@ -1,5 +1,6 @@
 #include "host/monkey/Monkey.h"
 
+#include "engine/content/FileUtils.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/Trace.h"
 #include "engine/director/Director.h"
@@ -44,9 +45,12 @@ Monkey::Monkey(GameRunner& runner, TraceHub& trace, GameRunner::Setup setup, Opt
       m_autoplay(runner, trace, m_played, nullptr) {
     m_trace.setObserver([this](const engine::TraceEvent& event) { observe(event); });
     m_runner.setFrameObserver([this] { return afterFrame(); });
+    // The pack does not change during a run: a relaunch need not list its folders again.
+    engine::FileUtils::instance().keepFolderListings(true);
 }
 
 Monkey::~Monkey() {
+    engine::FileUtils::instance().keepFolderListings(false);
     m_runner.setFrameObserver({});
     m_trace.setObserver({});
 }
