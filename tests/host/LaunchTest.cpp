@@ -193,6 +193,33 @@ TEST(Launch, WithTheJdkTheStandInTalksToTheGameBothWays) {
     EXPECT_NE(run.out.find("messages from Java: 2"), std::string::npos) << run.out;
 }
 
+// The stand-in's answers are delivered once a frame, after the tick: both answers to the video
+// request come in the frame the game asked in, and only then.
+TEST(Launch, WithTheJdkTheStandInsAnswersComeInTheFrameOfTheirRequest) {
+    TempDir dir;
+    const std::string trace = dir / "t.jsonl";
+    const HostRun run = runHost({"play", "--trace", trace});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<TraceLine> lines = readTrace(trace);
+    long long asked = -1;
+    for (const TraceLine& line : ofKind(lines, "java-out")) {
+        if (line.text("json") == R"({"calling_method_name":"callUnityAd10"})") {
+            asked = line.f;
+        }
+    }
+    ASSERT_GE(asked, 0) << "the autoplay asks for the video once";
+    std::vector<std::string> answers;
+    for (const TraceLine& line : ofKind(lines, "java-in")) {
+        EXPECT_EQ(line.f, asked) << line.text("json");
+        answers.push_back(line.text("json"));
+    }
+    EXPECT_EQ(
+        answers,
+        (std::vector<std::string>{
+            R"({"calling_method_name":"returnFromUnity","calling_method_params":{"bundleid":"0"}})",
+            kVideoViewed}));
+}
+
 TEST(Launch, WithDataTheSettingsOfOneRunAreThereForTheNext) {
     TempDir dir;
     const std::string data = dir / "data";
