@@ -162,7 +162,7 @@ pixman_image_t* placedCopy(TextureStore& store, TextureStore::Entry& entry,
     found->lastFrame = store.frame();
     if (!found->copy) {
         const size_t bytes = static_cast<size_t>(found->width) * found->height * 4;
-        if (!store.copyFits(bytes)) {
+        if (!store.roomForCopy(bytes, edgeless)) {
             return nullptr;
         }
         PixmanImage copy(

@@ -120,6 +120,30 @@ void TextureStore::dropExpired() {
     }
 }
 
+bool TextureStore::roomForCopy(size_t bytes, bool turned) {
+    if (copyFits(bytes) || !turned || bytes > kCopyBudgetBytes) {
+        return copyFits(bytes);
+    }
+    std::vector<Placement*> scaled;
+    for (auto& [texture, entry] : m_entries) {
+        for (Placement& placement : entry.placements) {
+            if (placement.copy && !placement.edgeless) {
+                scaled.push_back(&placement);
+            }
+        }
+    }
+    std::sort(scaled.begin(), scaled.end(),
+              [](const Placement* a, const Placement* b) { return a->lastFrame < b->lastFrame; });
+    for (Placement* placement : scaled) {
+        if (copyFits(bytes)) {
+            break;
+        }
+        m_copyBytes -= std::min(m_copyBytes, placement->copyBytes());
+        placement->copy.reset();
+    }
+    return copyFits(bytes);
+}
+
 void TextureStore::startFrame() {
     ++m_frame;
     dropExpired();

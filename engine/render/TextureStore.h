@@ -105,6 +105,11 @@ public:
     [[nodiscard]] bool copyFits(size_t bytes) const {
         return bytes <= kCopyBudgetBytes - std::min(m_copyBytes, kCopyBudgetBytes);
     }
+    // Whether a copy of `bytes` fits once room is made for it: a turned copy spares about five
+    // times the work a byte of a scaled one does (pixman's turned bilinear is its slow generic
+    // path), so one that does not fit takes the room of scaled copies, the least lately drawn
+    // first (their placements stay, drawn resampled until the room is there again).
+    bool roomForCopy(size_t bytes, bool turned);
     void addCopy(size_t bytes) { m_copyBytes += bytes; }
     [[nodiscard]] size_t copyBytesHeld() const { return m_copyBytes; }
     void dropExpired();

@@ -9,6 +9,7 @@
 #include "render/RenderFixture.h"
 #include "support/engine/TempDir.h"
 
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -217,6 +218,66 @@ TEST_F(FrameCacheTest, ResampledCopiesStayWithinTheirBudget) {
     }
     EXPECT_GT(m_renderer.resampledBytes(), 0u);
     EXPECT_LE(m_renderer.resampledBytes(), m_renderer.resampledBudget());
+}
+
+// A turned copy spares about five times the work a byte of a scaled one does: once scaled
+// copies fill the budget, a turned picture drawn again takes the room of as many of them as it
+// needs, and the pictures whose copies went are drawn resampled, as they look without a copy.
+TEST_F(FrameCacheTest, ATurnedPictureTakesTheRoomOfScaledCopies) {
+    const Size output{1920, 1280};
+    const std::array<float, 2> angles = {30.0f, 40.0f};
+    const auto turnBackAndForth = [&](SoftwareRenderer& renderer, Sprite* turned, Image& frame) {
+        for (int i = 0; i < 4; ++i) {
+            turned->setRotation(angles[i % 2]);
+            ASSERT_TRUE(renderer.renderInto(m_scene, frame));
+        }
+    };
+    Sprite* turned = Sprite::create("mainPage/bg.png");
+    turned->setScale(0.75f);
+    turned->setPosition(480, 320);
+    m_scene->addChild(turned);
+    Image frame = m_renderer.render(m_scene, output);
+    size_t turnedBytes = 0; // both angles' copies
+    {
+        SoftwareRenderer alone;
+        Image aloneFrame = alone.render(m_scene, output);
+        turnBackAndForth(alone, turned, aloneFrame);
+        turnedBytes = alone.resampledBytes();
+    }
+    turned->setVisible(false);
+
+    Sprite* ground = Sprite::create("mainPage/bg.png");
+    ground->setScale(0.75f);
+    m_scene->addChild(ground);
+    size_t scaledBytes = 0; // one placement's copy
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 8; ++i) {
+            ground->setPosition(480.0f + 0.07f * static_cast<float>(i), 320);
+            expectSameAsDrawnWhole(frame, output);
+            if (scaledBytes == 0) {
+                scaledBytes = m_renderer.resampledBytes();
+            }
+        }
+    }
+    const size_t budget = m_renderer.resampledBudget();
+    ASSERT_GT(scaledBytes, 0u);
+    ASSERT_EQ(m_renderer.resampledBytes(), budget / scaledBytes * scaledBytes);
+    ASSERT_GT(turnedBytes / 2, budget - m_renderer.resampledBytes()); // no room left for one
+
+    ground->setVisible(false);
+    turned->setVisible(true);
+    turnBackAndForth(m_renderer, turned, frame);
+    EXPECT_EQ(m_renderer.resampledBytes(),
+              (budget - turnedBytes) / scaledBytes * scaledBytes + turnedBytes);
+    // The placements whose copies went are drawn resampled again.
+    turned->setVisible(false);
+    ground->setVisible(true);
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE("place " + std::to_string(i));
+        ground->setPosition(480.0f + 0.07f * static_cast<float>(i), 320);
+        expectSameAsDrawnWhole(frame, output);
+    }
+    EXPECT_LE(m_renderer.resampledBytes(), budget);
 }
 
 constexpr const char* kOneDot = R"(<?xml version="1.0" encoding="UTF-8"?>
