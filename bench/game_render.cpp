@@ -71,6 +71,8 @@ const std::array<Screen, 15> kScreens = {{
 const std::array<std::array<int, 2>, 3> kSizes = {{{960, 640}, {1440, 960}, {1920, 1280}}};
 
 constexpr double kFrame = 1.0 / 30;
+// 8 s of game time: the menu's loops (its fan turns in 7 s) have all come round once.
+constexpr int kSteadyAfterFrames = 240;
 // Particle systems that have run their course are restarted this often.
 constexpr int kRestartEveryFrames = 15;
 
@@ -119,17 +121,28 @@ void BM_RenderScreen(benchmark::State& state, const Screen& screen, bool playing
     const engine::Vec2 finger = GameBench::viewCentreOf(nullptr);
     enter(screen, playing, finger);
     engine::SoftwareRenderer renderer;
-    // The steady state: the first frames decode the pictures and keep the still ones resampled.
     engine::Image frame = renderer.renderFrame(output);
     int count = 0;
-    for (int i = 0; i < 3; ++i) {
+    const auto dueToEnterAgain = [&] {
+        return screen.replayEveryFrames > 0 && count % screen.replayEveryFrames == 0;
+    };
+    const auto enterAgain = [&] {
+        enter(screen, playing, finger);
+        playFrame(renderer, frame, playing, finger, ++count);
+    };
+    // The steady state: the first frames decode the pictures and keep the still ones resampled,
+    // and a whole loop of the longest animation makes the copies that every loop after it draws
+    // from.
+    for (int i = 0; i < kSteadyAfterFrames; ++i) {
+        if (dueToEnterAgain()) {
+            enterAgain();
+        }
         playFrame(renderer, frame, playing, finger, ++count);
     }
     for (auto _ : state) {
-        if (screen.replayEveryFrames > 0 && count % screen.replayEveryFrames == 0) {
+        if (dueToEnterAgain()) {
             state.PauseTiming();
-            enter(screen, playing, finger);
-            playFrame(renderer, frame, playing, finger, ++count);
+            enterAgain();
             state.ResumeTiming();
         }
         playFrame(renderer, frame, playing, finger, ++count);
