@@ -51,6 +51,5 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 echo "installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-# Another install may hold apt's lock (CI runs two sides at once): wait for it.
-apt-get -o DPkg::Lock::Timeout=900 update -q >/dev/null
-apt-get -o DPkg::Lock::Timeout=900 install -y -q "${missing[@]}" >/dev/null
+apt-get update -q >/dev/null
+apt-get install -y -q "${missing[@]}" >/dev/null
