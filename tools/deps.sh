@@ -19,9 +19,9 @@ if ! command -v dpkg-query >/dev/null 2>&1; then
     exit 1
 fi
 
-# The presets build with Ninja: on two processors it builds the dev preset in about two thirds of
-# make's time, compiling a target's files while the libraries it links are still being linked.
-# make stays for the C libraries that tools/deps-from-source.sh builds (SQLite's own build).
+# The presets build with Ninja, which starts a target's compiles while the libraries it links
+# are still being linked (a few per cent off the CI builds on two processors, docs/ci.md); make
+# stays for the C libraries that tools/deps-from-source.sh builds (SQLite's own build).
 # SDL2 and SDL2_mixer build the desktop window and its sound (the build leaves them out when they
 # are missing); xvfb gives the window tests a display of their own, xdotool their mouse and keys.
 packages=(cmake ninja-build g++ make pkg-config python3 libjansson-dev libsqlite3-dev libpng-dev
