@@ -31,6 +31,8 @@ function(dairy_add_fuzz_targets)
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
         if(name STREQUAL "fuzz_script")
             target_sources(${name} PRIVATE ${DAIRY_FUZZ_SCRIPT_READER})
+            # The host's include root, as host/CMakeLists.txt lays it out.
+            target_include_directories(${name} PRIVATE ${CMAKE_BINARY_DIR}/include/host)
             target_link_libraries(${name} PRIVATE engine)
         elseif(name MATCHES "^fuzz_bridge_")
             target_link_libraries(${name} PRIVATE game PkgConfig::JANSSON)

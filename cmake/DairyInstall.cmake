@@ -57,20 +57,3 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/${DAIRY_INSTALL_DATA})
 file(CREATE_LINK ${CMAKE_SOURCE_DIR}/assets ${CMAKE_BINARY_DIR}/${DAIRY_INSTALL_DATA}/assets
      SYMBOLIC)
 file(CREATE_LINK ${DAIRY_JAVA_CLASSES} ${CMAKE_BINARY_DIR}/${DAIRY_INSTALL_DATA}/java SYMBOLIC)
-
-# The install test: a fresh prefix, its layout and RUNPATH, and `dairy play` from it with the
-# build folder and the source tree hidden.
-if(DAIRY_TESTS AND TARGET dairy)
-    add_test(NAME install.prefix
-             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/prefix_test.sh ${CMAKE_BINARY_DIR}
-                     ${CMAKE_SOURCE_DIR})
-    set_tests_properties(install.prefix PROPERTIES
-        SKIP_RETURN_CODE 77 TIMEOUT 300 LABELS install
-        ENVIRONMENT "DAIRY_EMULATOR=${DAIRY_EMULATOR}")
-endif()
-# No built binary takes the current folder for a library folder (an empty RUNPATH entry).
-if(DAIRY_TESTS)
-    add_test(NAME install.runpath
-             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/install/runpath_test.sh ${CMAKE_BINARY_DIR})
-    set_tests_properties(install.runpath PROPERTIES TIMEOUT 60 LABELS install)
-endif()

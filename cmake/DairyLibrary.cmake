@@ -104,7 +104,6 @@ configure_file(${CMAKE_SOURCE_DIR}/cmake/DairyLibraryReadme.md.in
 install(FILES ${CMAKE_BINARY_DIR}/install-README.md DESTINATION . RENAME README.md)
 
 # ---- checks of the built library (ctest --test-dir BUILD) ----
-enable_testing()
 # Self-contained, its exports, its 16 KB pages.
 add_test(NAME library.elf
          COMMAND bash ${CMAKE_SOURCE_DIR}/tools/check-library.sh $<TARGET_FILE:game>)

@@ -7,7 +7,6 @@
 #include "engine/director/Director.h"
 #include "engine/director/GLView.h"
 #include "engine/input/KeyCode.h"
-#include "engine/render/RgbaBytes.h"
 #include "engine/scene/TextureCache.h"
 #include "engine/storage/SettingsStore.h"
 
@@ -143,13 +142,11 @@ size_t AppSession::frameBytes() const {
 }
 
 bool AppSession::draw(uint8_t* out, std::string& error) {
-    m_frame.width = static_cast<int>(m_surface.width);
-    m_frame.height = static_cast<int>(m_surface.height);
-    if (!m_renderer.renderFrameInto(m_frame)) {
+    if (!m_frames.write(m_renderer, static_cast<int>(m_surface.width),
+                        static_cast<int>(m_surface.height), out)) {
         error = "the surface's size cannot be drawn";
         return false;
     }
-    copyAsRgbaBytes(m_frame, out);
     return true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "engine/app/FrameClock.h"
-#include "engine/content/PngImage.h"
 #include "engine/core/Geometry.h"
+#include "engine/render/AppFrameWriter.h"
 #include "engine/render/SoftwareRenderer.h"
 
 #include <cstddef>
@@ -55,7 +55,8 @@ public:
     // The bytes a frame needs at the surface's size (4 a pixel).
     [[nodiscard]] size_t frameBytes() const;
     // The state after the last step drawn into `out` as premultiplied R, G, B, A bytes, row by
-    // row from the top, at the surface's size; `out` holds frameBytes() at least.
+    // row from the top, at the surface's size; `out` holds frameBytes() at least. A buffer
+    // handed back as it was written gets only what changed (see AppFrameWriter).
     bool draw(uint8_t* out, std::string& error);
 
     // Takes the game down as the process's end would: the scenes and the clock (a countdown
@@ -67,7 +68,7 @@ private:
 
     FrameClock m_clock;
     SoftwareRenderer m_renderer;
-    Image m_frame;
+    AppFrameWriter m_frames;
     Size m_surface;
     float m_density = 1;
     bool m_paused = false;

@@ -1,5 +1,7 @@
 #include "engine/content/AssetManifest.h"
 
+#include <utility>
+
 namespace engine {
 
 AssetManifest& AssetManifest::instance() {
@@ -7,17 +9,25 @@ AssetManifest& AssetManifest::instance() {
     return manifest;
 }
 
-void AssetManifest::declare(const std::string& owner,
-                            const std::vector<AssetRequirement>& requirements) {
-    for (const AssetRequirement& requirement : requirements) {
-        m_entries.push_back({owner, requirement});
+void AssetManifest::declare(std::string owner, std::vector<AssetRequirement> requirements) {
+    m_declared.push_back({std::move(owner), std::move(requirements)});
+}
+
+const std::vector<AssetManifest::Entry>& AssetManifest::entries() const {
+    for (Declaration& declaration : m_declared) {
+        for (AssetRequirement& requirement : declaration.requirements) {
+            m_entries.push_back({declaration.owner, std::move(requirement)});
+        }
     }
+    m_declared.clear();
+    return m_entries;
 }
 
 std::vector<AssetRequirement> AssetManifest::requirements() const {
+    const std::vector<Entry>& all = entries();
     std::vector<AssetRequirement> out;
-    out.reserve(m_entries.size());
-    for (const Entry& entry : m_entries) {
+    out.reserve(all.size());
+    for (const Entry& entry : all) {
         out.push_back(entry.requirement);
     }
     return out;

@@ -176,13 +176,23 @@ void FileUtils::clearSearchPaths() {
 void FileUtils::purgeCachedEntries() {
     std::lock_guard lock(m_mutex);
     m_found.clear();
-    m_listings.clear();
+    if (!m_keepListings) {
+        m_listings.clear();
+    }
+}
+
+void FileUtils::keepFolderListings(bool keep) {
+    std::lock_guard lock(m_mutex);
+    m_keepListings = keep;
 }
 
 void FileUtils::forgetLookups() {
     m_found.clear();
     m_folders.clear();
-    m_listings.clear();
+    // A listing is the folder's, whatever the root and the search paths are.
+    if (!m_keepListings) {
+        m_listings.clear();
+    }
 }
 
 std::string FileUtils::find(const std::string& name, std::vector<std::string>* searched) const {

@@ -59,6 +59,11 @@ public:
     // Forgets the names already found and the folders already listed, so a look-up sees files
     // added or removed since.
     void purgeCachedEntries();
+    // For a host that launches the game again and again in one process over files that do not
+    // change meanwhile (the monkey): the folders' listings are kept through purgeCachedEntries()
+    // and changes of the root or the search paths, as a phone's file system keeps what it read
+    // of them for the app's next process. Look-ups answer the same; off by default.
+    void keepFolderListings(bool keep);
 
     // The full path of the file, or "" (with one error line) when it is nowhere.
     [[nodiscard]] std::string fullPathFor(const std::string& name) const;
@@ -89,6 +94,7 @@ private:
     mutable std::unordered_map<std::string, std::string> m_found;
     mutable std::vector<std::string> m_folders;
     mutable std::unordered_map<std::string, Listing, TextHash, std::equal_to<>> m_listings;
+    bool m_keepListings = false;
 };
 
 } // namespace engine

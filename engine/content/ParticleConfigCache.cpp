@@ -28,7 +28,14 @@ std::shared_ptr<const ParticleConfig> ParticleConfigCache::load(const std::strin
 
 void ParticleConfigCache::clear() {
     std::lock_guard lock(m_mutex);
-    m_configs.clear();
+    if (!m_keepThroughClear) {
+        m_configs.clear();
+    }
+}
+
+void ParticleConfigCache::keepThroughClear(bool keep) {
+    std::lock_guard lock(m_mutex);
+    m_keepThroughClear = keep;
 }
 
 size_t ParticleConfigCache::fileReads() const {

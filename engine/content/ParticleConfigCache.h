@@ -23,6 +23,10 @@ public:
     std::shared_ptr<const ParticleConfig> load(const std::string& fullPath, std::string* error);
 
     void clear();
+    // For a host that launches the game again and again in one process over files that do not
+    // change meanwhile (the monkey): clear() keeps what was parsed, as FileUtils keeps its
+    // folder listings then. Off by default.
+    void keepThroughClear(bool keep);
     // Files read from disk so far (cache misses), for tests and statistics.
     [[nodiscard]] size_t fileReads() const;
 
@@ -30,6 +34,7 @@ private:
     mutable std::mutex m_mutex;
     std::unordered_map<std::string, std::shared_ptr<const ParticleConfig>> m_configs;
     size_t m_fileReads = 0;
+    bool m_keepThroughClear = false;
 };
 
 } // namespace engine

@@ -93,10 +93,15 @@ std::string dump(const json_t* json, int digits) {
 } // namespace
 
 Value::Value(float v) {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, v);
-    *result.ptr = '\0';
-    m_data = std::isfinite(v) ? std::strtod(buffer, nullptr) : static_cast<double>(v);
+    // The double nearest the float's shortest decimal; from_chars rounds as strtod does, without
+    // its locale (a touch's two coordinates are traced this way at every touch).
+    double nearest = v;
+    if (std::isfinite(v)) {
+        char buffer[32];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, v);
+        std::from_chars(buffer, written.ptr, nearest);
+    }
+    m_data = nearest;
 }
 
 bool Value::asBool() const {

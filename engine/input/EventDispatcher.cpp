@@ -8,6 +8,9 @@
 
 namespace engine {
 
+uint64_t EventDispatcher::s_listenersVersion = 0;
+uint64_t EventDispatcher::s_claimsMade = 0;
+
 const char* touchPhaseName(TouchPhase phase) {
     switch (phase) {
     case TouchPhase::Began:
@@ -81,6 +84,7 @@ void EventDispatcher::removeAllEventListeners() {
 }
 
 void EventDispatcher::listenersChanged() {
+    ++s_listenersVersion;
     // Dropped at once, so that no order holds a listener that is no longer registered.
     for (CachedOrder& cached : m_cached) {
         cached.order.reset();
@@ -207,6 +211,7 @@ void EventDispatcher::dispatchTouch(TouchPhase phase, Touch* touch, Node* sceneR
             const bool claimed = listener->onTouchBegan && listener->onTouchBegan(touch, &event);
             if (claimed && listener->isRegistered()) {
                 listener->m_claimedTouches.push_back(touch->getId());
+                ++s_claimsMade;
             }
             if ((claimed && listener->m_swallow) || event.isStopped()) {
                 break;

@@ -35,6 +35,12 @@ public:
     [[nodiscard]] std::vector<EventListener*> getListeners() const;
     [[nodiscard]] size_t getListenerCount() const { return m_listeners.size(); }
 
+    // Counters of the whole process (every dispatcher, one after another), for a watcher that
+    // keeps what it learnt of the listeners until one moves: the first whenever a listener is
+    // added or removed, the second whenever a touch listener claims a touch.
+    [[nodiscard]] static uint64_t listenersVersion() { return s_listenersVersion; }
+    [[nodiscard]] static uint64_t claimsMade() { return s_claimsMade; }
+
     // Input arrives here from the director, already in GL/design points; `sceneRoot` is the
     // running scene whose nodes decide the scene-graph order.
     void dispatchTouch(TouchPhase phase, Touch* touch, Node* sceneRoot);
@@ -59,6 +65,8 @@ private:
     static constexpr size_t kListenerTypes = 3;
     std::array<CachedOrder, kListenerTypes> m_cached;
     std::vector<RefPtr<EventListener>> m_listeners;
+    static uint64_t s_listenersVersion;
+    static uint64_t s_claimsMade;
 };
 
 [[nodiscard]] const char* touchPhaseName(TouchPhase phase);

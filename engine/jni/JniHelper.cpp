@@ -19,6 +19,7 @@ namespace {
 constexpr jint kJniVersion = JNI_VERSION_1_6;
 
 std::atomic<JavaVM*> g_vm{nullptr};
+std::atomic<uint64_t> g_textsHandedToJava{0};
 
 // The kept class loader. The global reference belongs to `vm`; it is only used or deleted while
 // that VM is the current one.
@@ -448,10 +449,15 @@ bool JniHelper::callStaticVoidStringMethod(const char* className, const char* me
     if (Trace::enabled()) {
         Trace::emit("java-out", {{"json", text}});
     }
+    g_textsHandedToJava.fetch_add(1, std::memory_order_relaxed);
     env->CallStaticVoidMethod(classID, methodID, argument);
     const bool threw = clearException(env);
     deleteLocalRef(env, argument);
     return !threw;
+}
+
+uint64_t JniHelper::textsHandedToJava() {
+    return g_textsHandedToJava.load(std::memory_order_relaxed);
 }
 
 void JniHelper::traceIncoming(const std::string& text) {

@@ -70,6 +70,9 @@ public:
     // call returned normally. Every text actually handed to Java is traced as "java-out".
     static bool callStaticVoidStringMethod(const char* className, const char* methodName,
                                            const std::string& text);
+    // How many texts callStaticVoidStringMethod has handed to Java in this process: a host whose
+    // Java side answers only what it was sent knows from it when nothing can be waiting.
+    [[nodiscard]] static uint64_t textsHandedToJava();
 
     // Traces a message text that arrived from Java as "java-in"; called by the receiving side.
     static void traceIncoming(const std::string& text);

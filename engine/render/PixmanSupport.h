@@ -87,6 +87,12 @@ struct Affine {
     // pixman starts the composite) to the image's own space. False when it does not fit pixman's
     // 16.16 fixed point (a picture shrunk to far below a pixel, or gone bad).
     bool setOn(pixman_image_t* image, double originX, double originY) const {
+        pixman_transform_t fixed;
+        return fixedFrom(originX, originY, fixed) && pixman_image_set_transform(image, &fixed);
+    }
+    // The same map as pixman samples through it, in 16.16 fixed point: two maps whose fixed
+    // forms are equal sample the very same pixels. False when it does not fit.
+    bool fixedFrom(double originX, double originY, pixman_transform_t& fixed) const {
         const double ox = a * originX + c * originY + tx;
         const double oy = b * originX + d * originY + ty;
         pixman_f_transform_t f;
@@ -97,9 +103,7 @@ struct Affine {
         f.m[1][0] = b;
         f.m[1][1] = d;
         f.m[1][2] = oy;
-        pixman_transform_t fixed;
-        return pixman_transform_from_pixman_f_transform(&fixed, &f) &&
-               pixman_image_set_transform(image, &fixed);
+        return pixman_transform_from_pixman_f_transform(&fixed, &f);
     }
 };
 

@@ -139,53 +139,47 @@ PixmanImage coverageMask(const Polygon& polygon, const PixelBox& box, uint32_t o
     return mask;
 }
 
-// The pixels whose centres lie in the axis-aligned `corners`, when the whole of it lies within
-// the output.
-std::optional<PixelBox> wholeBoxInside(const Polygon& corners, int width, int height) {
-    // Held one pixel past the output on every side: a box that reaches there is cut by it.
-    Polygon shifted = corners;
-    for (auto& p : shifted) {
-        p = {p[0] + 1, p[1] + 1};
-    }
-    PixelBox box = centresWithin(shifted, width + 2, height + 2);
-    if (box.empty() || box.x0 == 0 || box.y0 == 0 || box.x1 == width + 2 || box.y1 == height + 2) {
-        return std::nullopt;
-    }
-    return PixelBox{box.x0 - 1, box.y0 - 1, box.x1 - 1, box.y1 - 1};
-}
-
-// The copy of `picture` resampled through `pixelToTexel` over `whole` (the pixels of its whole
-// content), when the same placement was drawn before and is still kept; null the first time,
-// which only marks the placement.
-pixman_image_t* placedCopy(pixman_image_t* picture, const Affine& pixelToTexel,
-                           const PixelBox& whole, std::vector<Placement>& placements,
-                           uint64_t frame) {
-    const auto first = pixelToTexel.apply(whole.x0 + 0.5, whole.y0 + 0.5);
+// The copy of the entry's picture resampled through `pixelToTexel` over `box` (edgeless: with
+// nothing past its edges), when the same placement was drawn before and is still kept; null the
+// first time, which only marks the placement, and when the copies' budget is spent.
+pixman_image_t* placedCopy(TextureStore& store, TextureStore::Entry& entry,
+                           const Affine& pixelToTexel, const PixelBox& box, bool edgeless) {
     Placement wanted;
-    wanted.a = pixelToTexel.a;
-    wanted.d = pixelToTexel.d;
-    wanted.u = first[0];
-    wanted.v = first[1];
-    wanted.width = whole.x1 - whole.x0;
-    wanted.height = whole.y1 - whole.y0;
-    wanted.lastFrame = frame;
+    if (box.empty() || !pixelToTexel.fixedFrom(box.x0, box.y0, wanted.pixelToTexel)) {
+        return nullptr;
+    }
+    wanted.width = box.x1 - box.x0;
+    wanted.height = box.y1 - box.y0;
+    wanted.edgeless = edgeless;
+    wanted.lastFrame = store.frame();
+    std::vector<Placement>& placements = entry.placements;
     const auto found = std::find_if(placements.begin(), placements.end(),
-                                    [&wanted](const Placement& p) { return p.same(wanted); });
+                                    [&wanted](const Placement& p) { return p.near(wanted); });
     if (found == placements.end()) {
         placements.push_back(std::move(wanted));
         return nullptr;
     }
-    found->lastFrame = frame;
+    found->lastFrame = store.frame();
     if (!found->copy) {
+        const size_t bytes = static_cast<size_t>(found->width) * found->height * 4;
+        if (!store.copyFits(bytes)) {
+            return nullptr;
+        }
         PixmanImage copy(
             pixman_image_create_bits(kPixelFormat, found->width, found->height, nullptr, 0));
-        if (!copy || !pixelToTexel.setOn(picture, whole.x0, whole.y0)) {
+        pixman_image_t* picture = entry.image.get();
+        if (!copy || !pixman_image_set_transform(picture, &found->pixelToTexel)) {
             return nullptr;
         }
         pixman_image_set_filter(picture, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+        if (edgeless) {
+            pixman_image_set_repeat(picture, PIXMAN_REPEAT_NONE);
+        }
         pixman_image_composite32(PIXMAN_OP_SRC, picture, nullptr, copy.get(), 0, 0, 0, 0, 0, 0,
                                  found->width, found->height);
+        pixman_image_set_repeat(picture, PIXMAN_REPEAT_PAD);
         found->copy = std::move(copy);
+        store.addCopy(bytes);
     }
     return found->copy.get();
 }
@@ -280,7 +274,7 @@ std::optional<PicturePlan> planPicture(const DrawItem& item, const TextureStore:
 }
 
 void drawPicture(pixman_image_t* target, int width, int height, const DrawItem& item,
-                 TextureStore::Entry& entry, uint64_t frame) {
+                 TextureStore& store, TextureStore::Entry& entry) {
     const std::optional<PicturePlan> planned = planPicture(item, entry, width, height);
     if (!planned) {
         return;
@@ -300,6 +294,11 @@ void drawPicture(pixman_image_t* target, int width, int height, const DrawItem& 
         mask = solid(0, 0, 0, item.opacity);
     }
     if (turnedWhole) {
+        if (pixman_image_t* copy = placedCopy(store, entry, pixelToTexel, box, true)) {
+            pixman_image_composite32(PIXMAN_OP_OVER, copy, mask.get(), target, 0, 0, 0, 0, box.x0,
+                                     box.y0, box.x1 - box.x0, box.y1 - box.y0);
+            return;
+        }
         if (!pixelToTexel.setOn(picture, box.x0, box.y0)) {
             return;
         }
@@ -321,14 +320,14 @@ void drawPicture(pixman_image_t* target, int width, int height, const DrawItem& 
         const Polygon whole = {nodeToPixel.apply(0, 0), nodeToPixel.apply(item.content.width, 0),
                                nodeToPixel.apply(item.content.width, item.content.height),
                                nodeToPixel.apply(0, item.content.height)};
-        if (const auto wholeBox = wholeBoxInside(whole, width, height)) {
-            if (pixman_image_t* copy =
-                    placedCopy(picture, pixelToTexel, *wholeBox, entry.placements, frame)) {
-                pixman_image_composite32(op, copy, mask.get(), target, box.x0 - wholeBox->x0,
-                                         box.y0 - wholeBox->y0, 0, 0, box.x0, box.y0,
-                                         box.x1 - box.x0, box.y1 - box.y0);
-                return;
-            }
+        // The copy holds the whole picture's pixels within the output (a background that fills
+        // the screen, a bar of which a part shows), so that any part of it drawn takes from it.
+        const PixelBox wholeBox = centresWithin(whole, width, height);
+        if (pixman_image_t* copy = placedCopy(store, entry, pixelToTexel, wholeBox, false)) {
+            pixman_image_composite32(op, copy, mask.get(), target, box.x0 - wholeBox.x0,
+                                     box.y0 - wholeBox.y0, 0, 0, box.x0, box.y0, box.x1 - box.x0,
+                                     box.y1 - box.y0);
+            return;
         }
     }
     if (nearest && pixelToTexel.a > 0 && pixelToTexel.d > 0) {
@@ -368,9 +367,8 @@ void drawItem(pixman_image_t* target, int width, int height, const DrawItem& ite
     switch (item.kind) {
     case DrawItem::Kind::Picture:
         // The entry outlives the frame: textures are dropped only when a frame starts.
-        drawPicture(target, width, height, item,
-                    *static_cast<TextureStore::Entry*>(const_cast<void*>(item.picture)),
-                    textures.frame());
+        drawPicture(target, width, height, item, textures,
+                    *static_cast<TextureStore::Entry*>(const_cast<void*>(item.picture)));
         break;
     case DrawItem::Kind::Dot:
         drawDot(target, item, dots);
@@ -422,6 +420,14 @@ size_t SoftwareRenderer::pictureBytes() const {
 
 size_t SoftwareRenderer::pictureBudget() const {
     return m_parts->textures.budget();
+}
+
+size_t SoftwareRenderer::resampledBytes() const {
+    return m_parts->textures.copyBytesHeld();
+}
+
+size_t SoftwareRenderer::resampledBudget() const {
+    return TextureStore::kCopyBudgetBytes;
 }
 
 size_t SoftwareRenderer::cachedDotCount() const {
@@ -490,6 +496,7 @@ bool SoftwareRenderer::renderFrameInto(Image& target) {
 }
 
 bool SoftwareRenderer::drawFrame(Node* root, Image& target, uint32_t veil, bool fresh) {
+    m_changed.clear();
     if (!fitsOutput(target.width, target.height)) {
         logError("renderer: a target of %d x %d pixels is out of range (1 to %d a side)",
                  target.width, target.height, kMaxPngSide);
@@ -536,6 +543,10 @@ bool SoftwareRenderer::drawFrame(Node* root, Image& target, uint32_t veil, bool 
                             target.height, draw);
     int count = 0;
     const pixman_box32_t* rects = pixman_region32_rectangles(&damage, &count);
+    for (int i = 0; i < count; ++i) {
+        m_changed.push_back(
+            {rects[i].x1, rects[i].y1, rects[i].x2 - rects[i].x1, rects[i].y2 - rects[i].y1});
+    }
     if (count > 0) {
         // Where the frame is drawn again it starts from the still layer (or black), then every
         // item above it that reaches there: one wholly within goes straight onto the pixels, one

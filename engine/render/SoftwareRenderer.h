@@ -28,7 +28,9 @@ class ParticleSystem;
 // pixel) from a premultiplied copy the renderer keeps while the texture lives, and composited
 // over what is beneath; each dot is blended through a coverage mask kept for its size. The
 // decoded pictures held stay within a budget of bytes (a picture past it is one error line and
-// is drawn as missing).
+// is drawn as missing). A picture drawn again at a placement seen within the last few seconds
+// (standing still, or coming round again in a loop: a fan's turn, a title's pulse) is composited
+// from a copy resampled there the second time, the copies held within a budget of their own.
 //
 // A frame drawn into the pixels of the frame before (renderInto and renderFrameInto on the same
 // image, as the window does) draws again only where what it shows differs from that frame: the
@@ -65,11 +67,25 @@ public:
     // The next frame is drawn whole, whatever the target holds.
     void forgetLastFrame();
 
+    // The pixels x, y, width, height.
+    struct PixelRect {
+        int x = 0, y = 0, width = 0, height = 0;
+        bool operator==(const PixelRect&) const = default;
+    };
+    // Where the last frame drawn (by any of the calls above) may have changed the pixels it was
+    // drawn into: the whole output when it was drawn whole, none when nothing changed, empty
+    // too after a call that drew nothing. Whatever lies outside kept the frame before's pixels.
+    [[nodiscard]] const std::vector<PixelRect>& lastChanged() const { return m_changed; }
+
     // Premultiplied copies kept for textures drawn so far (those of live textures only).
     [[nodiscard]] size_t cachedTextureCount() const;
     // The bytes of decoded pictures held, and the most they may take.
     [[nodiscard]] size_t pictureBytes() const;
     [[nodiscard]] size_t pictureBudget() const;
+    // The bytes of pictures kept resampled at a placement (see TextureStore), and the most they
+    // may take.
+    [[nodiscard]] size_t resampledBytes() const;
+    [[nodiscard]] size_t resampledBudget() const;
     // The dot masks kept.
     [[nodiscard]] size_t cachedDotCount() const;
 
@@ -85,6 +101,7 @@ private:
     Size m_designSize;
     std::unique_ptr<Parts> m_parts;
     std::vector<Node*> m_order;
+    std::vector<PixelRect> m_changed;
 };
 
 } // namespace engine

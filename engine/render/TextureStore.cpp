@@ -104,6 +104,9 @@ bool TextureStore::decodeInto(Entry& entry, Texture2D* texture) {
 
 void TextureStore::erase(std::unordered_map<const Texture2D*, Entry>::iterator it) {
     m_held -= std::min(m_held, it->second.image ? it->second.pixels.size() : size_t{0});
+    for (const Placement& placement : it->second.placements) {
+        m_copyBytes -= std::min(m_copyBytes, placement.copyBytes());
+    }
     m_entries.erase(it);
 }
 
@@ -121,8 +124,13 @@ void TextureStore::startFrame() {
     ++m_frame;
     dropExpired();
     for (auto& [texture, entry] : m_entries) {
-        std::erase_if(entry.placements,
-                      [this](const Placement& p) { return p.lastFrame + 1 < m_frame; });
+        std::erase_if(entry.placements, [this](const Placement& p) {
+            if (p.lastFrame + kKeptFrames >= m_frame) {
+                return false;
+            }
+            m_copyBytes -= std::min(m_copyBytes, p.copyBytes());
+            return true;
+        });
     }
 }
 

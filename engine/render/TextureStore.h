@@ -3,8 +3,10 @@
 #include "engine/core/RefPtr.h"
 #include "engine/render/PixmanSupport.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <unordered_map>
 #include <vector>
 
@@ -14,19 +16,46 @@ class Texture2D;
 
 namespace engine::render {
 
-// A picture resampled once into pixels at one placement: its scale and where its texels fall
-// on the pixel grid. A picture that stays put (or moves by whole pixels) is drawn from it as a
-// plain copy, at the memory's speed, rather than filtered again every frame.
+// A picture resampled once into pixels at one placement: the map from the copy's pixels to its
+// texels as pixman samples through it (fixed point, so that equal maps mean equal pixels), the
+// copy's size and whether it is sampled with nothing past the picture's edges (a turned picture)
+// or with its edge texels carried on. A picture that stays put, moves by whole pixels, or passes
+// again through the same angles and scales (a fan turning, a title pulsing, a sign swinging, in
+// loops) is drawn from it as a plain composite rather than filtered again every frame.
 struct Placement {
-    double a = 0, d = 0; // texels per pixel, signed
-    double u = 0, v = 0; // the texel under the first pixel centre of the copy
+    pixman_transform_t pixelToTexel{};
     int width = 0, height = 0;
+    bool edgeless = false;
     uint64_t lastFrame = 0;
-    PixmanImage copy; // null until the placement has been seen two frames running
+    PixmanImage copy; // null until the placement has been seen a second time
 
-    [[nodiscard]] bool same(const Placement& o) const {
-        return a == o.a && d == o.d && u == o.u && v == o.v && width == o.width &&
-               height == o.height;
+    // Whether a copy made for `o` draws this placement: the same size and edges, and no pixel's
+    // sample lies more than kNear from where `o` would take it. pixman weighs a bilinear sample
+    // in 128ths of a texel, so such a copy differs from drawing afresh by at most one step of a
+    // weight (two levels of a channel at most), at a few pixels (a fan whose angle drifts by float
+    // rounding from turn to turn still finds the copies of its first turn).
+    [[nodiscard]] bool near(const Placement& o) const {
+        if (width != o.width || height != o.height || edgeless != o.edgeless) {
+            return false;
+        }
+        const auto& m = pixelToTexel.matrix;
+        const auto& n = o.pixelToTexel.matrix;
+        const auto apart = [](pixman_fixed_t p, pixman_fixed_t q) {
+            return std::abs(static_cast<int64_t>(p) - q);
+        };
+        for (int row = 0; row < 2; ++row) {
+            const int64_t most = apart(m[row][2], n[row][2]) + apart(m[row][0], n[row][0]) * width +
+                                 apart(m[row][1], n[row][1]) * height;
+            if (most > kNear) {
+                return false;
+            }
+        }
+        return m[2][0] == n[2][0] && m[2][1] == n[2][1] && m[2][2] == n[2][2];
+    }
+    // A 256th of a texel in pixman's fixed point: half a step of its weights.
+    static constexpr int64_t kNear = pixman_fixed_1 / 256;
+    [[nodiscard]] size_t copyBytes() const {
+        return copy ? static_cast<size_t>(width) * static_cast<size_t>(height) * 4 : 0;
     }
 };
 
@@ -61,9 +90,23 @@ public:
     // The texture's picture, decoded on first use; null when it is drawn as missing.
     Entry* find(Texture2D* texture);
 
-    // A new frame: textures gone are dropped, and so are the copies the last frame did not use,
-    // so that what is kept stays about what one frame draws.
+    // Resampled copies are kept while some frame of the last kKeptFrames used them (a loop of
+    // up to 8 s comes round again to find its copies), within kCopyBudgetBytes together: past it
+    // a placement is drawn resampled, as it was before any copy.
+    static constexpr uint64_t kKeptFrames = 240;
+    static constexpr size_t kCopyBudgetBytes = size_t{32} << 20;
+
+    // A new frame: textures gone are dropped, and so are the copies and placements no frame of
+    // the last kKeptFrames used.
     void startFrame();
+
+    // Whether a copy of `bytes` fits the copies' budget, and the account of copies made and
+    // dropped.
+    [[nodiscard]] bool copyFits(size_t bytes) const {
+        return bytes <= kCopyBudgetBytes - std::min(m_copyBytes, kCopyBudgetBytes);
+    }
+    void addCopy(size_t bytes) { m_copyBytes += bytes; }
+    [[nodiscard]] size_t copyBytesHeld() const { return m_copyBytes; }
     void dropExpired();
 
     [[nodiscard]] size_t count() const { return m_entries.size(); }
@@ -79,6 +122,7 @@ private:
     std::unordered_map<const Texture2D*, Entry> m_entries;
     size_t m_budget;
     size_t m_held = 0;
+    size_t m_copyBytes = 0;
     uint64_t m_frame = 0;
     uint64_t m_serial = 0;
 };

@@ -15,11 +15,11 @@ public:
     static Layer* create();
     bool init() override;
 
-    virtual bool onTouchBegan(Touch* touch, Event* event) { return false; }
-    virtual void onTouchMoved(Touch* touch, Event* event) {}
-    virtual void onTouchEnded(Touch* touch, Event* event) {}
-    virtual void onTouchCancelled(Touch* touch, Event* event) {}
-    virtual void onAcceleration(Acceleration* acceleration, Event* event) {}
+    virtual bool onTouchBegan(Touch* /*touch*/, Event* /*event*/) { return false; }
+    virtual void onTouchMoved(Touch* /*touch*/, Event* /*event*/) {}
+    virtual void onTouchEnded(Touch* /*touch*/, Event* /*event*/) {}
+    virtual void onTouchCancelled(Touch* /*touch*/, Event* /*event*/) {}
+    virtual void onAcceleration(Acceleration* /*acceleration*/, Event* /*event*/) {}
 
 protected:
     friend class CreateAccess;

@@ -131,7 +131,7 @@ public:
     void scheduleUpdate();
     void unscheduleUpdate();
     [[nodiscard]] bool isUpdateScheduled() const { return m_updateScheduled; }
-    virtual void update(float dt) {}
+    virtual void update(float /*dt*/) {}
 
     // Global draw order of the tree under this node: negative-z children, the node, the other
     // children; then a stable sort by global z-order. Input goes in the reverse order.
@@ -153,7 +153,7 @@ protected:
     ~Node() override;
 
     // Called with the child tree in place, before it enters; for subclasses that track children.
-    virtual void onChildAdded(Node* child) {}
+    virtual void onChildAdded(Node* /*child*/) {}
 
 private:
     friend class NodeNameIndex;

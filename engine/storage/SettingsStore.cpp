@@ -382,7 +382,13 @@ std::string SettingsStore::replaceUnusable(const std::string& path, const std::s
 int SettingsStore::openFile(const std::string& path, std::string& error) {
     int code = SQLITE_OK;
     sqlite3* db = connect(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, error, code);
-    if (db && checkIntegrity(db, error, code)) {
+    // Before the first read, so that the write-ahead log's index is kept in this process's memory.
+    if (db && m_throwaway &&
+        sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr) !=
+            SQLITE_OK) {
+        code = sqlite3_extended_errcode(db);
+        error = describe(db);
+    } else if (db && checkIntegrity(db, error, code)) {
         m_db = db;
         prepareWriting(error, code);
         if (code == SQLITE_OK && readRows(db, m_cache, error, code, kSelectAll)) {
@@ -444,8 +450,10 @@ bool SettingsStore::checkIntegrity(sqlite3* db, std::string& error, int& code) {
 
 void SettingsStore::prepareWriting(std::string& error, int& code) {
     std::string answer;
+    const char* synchronous =
+        m_throwaway ? "PRAGMA synchronous = OFF" : "PRAGMA synchronous = NORMAL";
     if (!firstText(m_db, "PRAGMA journal_mode = WAL", answer) ||
-        sqlite3_exec(m_db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        sqlite3_exec(m_db, synchronous, nullptr, nullptr, nullptr) != SQLITE_OK) {
         code = sqlite3_extended_errcode(m_db);
         error = describe(m_db);
     } else if (sqlite3_db_readonly(m_db, "main") == 1) {
@@ -593,6 +601,11 @@ void SettingsStore::closeFile() {
     m_db = nullptr;
     m_path.clear();
     m_readOnlyPath.clear();
+}
+
+void SettingsStore::setThrowawayFolder(bool throwaway) {
+    std::lock_guard lock(m_mutex);
+    m_throwaway = throwaway;
 }
 
 bool SettingsStore::isPersistent() const {

@@ -27,9 +27,9 @@ namespace engine {
 // read but not written (read-only, a full disk, a folder that takes no writes such as a read-only
 // file system) is read where it lies; changes are then kept in memory and saved once it takes
 // writes again. A folder that cannot be written leaves an in-memory store. Each such fault writes
-// one error line naming the file (and the journal or link at fault). Before open() and after close() the store is an
-// empty in-memory store. A file-size limit refuses writes like a full disk: open() ignores
-// SIGXFSZ unless the program handles it.
+// one error line naming the file (and the journal or link at fault). Before open() and after
+// close() the store is an empty in-memory store. A file-size limit refuses writes like a full disk:
+// open() ignores SIGXFSZ unless the program handles it.
 //
 // Safe to call from any thread; the game uses it from the main thread.
 class SettingsStore {
@@ -49,6 +49,12 @@ public:
     bool open(const std::string& dataFolder);
     // Closes the file and forgets every value (what a restart does); the store is then in memory.
     void close();
+    // For a data folder that only this process uses and that is deleted when it ends (a host's
+    // temporary folder): the file is held locked from its open to its close, in place of a lock
+    // taken and given back at every set, and sets are not synced to the device, since nothing in
+    // it is to survive a crash. Values read and written are the same. Takes effect at the next
+    // open().
+    void setThrowawayFolder(bool throwaway);
 
     // Whether sets are committed to a file (not so for a file that could only be read).
     [[nodiscard]] bool isPersistent() const;
@@ -125,6 +131,7 @@ private:
     sqlite3_stmt* m_upsert = nullptr;
     std::string m_path;
     bool m_open = false;
+    bool m_throwaway = false;
     // A file that was read but refused writing; m_db is then null and sets try it again.
     std::string m_readOnlyPath;
     // Keys set while the file refused writes; they are in m_cache and saved with the next write.

@@ -70,7 +70,7 @@ void exitMenu::loadDefault() {
         *this, [this](engine::KeyCode code, engine::Event* event) { onKeyReleased(code, event); });
 }
 
-void exitMenu::onKeyReleased(engine::KeyCode code, engine::Event* event) {
+void exitMenu::onKeyReleased(engine::KeyCode code, engine::Event* /*event*/) {
     engine::log("pressed exitmenu ");
     if (code != engine::KeyCode::KEY_BACK && code != engine::KeyCode::KEY_BACKSPACE) {
         return;
@@ -84,7 +84,7 @@ void exitMenu::onKeyReleased(engine::KeyCode code, engine::Event* event) {
     }
 }
 
-bool exitMenu::onTouchBegan(engine::Touch* touch, engine::Event* event) {
+bool exitMenu::onTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {
     if (!m_dialog->hasButtons()) {
         return false;
     }

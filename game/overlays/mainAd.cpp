@@ -197,7 +197,7 @@ void mainAd::enableMenu() {
     }
 }
 
-bool mainAd::onTouchBegan(engine::Touch* touch, engine::Event* event) {
+bool mainAd::onTouchBegan(engine::Touch* touch, engine::Event* /*event*/) {
     const engine::Vec2 location =
         engine::Director::instance().convertToGL(touch->getLocationInView());
 
@@ -257,7 +257,7 @@ void mainAd::exitDialogTouch(engine::Vec2 location) {
     }
 }
 
-void mainAd::onKeyReleased(engine::KeyCode code, engine::Event* event) {
+void mainAd::onKeyReleased(engine::KeyCode code, engine::Event* /*event*/) {
     if (code != engine::KeyCode::KEY_BACK && code != engine::KeyCode::KEY_BACKSPACE) {
         return;
     }

@@ -296,6 +296,10 @@ CommandLine printing(std::string text) {
     return line;
 }
 
+std::string versionLine() {
+    return std::string("dairy ") + DAIRY_VERSION + "\n";
+}
+
 using Commands = std::vector<std::pair<CLI::App*, CommandLine::Command>>;
 
 // Every command, each with its own options; `help` takes a topic.
@@ -347,6 +351,10 @@ CLI::App* chosen(const Commands& commands, CommandLine& line) {
 
 std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& arguments,
                                               std::string& error) {
+    // `dairy --version` alone needs none of the options: it is answered before they are set up.
+    if (arguments.size() == 1 && arguments.front() == "--version") {
+        return printing(versionLine());
+    }
     CommandLine line;
 
     CLI::App app("The desktop host of the dairy game: it plays the phone's part around the game\n"
@@ -370,7 +378,7 @@ std::optional<CommandLine> CommandLine::parse(const std::vector<std::string>& ar
     } catch (const CLI::CallForHelp&) {
         return printing(app.help("", CLI::AppFormatMode::All));
     } catch (const CLI::CallForVersion&) {
-        return printing(std::string("dairy ") + DAIRY_VERSION + "\n");
+        return printing(versionLine());
     } catch (const CLI::ParseError& failure) {
         error = failure.what();
         return std::nullopt;

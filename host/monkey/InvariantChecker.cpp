@@ -83,17 +83,22 @@ engine::Scene* sceneBeingLeft() {
     return fade ? fade->outgoingScene() : nullptr;
 }
 
-} // namespace
-
-std::string InvariantChecker::listenersOnLiveScenes() {
+// The running scene, either scene of a scene change, and the scene a replaceScene() waits to start.
+std::array<const engine::Node*, 4> scenesInPlay() {
     const engine::Director& director = engine::Director::instance();
     const engine::TransitionFade* fade = director.getTransition();
-    const std::array<const engine::Node*, 4> live = {
+    return {
         director.getRunningScene(),
         fade ? fade->outgoingScene() : nullptr,
         fade ? fade->incomingScene() : nullptr,
         director.getPendingScene(),
     };
+}
+
+} // namespace
+
+std::string InvariantChecker::listenersOnLiveScenes() {
+    const std::array<const engine::Node*, 4> live = scenesInPlay();
     for (const engine::EventListener* listener :
          engine::Director::instance().getEventDispatcher().getListeners()) {
         if (listener->getFixedPriority() != 0) {
@@ -200,13 +205,43 @@ void InvariantChecker::observe(const engine::TraceEvent& event) {
     }
 }
 
-std::string InvariantChecker::checkAll(bool fingersUp) {
+InvariantChecker::Stamp InvariantChecker::stampNow() {
+    return {engine::EventDispatcher::listenersVersion(), engine::EventDispatcher::claimsMade(),
+            engine::Node::treeVersion(), scenesInPlay()};
+}
+
+std::string InvariantChecker::listenersOnLiveScenesUnlessUnchanged(const Stamp& now) {
+    // Which tree each listener's node is in, and which scenes are in play.
+    if (m_listenersHeldAt && m_listenersHeldAt->listeners == now.listeners &&
+        m_listenersHeldAt->tree == now.tree && m_listenersHeldAt->live == now.live) {
+        return {};
+    }
     std::string broken = listenersOnLiveScenes();
+    m_listenersHeldAt = broken.empty() ? std::optional<Stamp>(now) : std::nullopt;
+    return broken;
+}
+
+std::string InvariantChecker::noStuckFingerUnlessUnchanged(const Stamp& now) {
+    // Claims are only ever made by a dispatch (a claim given back leaves no claim to find), and
+    // a listener that comes back with its old claims is a listener added.
+    if (m_claimsHeldAt && m_claimsHeldAt->listeners == now.listeners &&
+        m_claimsHeldAt->claims == now.claims &&
+        engine::Director::instance().getActiveTouchCount() == 0) {
+        return {};
+    }
+    std::string broken = noStuckFinger();
+    m_claimsHeldAt = broken.empty() ? std::optional<Stamp>(now) : std::nullopt;
+    return broken;
+}
+
+std::string InvariantChecker::checkAll(bool fingersUp) {
+    const Stamp now = stampNow();
+    std::string broken = listenersOnLiveScenesUnlessUnchanged(now);
     if (broken.empty()) {
         broken = storeOpen();
     }
     if (broken.empty() && fingersUp) {
-        broken = noStuckFinger();
+        broken = noStuckFingerUnlessUnchanged(now);
     }
     if (broken.empty()) {
         broken = exitDialogShownWhileTouchesBlocked();

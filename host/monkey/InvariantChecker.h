@@ -2,9 +2,13 @@
 
 #include "engine/core/RefPtr.h"
 
+#include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace engine {
+class Node;
 class Scene;
 struct TraceEvent;
 } // namespace engine
@@ -47,10 +51,28 @@ public:
     // The host is about to change the scene itself; what home set off is over.
     void hostChangesScene() { m_mainMenuAfterHome = {}; }
 
-    // The checks above, the first that fails; the finger check only when `fingersUp`.
+    // The checks above, the first that fails; the finger check only when `fingersUp`. The walks
+    // of every listener are left out while nothing they read has changed since they last held
+    // (see Stamp): the answer is the same, without the walk after every frame.
     [[nodiscard]] std::string checkAll(bool fingersUp);
 
 private:
+    // What the listener walks read, as counters and the scenes in play: equal stamps, equal
+    // answers. Listeners are added and removed, touches claimed, trees reshaped and scenes
+    // changed only where a counter moves or a scene pointer differs.
+    struct Stamp {
+        uint64_t listeners = 0;
+        uint64_t claims = 0;
+        uint64_t tree = 0;
+        std::array<const engine::Node*, 4> live{};
+    };
+    [[nodiscard]] static Stamp stampNow();
+    std::string listenersOnLiveScenesUnlessUnchanged(const Stamp& now);
+    std::string noStuckFingerUnlessUnchanged(const Stamp& now);
+
+    // The stamps at which each walk last found nothing, if it did.
+    std::optional<Stamp> m_listenersHeldAt;
+    std::optional<Stamp> m_claimsHeldAt;
     // The main menu a gameplay scene asked for, until the player acts on it; null otherwise.
     engine::WeakPtr<engine::Scene> m_mainMenuAfterHome;
 };

@@ -1,5 +1,7 @@
 #include "host/monkey/Monkey.h"
 
+#include "engine/content/FileUtils.h"
+#include "engine/content/ParticleConfigCache.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/Trace.h"
 #include "engine/director/Director.h"
@@ -44,9 +46,15 @@ Monkey::Monkey(GameRunner& runner, TraceHub& trace, GameRunner::Setup setup, Opt
       m_autoplay(runner, trace, m_played, nullptr) {
     m_trace.setObserver([this](const engine::TraceEvent& event) { observe(event); });
     m_runner.setFrameObserver([this] { return afterFrame(); });
+    // The pack does not change during a run: a relaunch need not list its folders or parse its
+    // particle files again.
+    engine::FileUtils::instance().keepFolderListings(true);
+    engine::ParticleConfigCache::instance().keepThroughClear(true);
 }
 
 Monkey::~Monkey() {
+    engine::ParticleConfigCache::instance().keepThroughClear(false);
+    engine::FileUtils::instance().keepFolderListings(false);
     m_runner.setFrameObserver({});
     m_trace.setObserver({});
 }

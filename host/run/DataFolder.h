@@ -23,6 +23,8 @@ public:
     bool prepare(const std::optional<std::string>& named, std::string& error,
                  Scratch scratch = Scratch::TemporaryFolder);
     [[nodiscard]] const std::string& path() const { return m_path; }
+    // Whether the folder is a temporary one of this run's own.
+    [[nodiscard]] bool isTemporary() const { return m_temporary; }
     // Removes a temporary folder now (the store must be closed); a named one is left alone.
     void release();
 

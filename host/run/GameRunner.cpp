@@ -41,6 +41,7 @@ bool GameRunner::launch(const Setup& setup, std::string& error) {
         return false;
     }
 
+    engine::SettingsStore::instance().setThrowawayFolder(setup.dataIsThrowaway);
     GameHost::setDataFolder(setup.dataFolder);
     GameHost::setAssetFolder(setup.assetFolder);
 

@@ -47,6 +47,9 @@ public:
         engine::Size frame{960, 640}; // view pixels
         std::string assetFolder;
         std::string dataFolder;
+        // The data folder is this run's own and goes with it (see
+        // engine::SettingsStore::setThrowawayFolder).
+        bool dataIsThrowaway = false;
     };
 
     // `writer` (may be null) is flushed after every frame.

@@ -61,11 +61,13 @@ bool JavaSide::connect(JavaVM* vm, const std::string& classPath, std::string& pr
 }
 
 void JavaSide::deliverPending() {
-    if (!m_class) {
+    const uint64_t handed = engine::JniHelper::textsHandedToJava();
+    if (!m_class || (!m_mayHaveAnswers && handed == m_handedAtDelivery)) {
         return;
     }
+    m_handedAtDelivery = handed;
     m_env->CallStaticIntMethod(m_class, m_deliverPending);
-    engine::JniHelper::clearException(m_env);
+    m_mayHaveAnswers = engine::JniHelper::clearException(m_env);
 }
 
 bool JavaSide::send(const std::string& json) {

@@ -2,6 +2,7 @@
 
 #include <jni.h>
 
+#include <cstdint>
 #include <string>
 
 namespace host {
@@ -25,6 +26,8 @@ public:
     [[nodiscard]] bool isConnected() const { return m_class != nullptr; }
 
     // Sends the queued answers to the game; the host calls this once per frame, after the tick.
+    // The stand-in queues answers only to what the game sends it, so while the game has sent
+    // nothing since the last delivery began (which took the whole queue), Java is not called.
     void deliverPending();
     // Java calls its native method CPPNativeCallHandler with `json`. Returns false when there is
     // no Java side or the call threw.
@@ -43,6 +46,10 @@ private:
     jmethodID m_nativeHandler = nullptr;
     jmethodID m_setAnswersEnabled = nullptr;
     jmethodID m_reset = nullptr;
+    // engine::JniHelper::textsHandedToJava() when the last delivery began.
+    uint64_t m_handedAtDelivery = 0;
+    // Until a first delivery, and after one that threw (its answers may have stayed queued).
+    bool m_mayHaveAnswers = true;
 };
 
 } // namespace host

@@ -131,6 +131,7 @@ int RunContext::open() {
     m_runner = std::make_unique<GameRunner>(m_java, m_options.tracePath ? &m_writer : nullptr);
     m_setup.frame = m_options.frame;
     m_setup.dataFolder = m_data.path();
+    m_setup.dataIsThrowaway = m_data.isTemporary();
     return kPlayed;
 }
 

@@ -38,6 +38,7 @@ protected:
         }
     }
     void TearDown() override {
+        files().keepFolderListings(false);
         files().clearSearchPaths();
         files().setDefaultRoot("");
     }
@@ -200,6 +201,37 @@ TEST_F(FileUtilsTest, ChangesToTheRootOrTheSearchPathsAreSeenAtOnce) {
     EXPECT_FALSE(files().isFileExist("late.png"));
     files().purgeCachedEntries();
     EXPECT_EQ(files().fullPathFor("late.png"), at("assets/misc/late.png"));
+}
+
+// A host that launches the game again in its process keeps the folders' listings: the new
+// launch's search paths still decide where a name is found, and a file that was not there when
+// its folder was listed stays unseen.
+TEST_F(FileUtilsTest, WithListingsKeptALaunchAgainFindsThroughItsOwnSearchPaths) {
+    files().keepFolderListings(true);
+    EXPECT_EQ(files().fullPathFor("c.png"), at("assets/misc/c.png"));
+    EXPECT_EQ(files().fullPathFor("d.png"), at("extra/d.png"));
+    m_dir.write("assets/sounds/late.png", "added after the listing");
+
+    // The launch again: the process's look-ups are forgotten, its search paths set anew.
+    files().clearSearchPaths();
+    files().purgeCachedEntries();
+    files().setDefaultRoot(m_dir / "assets");
+    files().addSearchPath("sounds");
+    files().addSearchPath("misc");
+    EXPECT_EQ(files().fullPathFor("c.png"), at("assets/sounds/c.png"));
+    EXPECT_EQ(files().fullPathFor("b.png"), at("assets/misc/b.png"));
+    EXPECT_FALSE(files().isFileExist("d.png")) << "extra is no search path any more";
+    EXPECT_FALSE(files().isFileExist("late.png"));
+    // Search paths changed without a purge are seen at once too.
+    files().clearSearchPaths();
+    files().addSearchPath("misc");
+    EXPECT_EQ(files().fullPathFor("c.png"), at("assets/misc/c.png"));
+    EXPECT_TRUE(m_log.lines().empty());
+
+    files().keepFolderListings(false);
+    files().addSearchPath("sounds");
+    files().purgeCachedEntries();
+    EXPECT_EQ(files().fullPathFor("late.png"), at("assets/sounds/late.png"));
 }
 
 TEST_F(FileUtilsTest, ALinkToAFileIsAFileAndALinkToAFolderIsNot) {

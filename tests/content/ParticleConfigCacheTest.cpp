@@ -18,7 +18,10 @@ std::string emitter(const std::string& maxParticles) {
 class ParticleConfigCacheTest : public ::testing::Test {
 protected:
     void SetUp() override { cache().clear(); }
-    void TearDown() override { cache().clear(); }
+    void TearDown() override {
+        cache().keepThroughClear(false);
+        cache().clear();
+    }
     static ParticleConfigCache& cache() { return ParticleConfigCache::instance(); }
 
     testing_support::TempDir m_dir;
@@ -38,6 +41,30 @@ TEST_F(ParticleConfigCacheTest, AFileIsReadOnceAndSharedByEverySystemBuiltFromIt
     EXPECT_EQ(cache().load(path, nullptr)->maxParticles, 40);
     cache().clear();
     EXPECT_EQ(cache().load(path, nullptr)->maxParticles, 7);
+}
+
+// A host that launches the game again in its process keeps what was parsed through clear(),
+// and a broken file is still reported at every load.
+TEST_F(ParticleConfigCacheTest, KeptThroughClearAFileIsReadOnceForEveryLaunch) {
+    const std::string path = m_dir.write("click.plist", emitter("<integer>40</integer>"));
+    const std::string broken = m_dir.write("trail.plist", emitter("<string>many</string>"));
+    cache().keepThroughClear(true);
+    const size_t readsBefore = cache().fileReads();
+    const auto first = cache().load(path, nullptr);
+    ASSERT_NE(first, nullptr);
+    cache().clear();
+    EXPECT_EQ(cache().load(path, nullptr), first);
+    EXPECT_EQ(cache().fileReads(), readsBefore + 1);
+    for (int launch = 0; launch < 2; ++launch) {
+        std::string error;
+        EXPECT_EQ(cache().load(broken, &error), nullptr);
+        EXPECT_FALSE(error.empty()) << "launch " << launch;
+        cache().clear();
+    }
+
+    cache().keepThroughClear(false);
+    cache().clear();
+    EXPECT_NE(cache().load(path, nullptr), first);
 }
 
 TEST_F(ParticleConfigCacheTest, ABrokenFileIsReportedEveryTimeAndLoadsOnceMended) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -117,6 +119,29 @@ TEST(Value, WritesCompactAsciiJson) {
         EXPECT_EQ(c.value.toJson(), c.json);
     }
     EXPECT_EQ(Value(7).asString(), "") << "another type answers the zero of the asked one";
+}
+
+// A float is kept as the double of its shortest decimal, so that it prints as that decimal.
+TEST(Value, AFloatIsTheDoubleOfItsShortestDecimal) {
+    struct FloatCase {
+        float value;
+        double kept;
+    };
+    const FloatCase cases[] = {
+        {0.1f, 0.1},
+        {595.45f, 595.45},
+        {-3.4028235e38f, -3.4028235e38}, // the largest
+        {1.1754944e-38f, 1.1754944e-38}, // the smallest normal one
+        {1e-45f, 1e-45},                 // the smallest below it
+        {16777217.0f, 16777216.0},       // a whole number past the float's precision
+        {0.0f, 0.0},
+    };
+    for (const FloatCase& c : cases) {
+        EXPECT_EQ(Value(c.value).asDouble(), c.kept) << c.value;
+    }
+    EXPECT_EQ(Value(std::numeric_limits<float>::infinity()).asDouble(),
+              std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isnan(Value(std::nanf("")).asDouble()));
 }
 
 TEST(Trace, RecordsLogLinesWithTheClockAndCostsNothingWithoutASink) {

@@ -25,6 +25,31 @@ namespace {
 
 using testing::HasSubstr;
 
+engine::Director& director() {
+    return engine::Director::instance();
+}
+
+// A scene with a layer named `name` holding a button named "button".
+engine::Scene* screen(const std::string& name) {
+    engine::Scene* scene = engine::Scene::create();
+    engine::Layer* layer = engine::Layer::create();
+    layer->setName(name);
+    scene->addChild(layer);
+    engine::Node* button = engine::Node::create();
+    button->setName("button");
+    layer->addChild(button);
+    return scene;
+}
+engine::Node* button(engine::Scene* scene) {
+    return scene->getChildren().front()->getChildByName("button");
+}
+engine::EventListenerTouchOneByOne* listenOn(engine::Node* node) {
+    auto* listener = engine::EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    director().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, node);
+    return listener;
+}
+
 class InvariantCheckerTest : public engine::test::EngineTest {
 protected:
     void SetUp() override {
@@ -36,27 +61,6 @@ protected:
     void TearDown() override {
         engine::SettingsStore::instance().close();
         EngineTest::TearDown();
-    }
-
-    // A scene with a layer named `name` holding a button named "button".
-    static engine::Scene* screen(const std::string& name) {
-        engine::Scene* scene = engine::Scene::create();
-        engine::Layer* layer = engine::Layer::create();
-        layer->setName(name);
-        scene->addChild(layer);
-        engine::Node* button = engine::Node::create();
-        button->setName("button");
-        layer->addChild(button);
-        return scene;
-    }
-    static engine::Node* button(engine::Scene* scene) {
-        return scene->getChildren().front()->getChildByName("button");
-    }
-    static engine::EventListenerTouchOneByOne* listenOn(engine::Node* node) {
-        auto* listener = engine::EventListenerTouchOneByOne::create();
-        listener->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-        director().getEventDispatcher().addEventListenerWithSceneGraphPriority(listener, node);
-        return listener;
     }
 
     testing_support::TempDir m_data;
@@ -127,6 +131,91 @@ TEST_F(InvariantCheckerTest, AClaimThatOutlivedItsTouchIsAStuckFinger) {
     EXPECT_THAT(InvariantChecker::noStuckFinger(),
                 HasSubstr("the touch listener of fixed priority 5 still holds a claim"));
 }
+
+// checkAll leaves out the walks of every listener while nothing they read has changed: a fault
+// made after a check that found none must still be named by the next, whatever it changed.
+struct FaultAfterACleanCheck {
+    const char* name;
+    // Runs before the clean check: what the fault needs in place (kept alive by `keep`).
+    void (*prepare)(engine::Scene* running, std::vector<engine::RefPtr<engine::Ref>>& keep);
+    void (*fault)(engine::Scene* running, std::vector<engine::RefPtr<engine::Ref>>& keep);
+    const char* named;
+};
+
+class InvariantsAfterACleanCheck : public InvariantCheckerTest,
+                                   public ::testing::WithParamInterface<FaultAfterACleanCheck> {};
+
+TEST_P(InvariantsAfterACleanCheck, TheNextCheckNamesTheFault) {
+    const FaultAfterACleanCheck& c = GetParam();
+    std::vector<engine::RefPtr<engine::Ref>> keep;
+    InvariantChecker checker;
+    c.prepare(m_scene, keep);
+    for (int frame = 0; frame < 3; ++frame) {
+        ASSERT_EQ(checker.checkAll(true), "") << "before the fault, frame " << frame;
+        tickFrames(1);
+    }
+    c.fault(m_scene, keep);
+    EXPECT_THAT(checker.checkAll(true), HasSubstr(c.named));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, InvariantsAfterACleanCheck,
+    ::testing::Values(
+        // The tree changes: a listening node is taken out of its scene.
+        FaultAfterACleanCheck{
+            "NodeRemoved",
+            [](engine::Scene* running, std::vector<engine::RefPtr<engine::Ref>>& keep) {
+                keep.emplace_back(button(running));
+                listenOn(button(running));
+            },
+            [](engine::Scene*, std::vector<engine::RefPtr<engine::Ref>>& keep) {
+                static_cast<engine::Node*>(keep.front().get())->removeFromParent();
+            },
+            "the touch listener of button is still registered, but the node is in no scene's "
+            "tree"},
+        // A listener is added, on a node in no tree (nothing else changes).
+        FaultAfterACleanCheck{
+            "ListenerOnADetachedNode",
+            [](engine::Scene*, std::vector<engine::RefPtr<engine::Ref>>& keep) {
+                engine::Node* loose = engine::Node::create();
+                loose->setName("loose");
+                keep.emplace_back(loose);
+            },
+            [](engine::Scene*, std::vector<engine::RefPtr<engine::Ref>>& keep) {
+                listenOn(static_cast<engine::Node*>(keep.front().get()));
+            },
+            "the touch listener of loose is still registered, but the node is in no scene's "
+            "tree"},
+        // The scenes in play change: the listening scene is replaced but kept alive.
+        FaultAfterACleanCheck{
+            "SceneReplaced",
+            [](engine::Scene* running, std::vector<engine::RefPtr<engine::Ref>>& keep) {
+                keep.emplace_back(running);
+                listenOn(button(running));
+            },
+            [](engine::Scene*, std::vector<engine::RefPtr<engine::Ref>>&) {
+                director().replaceScene(screen("second"));
+                director().tick(1.0 / 30);
+            },
+            "its scene is no longer in play"},
+        // A claim is made whose touch's end never reaches it (it ends during a fade).
+        FaultAfterACleanCheck{
+            "ClaimOutlivedItsTouch",
+            [](engine::Scene*, std::vector<engine::RefPtr<engine::Ref>>&) {
+                auto* overlay = engine::EventListenerTouchOneByOne::create();
+                overlay->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+                director().getEventDispatcher().addEventListenerWithFixedPriority(overlay, 5);
+            },
+            [](engine::Scene*, std::vector<engine::RefPtr<engine::Ref>>&) {
+                director().handleTouchBegan(1, {10, 10});
+                director().replaceScene(screen("second"), 0.5);
+                director().tick(1.0 / 30);
+                director().handleTouchEnded(1, {10, 10});
+            },
+            "the touch listener of fixed priority 5 still holds a claim"}),
+    [](const ::testing::TestParamInfo<FaultAfterACleanCheck>& param) {
+        return std::string(param.param.name);
+    });
 
 // The game's own scenes, with a checker fed every trace event as it happens, as the monkey's.
 class GameInvariants : public game::test::GameTest {

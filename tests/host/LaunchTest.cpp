@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace host::test {
 namespace {
@@ -66,6 +68,14 @@ TEST(Launch, HelpAndVersionGoToStandardOutputWithStatusZero) {
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("dairy ", 0), 0u) << version.out;
     EXPECT_EQ(std::count(version.out.begin(), version.out.end(), '\n'), 1) << version.out;
+    // The same line wherever --version stands, alone or among other arguments.
+    for (const std::vector<std::string>& among : {std::vector<std::string>{"--log", "--version"},
+                                                  {"play", "--version"},
+                                                  {"--version", "--frame", "960x640"}}) {
+        const HostRun also = runHost(among);
+        EXPECT_EQ(also.status, 0) << among.front();
+        EXPECT_EQ(also.out, version.out) << among.front();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -181,6 +191,33 @@ TEST(Launch, WithTheJdkTheStandInTalksToTheGameBothWays) {
     EXPECT_TRUE(stored);
     EXPECT_NE(run.err.find("error: on line 1:"), std::string::npos) << run.err;
     EXPECT_NE(run.out.find("messages from Java: 2"), std::string::npos) << run.out;
+}
+
+// The stand-in's answers are delivered once a frame, after the tick: both answers to the video
+// request come in the frame the game asked in, and only then.
+TEST(Launch, WithTheJdkTheStandInsAnswersComeInTheFrameOfTheirRequest) {
+    TempDir dir;
+    const std::string trace = dir / "t.jsonl";
+    const HostRun run = runHost({"play", "--trace", trace});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<TraceLine> lines = readTrace(trace);
+    long long asked = -1;
+    for (const TraceLine& line : ofKind(lines, "java-out")) {
+        if (line.text("json") == R"({"calling_method_name":"callUnityAd10"})") {
+            asked = line.f;
+        }
+    }
+    ASSERT_GE(asked, 0) << "the autoplay asks for the video once";
+    std::vector<std::string> answers;
+    for (const TraceLine& line : ofKind(lines, "java-in")) {
+        EXPECT_EQ(line.f, asked) << line.text("json");
+        answers.push_back(line.text("json"));
+    }
+    EXPECT_EQ(
+        answers,
+        (std::vector<std::string>{
+            R"({"calling_method_name":"returnFromUnity","calling_method_params":{"bundleid":"0"}})",
+            kVideoViewed}));
 }
 
 TEST(Launch, WithDataTheSettingsOfOneRunAreThereForTheNext) {

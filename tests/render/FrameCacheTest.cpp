@@ -159,6 +159,66 @@ TEST_F(FrameCacheTest, AStillPictureUnderMovingOnesShowsItsChangeAfterAWhileStil
     }
 }
 
+struct LoopCase {
+    const char* name;
+    float angleOffset;    // degrees added to every angle of the loop as it comes round
+    float moveOffset;     // design points added to the picture's x
+    bool drawnFromCopies; // the rounds after the first
+};
+
+// A picture that passes again through the angles and scales of a loop (a fan, a swing, a pulse)
+// is drawn from the copies of the loop before: within a step of pixman's sampling where the
+// angle has drifted by float rounding, afresh where it has moved by a visible amount.
+TEST_F(FrameCacheTest, APictureComingRoundAgainThroughItsAnglesAndScalesEqualsItDrawnWhole) {
+    const std::vector<LoopCase> cases = {
+        {"the same loop", 0, 0, true},
+        {"drifted by float rounding", 0.0001f, 0.00001f, true},
+        {"half a degree on", 0.5f, 0, false},
+        {"moved by a third of a pixel", 0, 0.22f, false},
+    };
+    for (const LoopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_scene->removeAllChildren();
+        SoftwareRenderer renderer;
+        Sprite* cow = Sprite::create("mainPage/cow.png");
+        cow->setPosition(480.3f, 320.6f);
+        m_scene->addChild(cow);
+        Image frame = renderer.render(m_scene, {1440, 960});
+        for (int round = 0; round < 3; ++round) {
+            const float offset = round == 0 ? 0.0f : static_cast<float>(round);
+            for (int i = 0; i < 8; ++i) {
+                SCOPED_TRACE("round " + std::to_string(round) + ", step " + std::to_string(i));
+                cow->setRotation(17.0f + 40.0f * static_cast<float>(i) + c.angleOffset * offset);
+                cow->setScale(1.1f + 0.05f * static_cast<float>(i % 4));
+                cow->setPosition(480.3f + c.moveOffset * offset, 320.6f);
+                ASSERT_TRUE(renderer.renderInto(m_scene, frame));
+                SoftwareRenderer fresh;
+                EXPECT_EQ(differing(frame, fresh.render(m_scene, {1440, 960})), 0u);
+            }
+        }
+        EXPECT_EQ(renderer.resampledBytes() > 0, c.drawnFromCopies);
+        EXPECT_LE(renderer.resampledBytes(), renderer.resampledBudget());
+    }
+}
+
+// Copies of a large picture at more placements than their budget holds: those past it are
+// drawn resampled, as they would be without any copy.
+TEST_F(FrameCacheTest, ResampledCopiesStayWithinTheirBudget) {
+    Sprite* ground = Sprite::create("mainPage/bg.png");
+    ground->setScale(0.75f); // 5.6 MB resampled at 1920 x 1280
+    m_scene->addChild(ground);
+    Image frame = m_renderer.render(m_scene, {1920, 1280});
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 8; ++i) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", place " + std::to_string(i));
+            ground->setPosition(480.0f + 0.07f * static_cast<float>(i), 320);
+            expectSameAsDrawnWhole(frame, {1920, 1280});
+        }
+    }
+    EXPECT_GT(m_renderer.resampledBytes(), 0u);
+    EXPECT_LE(m_renderer.resampledBytes(), m_renderer.resampledBudget());
+}
+
 constexpr const char* kOneDot = R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0">
 <dict>

@@ -7,7 +7,11 @@
 #include "scenes/PlayTest.h"
 #include "support/engine/CaseName.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -174,6 +178,64 @@ TEST_P(DragItemScenesCaught, AnItemCaughtWhileSlidingBackStaysWithTheFingerUnder
 
 INSTANTIATE_TEST_SUITE_P(EachScene, DragItemScenesCaught, ::testing::ValuesIn(kHeldCases),
                          [](const ::testing::TestParamInfo<HeldCase>& param) {
+                             return testing_support::caseName(param.param.scene);
+                         });
+
+// Under a waiting and a holding hand, a drop sends the holding hand off at once and brings the
+// waiting hand back half a second later, each leaving the other hand as it is: an item picked up
+// in that half second keeps its holding hand beside the waiting hand come back, and dropped in
+// turn, sends off its holding hand alone.
+struct HandsCase {
+    const char* scene;
+    void (DragItemScenes::*start)();
+    const char* first;
+    const char* second;
+    const char* secondTarget;
+    const char* waitingHand;
+    const char* holdingHand;
+};
+
+const HandsCase kHandsCases[] = {
+    {"pipes", &DragItemScenes::startPipes, "leftPipe", "rightPipe", "rect", "hand1", "hand2"},
+    {"truck", &DragItemScenes::startTruck, "jar1", "jar2", "rect2", "handP1", "handP2"},
+};
+
+class DragItemScenesUnderHands : public DragItemScenes,
+                                 public ::testing::WithParamInterface<HandsCase> {
+protected:
+    // Which hands are up, as "waiting" and "holding" flags.
+    [[nodiscard]] std::pair<bool, bool> hands() const {
+        return {mustFind(GetParam().waitingHand)->isVisible(),
+                mustFind(GetParam().holdingHand)->isVisible()};
+    }
+};
+
+TEST_P(DragItemScenesUnderHands, ADropAndTheWaitingHandsReturnEachLeaveTheOtherHandAsItIs) {
+    const HandsCase& c = GetParam();
+    (this->*c.start)();
+    const HeldCase& first =
+        *std::find_if(std::begin(kHeldCases), std::end(kHeldCases),
+                      [&](const HeldCase& h) { return std::string_view(h.item) == c.first; });
+    press(c.first);
+    moveTo(centreOf(mustFind(first.target)), 10);
+    ASSERT_EQ(count(first.dropSound), 1u) << c.scene << ": the first item is dropped";
+    EXPECT_EQ(hands(), std::make_pair(false, false)) << c.scene << ": at the first drop";
+    release();
+    startClock();
+    tickTo(0.2);
+    press(c.second);
+    EXPECT_EQ(hands(), std::make_pair(false, true)) << c.scene << ": the second item held";
+    tickTo(0.5, -1);
+    EXPECT_EQ(hands(), std::make_pair(false, true)) << c.scene << ": a frame before the return";
+    tickTo(0.5);
+    EXPECT_EQ(hands(), std::make_pair(true, true)) << c.scene << ": the waiting hand is back";
+    moveTo(centreOf(mustFind(c.secondTarget)), 10);
+    EXPECT_EQ(hands(), std::make_pair(true, false)) << c.scene << ": the second item dropped";
+    release();
+}
+
+INSTANTIATE_TEST_SUITE_P(EachScene, DragItemScenesUnderHands, ::testing::ValuesIn(kHandsCases),
+                         [](const ::testing::TestParamInfo<HandsCase>& param) {
                              return testing_support::caseName(param.param.scene);
                          });
 

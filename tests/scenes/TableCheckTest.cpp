@@ -26,6 +26,28 @@ struct StationCase {
     std::vector<std::string> expected;
 };
 
+// Two switches, the second of which ends the table; and one that arms a step after it.
+const TwoStageSwitch kTwoSwitches[] = {
+    {.node = "off1",
+     .firstStage = "run1",
+     .secondStage = "run1a",
+     .hand = "hand1",
+     .praise = "fine.mp3",
+     .nextHint = "hint2"},
+    {.node = "off2",
+     .firstStage = "run2",
+     .secondStage = "run2a",
+     .hand = "hand2",
+     .praise = "fine.mp3",
+     .afterSecondPress = {delay(1), cheer()}},
+};
+const TwoStageSwitch kLastSwitchArmingOn[] = {{.node = "off",
+                                               .firstStage = "run",
+                                               .secondStage = "runAgain",
+                                               .hand = "hand",
+                                               .praise = "fine.mp3",
+                                               .nextHint = "hint"}};
+
 const std::vector<StationCase>& stationCases() {
     static const std::vector<StationCase> cases = {
         {.name = "a sound table",
@@ -77,6 +99,22 @@ const std::vector<StationCase>& stationCases() {
          .intro = {},
          .steps = {{.node = nullptr}},
          .expected = {"scene table of Planted, step 1 (\"\") node: no node to touch"}},
+        {.name = "a sound table of switches pressed twice",
+         .intro = {armNext()},
+         .steps = pressEachTwice(kTwoSwitches, "click.mp3", 2),
+         .expected = {}},
+        {.name = "switches pressed twice from an empty list",
+         .intro = {armNext()},
+         .steps = stepTable(
+             {{workStep({.node = "wheel", .work = "turn", .seconds = 2, .nextHint = "hint"})},
+              pressEachTwice({}, "click.mp3", 2)}),
+         .expected = {"scene table of Planted, step 2 (\"\") on hit: pressEachTwice() with no "
+                      "switch"}},
+        {.name = "the last switch pressed twice arming a step after it",
+         .intro = {armNext()},
+         .steps = pressEachTwice(kLastSwitchArmingOn, "click.mp3", 2),
+         .expected = {"scene table of Planted, step 2 (\"off\") follow-up: armNext() has no step "
+                      "after it"}},
     };
     return cases;
 }
@@ -157,6 +195,15 @@ const std::vector<DragCase>& dragCases() {
          .onLetGo = {slideBack(), delay(0.5), handsWaiting()},
          .expected = {"scene table of Planted, item 1 (\"jar\") let-go: a word about the hint "
                       "hands in a table without them"}},
+        {.name = "one hand sent off in a table without hint hands",
+         .onDrop = {hideItem(), holdingHandGone()},
+         .allDropped = {handsGone(), delay(0.66), handsGone()},
+         .expected = {"scene table of Planted, item 1 (\"jar\") drop: a word about the hint "
+                      "hands in a table without them",
+                      "scene table of Planted, all dropped: a word about the hint hands in a "
+                      "table without them",
+                      "scene table of Planted, all dropped: a word about the hint hands in a "
+                      "table without them"}},
     };
     return cases;
 }
@@ -223,6 +270,24 @@ const GamePlaySetup kPlantedSetup{.editorFile = "Scene8.csb",
 const TapAction kWrongIntro[] = {arm("wheel9")};
 const TapStep kOneStep[] = {{.node = "jar", .onHit = {disarm()}}};
 
+// The row a misused word leaves has no node: the asset declaration leaves it out and keeps the
+// rest of the table's names.
+TEST(SceneTablesAssets, TheRowOfAMisusedWordIsLeftOutOfTheAssetDeclaration) {
+    const std::vector<TapStep> steps =
+        stepTable({pressEachTwice({}, "click.mp3", 2), {{.node = "jar", .onHit = {disarm()}}}});
+    const std::vector<engine::AssetRequirement> assets =
+        ActionTableScene::assetsOf(kPlantedSetup, kWrongIntro, steps, {});
+    std::vector<std::string> nodes;
+    for (const engine::AssetRequirement& requirement : assets) {
+        if (requirement.kind == engine::AssetRequirement::Kind::NodeExists &&
+            requirement.file == kPlantedSetup.editorFile) {
+            nodes.push_back(requirement.node);
+        }
+    }
+    EXPECT_NE(std::find(nodes.begin(), nodes.end(), "jar"), nodes.end());
+    EXPECT_EQ(std::find(nodes.begin(), nodes.end(), ""), nodes.end());
+}
+
 class PlantedStation : public ActionTableScene {
 public:
     static PlantedStation* create() { return engine::create<PlantedStation>(); }
@@ -240,6 +305,33 @@ TEST_F(SceneTables, ASceneBuiltFromAWrongTableReportsTheRow) {
         tableLines(logLines()),
         std::vector<std::string>{
             "scene table of PlantedStation, intro: arm(\"wheel9\") names no step of the table"});
+}
+
+// A station whose only row is the one a switch list with no switch leaves, armed by the intro:
+// the check names the word, and a touch anywhere meets no row.
+const TapAction kArmFirst[] = {armNext()};
+const std::vector<TapStep> kNoSwitchRows = pressEachTwice({}, "click.mp3", 2);
+
+class MisusedStation : public ActionTableScene {
+public:
+    static MisusedStation* create() { return engine::create<MisusedStation>(); }
+    static engine::Scene* createScene() { return createGamePlayScene<MisusedStation>(); }
+
+private:
+    friend class engine::CreateAccess;
+    MisusedStation() : ActionTableScene(kPlantedSetup, kArmFirst, kNoSwitchRows) {}
+};
+
+TEST_F(SceneTables, TheRowOfAMisusedWordIsReportedAndNeverTouched) {
+    ASSERT_NE(startScene<MisusedStation>(), nullptr);
+    tickFrames(1);
+    press(engine::Vec2{480, 320});
+    release();
+    tickFrames(1);
+    EXPECT_EQ(tableLines(logLines()),
+              std::vector<std::string>{"scene table of MisusedStation, step 1 (\"\") on hit: "
+                                       "pressEachTwice() with no switch"});
+    EXPECT_EQ(runningScreen(), "MisusedStation");
 }
 
 } // namespace

@@ -85,6 +85,52 @@ TEST_F(SettingsStoreTest, ValuesOfEveryTypeSurviveARestart) {
     EXPECT_TRUE(m_log.lines().empty());
 }
 
+// A throwaway folder (a host's temporary one) keeps every value just the same; only its file is
+// held for the store alone from open to close, with the log's index in the store's memory. Any
+// other folder's file takes another connection's write while the store has it open.
+struct FolderKind {
+    const char* name;
+    bool throwaway;
+};
+
+class SettingsStoreFolderKindTest : public SettingsStoreTest,
+                                    public ::testing::WithParamInterface<FolderKind> {
+protected:
+    void TearDown() override {
+        store().setThrowawayFolder(false);
+        SettingsStoreTest::TearDown();
+    }
+};
+
+TEST_P(SettingsStoreFolderKindTest, KeepsEveryValueAndLetsOthersWriteOnlyWhenShared) {
+    const bool throwaway = GetParam().throwaway;
+    store().setThrowawayFolder(throwaway);
+    ASSERT_TRUE(store().open(m_dir.path()));
+    storeAPlayersValues();
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file().c_str(), &other, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const int written = sqlite3_exec(other, "CREATE TABLE other (x)", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(other);
+    EXPECT_EQ(written, throwaway ? SQLITE_BUSY : SQLITE_OK);
+    EXPECT_EQ(fs::exists(file() + "-shm"), !throwaway);
+
+    restart();
+    EXPECT_EQ(checkAPlayersValues(), 0);
+    store().setBool("after the restart", true);
+    restart();
+    EXPECT_TRUE(store().getBool("after the restart", false));
+    EXPECT_EQ(checkAPlayersValues(), 0);
+    EXPECT_TRUE(m_log.lines().empty()) << joined(m_log.lines());
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, SettingsStoreFolderKindTest,
+                         ::testing::Values(FolderKind{"Shared", false},
+                                           FolderKind{"Throwaway", true}),
+                         [](const ::testing::TestParamInfo<FolderKind>& param) {
+                             return std::string(param.param.name);
+                         });
+
 TEST_F(SettingsStoreTest, AMissingKeyOrAnotherTypeReadsAsTheDefault) {
     struct Row {
         const char* key;
@@ -527,7 +573,7 @@ struct UnusableFile {
     void (*make)(const TempDir& dir, const std::string& file);
 };
 
-void writeGarbage(const TempDir& dir, const std::string& file) {
+void writeGarbage(const TempDir& dir, const std::string& /*file*/) {
     std::string garbage;
     for (int i = 0; i < 8192; ++i) {
         garbage += static_cast<char>((i * 7919 + 13) % 251);
@@ -550,7 +596,7 @@ void damageTablePage(const TempDir& dir, const std::string& file) {
     dir.write(SettingsStore::kFileName, bytes);
 }
 
-void putFolder(const TempDir& dir, const std::string& file) {
+void putFolder(const TempDir& dir, const std::string& /*file*/) {
     dir.write(std::string(SettingsStore::kFileName) + "/inside", "kept");
 }
 

@@ -5,7 +5,7 @@
 #ifdef DAIRY_WITH_WINDOW
 
 #include "engine/audio/AudioEngine.h"
-#include "engine/audio/SdlMixerBackend.h"
+#include "engine/window/SdlMixerBackend.h"
 #include "support/engine/Frames.h"
 #include "support/engine/LogCapture.h"
 #include "support/engine/TempDir.h"

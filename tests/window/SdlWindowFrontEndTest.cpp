@@ -6,7 +6,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 #include "engine/input/Touch.h"
-#include "engine/render/SdlWindowFrontEnd.h"
+#include "engine/window/SdlWindowFrontEnd.h"
 #include "support/engine/LogCapture.h"
 #include "support/engine/XvfbServer.h"
 

@@ -5,7 +5,7 @@
 #include "game/bridge/NDKHelper.h"
 #include "game/bridge/SendMessageWithParams.h"
 
-void loadAd::loadInterAd(engine::Layer* layer, engine::Menu* menu) {
+void loadAd::loadInterAd(engine::Layer* /*layer*/, engine::Menu* /*menu*/) {
     showAd();
 }
 

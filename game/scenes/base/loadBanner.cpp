@@ -40,4 +40,4 @@ void loadBanner::setScale() {
         m_bannerLayer);
 }
 
-void loadBanner::returnFromBanner(engine::Node* target, void* data) {}
+void loadBanner::returnFromBanner(engine::Node* /*target*/, void* /*data*/) {}

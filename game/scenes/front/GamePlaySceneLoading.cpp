@@ -37,7 +37,7 @@ GamePlaySceneLoading* GamePlaySceneLoading::createGamePlaySceneLoading(engine::M
     return create(menu, owner, variant);
 }
 
-bool GamePlaySceneLoading::init(engine::Menu* menu, engine::Layer* owner, int variant) {
+bool GamePlaySceneLoading::init(engine::Menu* menu, engine::Layer* owner, int /*variant*/) {
     if (!Layer::init()) {
         return false;
     }

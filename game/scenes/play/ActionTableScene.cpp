@@ -12,9 +12,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
+#include <string>
+#include <string_view>
 #include <typeinfo>
 #include <utility>
 
@@ -98,15 +102,6 @@ void boundAnimations(const Run& run, std::map<std::string, int>& bounds) {
     }
 }
 
-// Whether the requirement is about the node (or the animation) of that name.
-bool names(const AssetRequirement& requirement, const std::string& name, bool animation) {
-    if (animation) {
-        return requirement.kind == AssetRequirement::Kind::AnimationExists &&
-               requirement.animation == name;
-    }
-    return requirement.kind != AssetRequirement::Kind::AnimationExists && requirement.node == name;
-}
-
 // What arm() calls a step.
 bool isCalled(const TapStep& step, const char* name) {
     const char* own = step.name ? step.name : step.node;
@@ -155,19 +150,42 @@ ActionTableScene::assetsOf(const GamePlaySetup& setup, std::span<const TapAction
     }
 
     std::vector<AssetRequirement> out = GamePlayScene::skeletonAssetsOf(setup);
-    out.insert(out.end(), extras.begin(), extras.end());
+    // Room for every name the tables may add, so that the list is not moved as it grows.
+    size_t names = steps.size();
+    for (const Run& run : runs) {
+        for (const std::span<const TapAction> list : run) {
+            for (const TapAction& action : list) {
+                names += 2 + action.nodes.size();
+            }
+        }
+    }
+    out.reserve(out.size() + extras.size() + names);
+    out.insert(out.end(), std::make_move_iterator(extras.begin()),
+               std::make_move_iterator(extras.end()));
     for (AssetRequirement& known : out) {
-        const auto bound = bounds.find(known.animation);
-        if (known.kind == AssetRequirement::Kind::AnimationExists && bound != bounds.end()) {
+        if (known.kind != AssetRequirement::Kind::AnimationExists) {
+            continue;
+        }
+        if (const auto bound = bounds.find(known.animation); bound != bounds.end()) {
             known.maxFrames = std::min(known.maxFrames.value_or(bound->second), bound->second);
         }
     }
-    const auto require = [&](const char* name, bool animation) {
-        for (const AssetRequirement& known : out) {
-            if (known.file == setup.editorFile && names(known, name, animation)) {
-                return;
-            }
+    // The names of the editor file's nodes and animations required so far, each required once.
+    // (Built at every start, for the declarations: a set, not a scan of `out` for each name.)
+    std::set<std::string, std::less<>> nodes;
+    std::set<std::string, std::less<>> animations;
+    for (const AssetRequirement& known : out) {
+        if (known.file == setup.editorFile) {
+            const bool animation = known.kind == AssetRequirement::Kind::AnimationExists;
+            (animation ? animations : nodes).insert(animation ? known.animation : known.node);
         }
+    }
+    const auto require = [&](const char* name, bool animation) {
+        std::set<std::string, std::less<>>& required = animation ? animations : nodes;
+        if (required.contains(std::string_view(name))) {
+            return;
+        }
+        required.emplace(name);
         if (!animation) {
             out.push_back(AssetRequirement::nodeExists(setup.editorFile, name));
             return;
@@ -178,7 +196,9 @@ ActionTableScene::assetsOf(const GamePlaySetup& setup, std::span<const TapAction
             bound == bounds.end() ? std::nullopt : std::optional<int>(bound->second)));
     };
     for (const TapStep& step : steps) {
-        require(step.node, false);
+        if (step.node) { // a row without one is the table check's to report
+            require(step.node, false);
+        }
     }
     for (const Run& run : runs) {
         for (const std::span<const TapAction> list : run) {
@@ -205,7 +225,8 @@ void ActionTableScene::playIntro() {
 bool ActionTableScene::touchSteps(engine::Vec2 location) {
     for (size_t i = 0; i < m_steps.size(); ++i) {
         const TapStep& step = m_steps[i];
-        if (m_armed[i] && node(step.node)->getBoundingBox().containsPoint(location)) {
+        // A row without a node (which the table check reports) is never touched.
+        if (m_armed[i] && step.node && node(step.node)->getBoundingBox().containsPoint(location)) {
             run(step.onHit, {.of = Owner::Of::Step, .index = i});
             run(step.followUp, {.of = Owner::Of::Step, .index = i});
         }
@@ -315,7 +336,8 @@ void ActionTableScene::perform(const TapAction& action, Owner owner) {
         shakeNode(node(action.name), static_cast<float>(action.a), static_cast<float>(action.b),
                   static_cast<float>(action.c));
         break;
-    case Kind::Delay: // only ever reached as a wait of a sequence (see run)
+    case Kind::Delay:   // only ever reached as a wait of a sequence (see run)
+    case Kind::Misused: // the table check's to report; its row has no node to touch
         break;
     case Kind::Cheer:
         GamePlayScene::cheer();
@@ -338,6 +360,9 @@ void ActionTableScene::perform(const TapAction& action, Owner owner) {
     case Kind::ArmItem:
     case Kind::HandsHolding:
     case Kind::HandsWaiting:
+    case Kind::HandsGone:
+    case Kind::HoldingGone:
+    case Kind::WaitingBack:
     case Kind::SlideBack:
     case Kind::MoveItem:
     case Kind::PlaceItem:

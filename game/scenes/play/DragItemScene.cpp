@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -189,8 +190,19 @@ void DragItemScene::performDragWord(const TapAction& action, Owner owner) {
         armItem(action.name);
         return;
     case Kind::HandsHolding:
+        showHands(false, true);
+        return;
     case Kind::HandsWaiting:
-        showHands(action.kind == Kind::HandsHolding);
+        showHands(true, false);
+        return;
+    case Kind::HandsGone:
+        showHands(false, false);
+        return;
+    case Kind::HoldingGone:
+        showHands(std::nullopt, false);
+        return;
+    case Kind::WaitingBack:
+        showHands(true, std::nullopt);
         return;
     default:
         break;
@@ -214,14 +226,14 @@ void DragItemScene::armItem(const char* name) {
     }
 }
 
-// Holding: the waiting hand goes and the holding hand (if any) comes; waiting: the other way.
-void DragItemScene::showHands(bool holding) {
+// A table without a holding hand has only its waiting hand to show or hide.
+void DragItemScene::showHands(std::optional<bool> waiting, std::optional<bool> holding) {
     assert(m_table.hands.waiting && "a word about the hint hands in a table without them");
-    if (m_table.hands.waiting) {
-        node(m_table.hands.waiting)->setVisible(!holding);
+    if (m_table.hands.waiting && waiting) {
+        node(m_table.hands.waiting)->setVisible(*waiting);
     }
-    if (m_table.hands.holding) {
-        node(m_table.hands.holding)->setVisible(holding);
+    if (m_table.hands.holding && holding) {
+        node(m_table.hands.holding)->setVisible(*holding);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/scenes/play/ActionTableScene.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -48,7 +49,8 @@ private:
     void drop(size_t index);
     void letGo(size_t index);
     void armItem(const char* name);
-    void showHands(bool holding);
+    // Each hand shown (true), hidden (false) or left as it is (nullopt).
+    void showHands(std::optional<bool> waiting, std::optional<bool> holding);
     void performOnItem(const TapAction& action, size_t item);
     [[nodiscard]] bool allDropped() const;
     [[nodiscard]] engine::Node* itemNode(size_t index) const;

@@ -57,7 +57,8 @@ public:
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
     void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
-    void onAcceleration(engine::Acceleration* acceleration, engine::Event* event) override {}
+    void onAcceleration(engine::Acceleration* /*acceleration*/, engine::Event* /*event*/) override {
+    }
 
     [[nodiscard]] engine::Node* getSceneRoot() const { return m_root.get(); }
     [[nodiscard]] engine::Timeline* getSceneTimeline() const { return m_timeline.get(); }
@@ -86,8 +87,8 @@ protected:
     // Moves and ends of a claimed touch, after the skeleton's feedback. A touch that meets the
     // overlay touch block gets its end at once instead (a let-go that fits nothing), and
     // nothing more of it after that.
-    virtual void touchMovedSteps(engine::Vec2 location) {}
-    virtual void touchEndedSteps(engine::Vec2 location) {}
+    virtual void touchMovedSteps(engine::Vec2 /*location*/) {}
+    virtual void touchEndedSteps(engine::Vec2 /*location*/) {}
 
     // ---- what the skeleton offers the scenes ----
     // Every node and animation a scene uses is looked up through these, never on the tree

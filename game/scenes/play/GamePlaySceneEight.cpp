@@ -3,9 +3,11 @@
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneNine.h"
+#include "game/scenes/play/SharedSetups.h"
 
 using engine::AssetRequirement;
 using namespace tap;
+using shared_setups::setupOf;
 
 namespace {
 constexpr const char* kEditorFile = "Scene8.csb";
@@ -13,14 +15,8 @@ constexpr const char* kPour = "sounds/plenwick/pour2.mp3";
 constexpr const char* kJarComes = "jar1Come";
 constexpr const char* kJarHint = "jar1Indi";
 
-const GamePlaySetup kSetup{
-    .editorFile = kEditorFile,
-    .feedback = TouchFeedback::None,
-    .claims = TouchClaim::Never,
-    .nextParticle = "Particle_2",
-    .loadingArgument = 5,
-    .nextScene = &GamePlaySceneNine::createScene,
-};
+const GamePlaySetup kSetup = setupOf({TouchFeedback::None, TouchClaim::Never, "Particle_2", 5},
+                                     kEditorFile, &GamePlaySceneNine::createScene);
 const GamePlayLink<GamePlaySceneEight> kLink(kSetup);
 
 const TapAction kIntro[] = {play("dialogue"), delay(5),  play(kJarComes),
@@ -34,7 +30,7 @@ const Work kPouring{.node = "jar",
                     .withWork = {sound(kPour)},
                     .beforeNext = {play(kJarComes), delay(1)}};
 
-// Steps 1 to 4 pour the jar; then the three wheels.
+// Four pours of the jar; then the three wheels.
 const TapStep kSteps[] = {
     workStep(kPouring),
     workStep(kPouring),

@@ -3,11 +3,13 @@
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneSixteen.h"
+#include "game/scenes/play/SharedSetups.h"
 
 #include <vector>
 
 using engine::AssetRequirement;
 using namespace tap;
+using shared_setups::setupOf;
 
 namespace {
 constexpr const char* kEditorFile = "scene15.csb";
@@ -23,14 +25,8 @@ constexpr const char* kPackSound = "sounds/plenwick/tool_back_to_place.mp3";
 // Where the "boxCome" animations leave every box, and where a box let go slides back to.
 constexpr engine::Vec2 kReturnPoint{132.79f, 115.02f};
 
-const GamePlaySetup kSetup{
-    .editorFile = kEditorFile,
-    .feedback = TouchFeedback::ClickAndTrail,
-    .claims = TouchClaim::Always,
-    .nextParticle = "nextParticle",
-    .loadingArgument = 5,
-    .nextScene = &GamePlaySceneSixteen::createScene,
-};
+const GamePlaySetup kSetup =
+    setupOf(shared_setups::kBoxing, kEditorFile, &GamePlaySceneSixteen::createScene);
 const GamePlayLink<GamePlaySceneFifteen> kLink(kSetup);
 
 const TapAction kIntro[] = {play(kFirstBoxComes), delay(1), armItem("butterBox1"),
@@ -79,11 +75,7 @@ const DragItem kBoxes[] = {
      .hintPosesItem = true},
 };
 
-const DragTable kTable{.intro = kIntro,
-                       .items = kBoxes,
-                       .hands = {.waiting = kHintHand},
-                       .eachPickUp = kPickUpFreezingHint,
-                       .eachLetGo = kLetGoToHint};
+const DragTable kTable = underFreezingHint(kHintHand, {.intro = kIntro, .items = kBoxes});
 
 const engine::AssetDeclaration
     kAssets("GamePlaySceneFifteen",

@@ -3,11 +3,13 @@
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneSix.h"
+#include "game/scenes/play/SharedSetups.h"
 
 #include <vector>
 
 using engine::AssetRequirement;
 using namespace tap;
+using shared_setups::setupOf;
 
 namespace {
 constexpr const char* kEditorFile = "scene5.csb";
@@ -19,14 +21,8 @@ constexpr const char* kMachineRuns = "ani2";
 constexpr const char* kFitSound = "sounds/scene4/zoom in out.mp3";
 constexpr const char* kMachineSound = "sounds/plenwick/machine.mp3";
 
-const GamePlaySetup kSetup{
-    .editorFile = kEditorFile,
-    .feedback = TouchFeedback::None,
-    .claims = TouchClaim::PickUpOnly,
-    .nextParticle = "ParticleNext",
-    .loadingArgument = 5,
-    .nextScene = &GamePlaySceneSix::createScene,
-};
+const GamePlaySetup kSetup =
+    setupOf(shared_setups::kFittingUnderHands, kEditorFile, &GamePlaySceneSix::createScene);
 const GamePlayLink<GamePlaySceneFive> kLink(kSetup);
 
 const TapAction kIntroSteps[] = {
@@ -38,13 +34,11 @@ const TapAction kIntroSteps[] = {
 
 const TapAction kPickUp[] = {sound(kSelectionSound), handsHolding()};
 const TapAction kLeftFits[] = {sound(kFitSound), moveItemTo(397.33, 166.52, 0.5),
-                               hide(kHoldingHand)};
+                               holdingHandGone()};
 const TapAction kRightFits[] = {sound(kFitSound), moveItemTo(503.31, 177.79, 0.5),
-                                hide(kHoldingHand)};
+                                holdingHandGone()};
 const TapAction kCentreFits[] = {sound(kFitSound), moveItemTo(442.29, 161.89, 0.5),
-                                 hide(kHoldingHand)};
-const TapAction kAfterFitting[] = {delay(0.5), show(kWaitingHand), sound(kCompletionSound),
-                                   sparkle()};
+                                 holdingHandGone()};
 
 // The pipes in the order every touch tests them; the finger, not the pipe's box, decides.
 const DragItem kPipes[] = {
@@ -65,23 +59,18 @@ const DragItem kPipes[] = {
      .onDrop = kCentreFits},
 };
 
-// The last pipe's own follow-up shows the waiting hand at 0.5 s; the machine hides it again.
+// The last pipe's own follow-up brings the waiting hand back at 0.5 s; the machine sends both
+// hands off again.
 const TapAction kMachine[] = {
-    play(kMachineRuns), hide(kHoldingHand),
-    hide(kWaitingHand), soundLooping(kMachineSound),
-    delay(0.66),        hide(kHoldingHand),
-    hide(kWaitingHand), delay(6),
-    stopSounds(),       cheer(),
-    delay(0.5),         completion(),
+    play(kMachineRuns), handsGone(), soundLooping(kMachineSound),
+    delay(0.66),        handsGone(), delay(6),
+    stopSounds(),       cheer(),     delay(0.5),
+    completion(),
 };
 
-const DragTable kTable{.intro = kIntroSteps,
-                       .items = kPipes,
-                       .allDropped = kMachine,
-                       .hands = {.waiting = kWaitingHand, .holding = kHoldingHand},
-                       .eachPickUp = kPickUp,
-                       .eachFollowUp = kAfterFitting,
-                       .eachLetGo = kLetGoToWaitingHand};
+const DragTable kTable = underHands(
+    {.waiting = kWaitingHand, .holding = kHoldingHand},
+    {.intro = kIntroSteps, .items = kPipes, .allDropped = kMachine, .eachPickUp = kPickUp});
 
 const engine::AssetDeclaration
     kAssets("GamePlaySceneFive",

@@ -3,10 +3,12 @@
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneFive.h"
+#include "game/scenes/play/SharedSetups.h"
 
 #include <vector>
 
 using namespace tap;
+using shared_setups::setupOf;
 
 namespace {
 constexpr const char* kEditorFile = "scene4.csb";
@@ -19,14 +21,9 @@ constexpr const char* kTowelHint = "ani4";
 constexpr const char* kShowerSound = "sounds/scene4/shower.mp3";
 constexpr double kShowerSeconds = 3.67;
 
-const GamePlaySetup kSetup{
-    .editorFile = kEditorFile,
-    .feedback = TouchFeedback::ClickAndTrail,
-    .claims = TouchClaim::Always,
-    .nextParticle = "ParticleNext",
-    .loadingArgument = 5,
-    .nextScene = &GamePlaySceneFive::createScene,
-};
+const GamePlaySetup kSetup =
+    setupOf({TouchFeedback::ClickAndTrail, TouchClaim::Always, "ParticleNext", 5}, kEditorFile,
+            &GamePlaySceneFive::createScene);
 const GamePlayLink<GamePlaySceneFour> kLink(kSetup);
 
 // The first bubble's opacity is the foam's progress; the foam raises all nine, each from its

@@ -3,10 +3,12 @@
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneFifteen.h"
+#include "game/scenes/play/SharedSetups.h"
 
 #include <vector>
 
 using namespace tap;
+using shared_setups::setupOf;
 
 namespace {
 constexpr const char* kEditorFile = "scene14.csb";
@@ -18,14 +20,8 @@ constexpr const char* kFirstHint = "handIndi1";
 constexpr const char* kSecondHint = "handIndi2";
 constexpr const char* kDropSound = "sounds/plenwick/tool_back_to_place.mp3";
 
-const GamePlaySetup kSetup{
-    .editorFile = kEditorFile,
-    .feedback = TouchFeedback::ClickAndTrail,
-    .claims = TouchClaim::Always,
-    .nextParticle = "nextParticle",
-    .loadingArgument = 5,
-    .nextScene = &GamePlaySceneFifteen::createScene,
-};
+const GamePlaySetup kSetup =
+    setupOf(shared_setups::kBoxing, kEditorFile, &GamePlaySceneFifteen::createScene);
 const GamePlayLink<GamePlaySceneFourteen> kLink(kSetup);
 
 const TapAction kIntro[] = {play(kDialogue), delay(5),           play(kFirstBoxComes),
@@ -59,11 +55,7 @@ const DragItem kButters[] = {
      .hint = kSecondHint},
 };
 
-const DragTable kTable{.intro = kIntro,
-                       .items = kButters,
-                       .hands = {.waiting = kHintHand},
-                       .eachPickUp = kPickUpFreezingHint,
-                       .eachLetGo = kLetGoToHint};
+const DragTable kTable = underFreezingHint(kHintHand, {.intro = kIntro, .items = kButters});
 
 const engine::AssetDeclaration kAssets("GamePlaySceneFourteen",
                                        DragItemScene::assetsOf(kSetup, kTable, {}));

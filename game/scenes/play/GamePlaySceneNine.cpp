@@ -3,26 +3,22 @@
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneTen.h"
+#include "game/scenes/play/SharedSetups.h"
 
 using namespace tap;
+using shared_setups::setupOf;
 
 namespace {
 constexpr const char* kEditorFile = "Scene9.csb";
 
-const GamePlaySetup kSetup{
-    .editorFile = kEditorFile,
-    .feedback = TouchFeedback::ClickOnly,
-    .claims = TouchClaim::Never,
-    .nextParticle = "nextParticle",
-    .loadingArgument = 5,
-    .nextScene = &GamePlaySceneTen::createScene,
-};
+const GamePlaySetup kSetup =
+    setupOf(shared_setups::kTapStation, kEditorFile, &GamePlaySceneTen::createScene);
 const GamePlayLink<GamePlaySceneNine> kLink(kSetup);
 
 const TapAction kIntro[] = {playLooping("ani1"), armNext()};
 
-// "wheel3" lights the burner in step 3 and puts it out in step 5; stopping every effect there
-// also cuts the selection sound of the same touch.
+// "wheel3" is turned twice: the first time it lights the burner, the last time it puts it out;
+// stopping every effect there also cuts the selection sound of the same touch.
 const TapStep kSteps[] = {
     workStep({.node = "wheel1", .work = "wheelW1", .seconds = 2, .nextHint = "ani2"}),
     workStep({.node = "wheel2",

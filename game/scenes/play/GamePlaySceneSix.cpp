@@ -3,11 +3,13 @@
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneEight.h"
+#include "game/scenes/play/SharedSetups.h"
 
 #include <vector>
 
 using engine::AssetRequirement;
 using namespace tap;
+using shared_setups::setupOf;
 
 namespace {
 constexpr const char* kEditorFile = "scene6.csb";
@@ -24,14 +26,8 @@ constexpr const char* kDoorSound = "sounds/plenwick/Large_Metal_Rusty_Door.wav";
 constexpr const char* kTruckSound = "sounds/plenwick/truck.mp3";
 constexpr const char* kFantastic = "sounds/plenwick/fantastic.mp3";
 
-const GamePlaySetup kSetup{
-    .editorFile = kEditorFile,
-    .feedback = TouchFeedback::None,
-    .claims = TouchClaim::PickUpOnly,
-    .nextParticle = "ParticleNext",
-    .loadingArgument = 5,
-    .nextScene = &GamePlaySceneEight::createScene,
-};
+const GamePlaySetup kSetup =
+    setupOf(shared_setups::kFittingUnderHands, kEditorFile, &GamePlaySceneEight::createScene);
 const GamePlayLink<GamePlaySceneSix> kLink(kSetup);
 
 const TapAction kIntroSteps[] = {play(kIntro), delay(6), armNext(), playLooping("ani2")};
@@ -54,13 +50,11 @@ const TapStep kTaps[] = {
 };
 
 const TapAction kJar1Loaded[] = {sound("sounds/plenwick/nicework.mp3"), showTwinIn(kTruck),
-                                 hideItem(), hide(kHoldingHand)};
+                                 hideItem(), holdingHandGone()};
 const TapAction kJar2Loaded[] = {sound("sounds/plenwick/fabuslous.mp3"), showTwinIn(kTruck),
-                                 hideItem(), hide(kHoldingHand)};
+                                 hideItem(), holdingHandGone()};
 const TapAction kJar3Or4Loaded[] = {sound(kFantastic), showTwinIn(kTruck), hideItem(),
-                                    hide(kHoldingHand)};
-const TapAction kAfterLoading[] = {delay(0.5), show(kWaitingHand), sound(kCompletionSound),
-                                   sparkle()};
+                                    holdingHandGone()};
 
 // The jars in the order every touch tests them; each is loaded when it meets its own area.
 const DragItem kJars[] = {
@@ -86,19 +80,14 @@ const DragItem kJars[] = {
      .onDrop = kJar3Or4Loaded},
 };
 
-// The last jar's own follow-up shows the waiting hand at 0.5 s; the full truck hides it again.
-const TapAction kTruckFull[] = {hide(kHoldingHand), hide(kWaitingHand), delay(0.66),
-                                hide(kHoldingHand), hide(kWaitingHand), play("closeHandAni"),
+// The last jar's own follow-up brings the waiting hand back at 0.5 s; the full truck sends
+// both hands off again.
+const TapAction kTruckFull[] = {handsGone(), delay(0.66), handsGone(), play("closeHandAni"),
                                 arm(kCloseDoor)};
 
-const DragTable kTable{.intro = kIntroSteps,
-                       .taps = kTaps,
-                       .items = kJars,
-                       .allDropped = kTruckFull,
-                       .hands = {.waiting = kWaitingHand, .holding = kHoldingHand},
-                       .eachPickUp = kPickUpUnderHands,
-                       .eachFollowUp = kAfterLoading,
-                       .eachLetGo = kLetGoToWaitingHand};
+const DragTable kTable =
+    underHands({.waiting = kWaitingHand, .holding = kHoldingHand},
+               {.intro = kIntroSteps, .taps = kTaps, .items = kJars, .allDropped = kTruckFull});
 
 const engine::AssetDeclaration
     kAssets("GamePlaySceneSix",

@@ -3,9 +3,13 @@
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneFourteen.h"
+#include "game/scenes/play/SharedSetups.h"
+
+#include <vector>
 
 using engine::AssetRequirement;
 using namespace tap;
+using shared_setups::setupOf;
 
 namespace {
 constexpr const char* kEditorFile = "scene13.csb";
@@ -15,47 +19,45 @@ constexpr const char* kImpressive = "sounds/plenwick/impressive.mp3";
 // Where the timeline waits for the last press: the wrapped butter at the wrapper.
 constexpr int kWrappedFrame = 1020;
 
-const GamePlaySetup kSetup{
-    .editorFile = kEditorFile,
-    .feedback = TouchFeedback::ClickOnly,
-    .claims = TouchClaim::Never,
-    .nextParticle = "nextParticle",
-    .loadingArgument = 5,
-    .nextScene = &GamePlaySceneFourteen::createScene,
-};
+const GamePlaySetup kSetup =
+    setupOf(shared_setups::kTapStation, kEditorFile, &GamePlaySceneFourteen::createScene);
 const GamePlayLink<GamePlaySceneThirteen> kLink(kSetup);
 
 const TapAction kIntro[] = {play("dialogueAni"), delay(4), armNext(), playLooping("handAni1")};
 
-// Each switch is pressed twice; a bobbing hand shows the second press, and hiding the hand later
-// leaves it bobbing out of sight. The first four steps play their sound before disarming, the
-// last four after their work animation; nothing on screen shows the difference.
-const TapStep kSteps[] = {
-    workStep({.node = "wheel1", .work = "wheelW1", .seconds = 2, .nextHint = "handAni2"}),
-    workStep({.node = "wheel2", .work = "wheelW2", .seconds = 2, .nextHint = "handIndi3"}),
-    {"off1",
-     {sound(kSwitch), disarm(), play("machine1")},
-     {delay(2), sound(kAwesome), armNext(), show("handPa1"), shake("handPa1", 0, 10, 0.3)}},
-    {"off1",
-     {sound(kSwitch), disarm(), play("machine1a"), hide("handPa1")},
-     {delay(2), sound(kAwesome), armNext(), playLooping("handIndi4")}},
-    {"off2",
-     {disarm(), play("machine2"), sound(kSwitch)},
-     {delay(2), sound(kImpressive), armNext(), show("handPa2"), shake("handPa2", 0, 10, 0.3)}},
-    {"off2",
-     {disarm(), play("machine2a"), sound(kSwitch), hide("handPa2")},
-     {delay(2), sound(kImpressive), armNext(), playLooping("handIndi5")}},
-    {"off3",
-     {disarm(), play("machine3"), sound(kSwitch)},
-     {delay(2), holdFrame(kWrappedFrame), sound(kImpressive), armNext(), show("handPa3"),
-      shake("handPa3", 0, 10, 0.3)}},
-    // The packing: the butter rides to the pack while the machine runs for 5 s.
-    {"off3",
-     {disarm(), play("machine3a"), sound(kSwitch), hide("handPa3")},
-     {delay(1), sound("sounds/plenwick/my_favorite-02.mp3"),
-      soundLooping("sounds/plenwick/machine.mp3"), play("butterGoingToPack"), delay(5),
-      stopSounds(), cheer(), delay(0.5), completion()}},
+// The three switches in the order they are worked. The first clicks before its stages start,
+// the others after; nothing on screen shows the difference. The last switch's second press is
+// the packing: the butter rides to the pack while the machine runs for 5 s.
+const TwoStageSwitch kSwitches[] = {
+    {.node = "off1",
+     .firstStage = "machine1",
+     .secondStage = "machine1a",
+     .hand = "handPa1",
+     .praise = kAwesome,
+     .nextHint = "handIndi4",
+     .clicksFirst = true},
+    {.node = "off2",
+     .firstStage = "machine2",
+     .secondStage = "machine2a",
+     .hand = "handPa2",
+     .praise = kImpressive,
+     .nextHint = "handIndi5"},
+    {.node = "off3",
+     .firstStage = "machine3",
+     .secondStage = "machine3a",
+     .hand = "handPa3",
+     .praise = kImpressive,
+     .beforeFirstPraise = {holdFrame(kWrappedFrame)},
+     .afterSecondPress = {delay(1), sound("sounds/plenwick/my_favorite-02.mp3"),
+                          soundLooping("sounds/plenwick/machine.mp3"), play("butterGoingToPack"),
+                          delay(5), stopSounds(), cheer(), delay(0.5), completion()}},
 };
+
+const std::vector<TapStep> kSteps = stepTable({
+    {workStep({.node = "wheel1", .work = "wheelW1", .seconds = 2, .nextHint = "handAni2"}),
+     workStep({.node = "wheel2", .work = "wheelW2", .seconds = 2, .nextHint = "handIndi3"})},
+    pressEachTwice(kSwitches, kSwitch, 2),
+});
 
 const engine::AssetDeclaration
     kAssets("GamePlaySceneThirteen",

@@ -3,12 +3,14 @@
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneFour.h"
+#include "game/scenes/play/SharedSetups.h"
 
 #include <utility>
 #include <vector>
 
 using engine::AssetRequirement;
 using namespace tap;
+using shared_setups::setupOf;
 
 namespace {
 constexpr const char* kEditorFile = "scene3.csb";
@@ -23,14 +25,9 @@ constexpr const char* kSecondIntro = "ani2";
 constexpr const char* kCowsOut = "cowOut";
 constexpr const char* kMoo = "cow.mp3";
 
-const GamePlaySetup kSetup{
-    .editorFile = kEditorFile,
-    .feedback = TouchFeedback::ClickAndTrail,
-    .claims = TouchClaim::Always,
-    .nextParticle = "ParticleNext",
-    .loadingArgument = 4,
-    .nextScene = &GamePlaySceneFour::createScene,
-};
+const GamePlaySetup kSetup =
+    setupOf({TouchFeedback::ClickAndTrail, TouchClaim::Always, "ParticleNext", 4}, kEditorFile,
+            &GamePlaySceneFour::createScene);
 const GamePlayLink<GamePlaySceneThree> kLink(kSetup);
 
 const TapAction kIntroSteps[] = {play(kIntro), delay(4),  play(kSecondIntro),

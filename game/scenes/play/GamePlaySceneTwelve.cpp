@@ -3,22 +3,18 @@
 #include "engine/content/AssetManifest.h"
 #include "game/scenes/play/GamePlayChain.h"
 #include "game/scenes/play/GamePlaySceneThirteen.h"
+#include "game/scenes/play/SharedSetups.h"
 
 using namespace tap;
+using shared_setups::setupOf;
 
 namespace {
 constexpr const char* kEditorFile = "scene12.csb";
 constexpr const char* kHandle = "sounds/plenwick/handle_chair.mp3";
 constexpr const char* kMachine = "sounds/plenwick/machine.mp3";
 
-const GamePlaySetup kSetup{
-    .editorFile = kEditorFile,
-    .feedback = TouchFeedback::ClickOnly,
-    .claims = TouchClaim::Never,
-    .nextParticle = "nextParticle",
-    .loadingArgument = 5,
-    .nextScene = &GamePlaySceneThirteen::createScene,
-};
+const GamePlaySetup kSetup =
+    setupOf(shared_setups::kTapStation, kEditorFile, &GamePlaySceneThirteen::createScene);
 const GamePlayLink<GamePlaySceneTwelve> kLink(kSetup);
 
 const TapAction kIntro[] = {play("dialogueAni"), delay(4), armNext(), playLooping("indi1")};

@@ -16,6 +16,12 @@ const char* nameOf(const TapStep& step) {
     return step.name ? step.name : step.node;
 }
 
+// Whether a word that makes rows left this row for want of anything to make them from.
+bool isMisuseNote(const TapStep& step) {
+    return std::any_of(step.onHit.begin(), step.onHit.end(),
+                       [](const TapAction& action) { return action.kind == Kind::Misused; });
+}
+
 bool isAboutTheItem(Kind kind) {
     return kind == Kind::SlideBack || kind == Kind::MoveItem || kind == Kind::PlaceItem ||
            kind == Kind::HideItem || kind == Kind::ShowTwin || kind == Kind::LoopItsHint;
@@ -53,7 +59,7 @@ std::vector<std::string> TableCheck::problemsOf(const std::string& scene, const 
 void TableCheck::checkSteps() {
     for (size_t i = 0; i < m_steps.size(); ++i) {
         const TapStep& step = m_steps[i];
-        if (!step.node || !*step.node) {
+        if ((!step.node || !*step.node) && !isMisuseNote(step)) {
             report({.of = Row::Of::Step, .index = i, .list = "node"}, "no node to touch");
         }
         checkList(step.onHit, {.of = Row::Of::Step, .index = i, .list = "on hit"});
@@ -113,6 +119,9 @@ void TableCheck::checkAction(const TapAction& action, const Row& row) {
         break;
     case Kind::HandsHolding:
     case Kind::HandsWaiting:
+    case Kind::HandsGone:
+    case Kind::HoldingGone:
+    case Kind::WaitingBack:
         if (!m_drag || !m_drag->hands.waiting) {
             report(row, "a word about the hint hands in a table without them");
         }
@@ -121,6 +130,9 @@ void TableCheck::checkAction(const TapAction& action, const Row& row) {
         if (action.nodes.empty()) {
             report(row, "fadeEachTo() with no node");
         }
+        break;
+    case Kind::Misused:
+        report(row, action.name ? action.name : "a word misused");
         break;
     case Kind::LoopItsHint:
         if (!m_drag->items[row.index].hint) {

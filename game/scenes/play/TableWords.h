@@ -3,6 +3,7 @@
 #include "engine/core/Geometry.h"
 #include "game/scenes/play/SharedSounds.h"
 
+#include <initializer_list>
 #include <span>
 #include <vector>
 
@@ -39,6 +40,9 @@ struct TapAction {
         ArmItem,      // arm the item whose node is `name`
         HandsHolding, // the table's holding hand shown, its waiting hand hidden
         HandsWaiting, // the table's waiting hand shown, its holding hand hidden
+        HandsGone,    // both of the table's hands hidden
+        HoldingGone,  // the table's holding hand hidden, its waiting hand left as it is
+        WaitingBack,  // the table's waiting hand shown, its holding hand left as it is
         // Words of a draggable item's lists, about the item whose list it is:
         SlideBack,   // move the item to its rest point over half a second
         MoveItem,    // move the item to (`a`, `b`) over `c` seconds
@@ -46,6 +50,9 @@ struct TapAction {
         HideItem,    // make the item invisible
         ShowTwin,    // make visible the child of the node `name` that bears the item's name
         LoopItsHint, // play the item's hint animation looping
+        // What a word that makes rows leaves where it was given nothing to make them from: the
+        // table check reports `name`; run, it does nothing.
+        Misused,
     };
     // What a word's `name` names: the one place that says so, for the scene that runs the word,
     // the asset declarations derived from the tables and the check of the tables.
@@ -223,6 +230,15 @@ constexpr TapAction handsHolding() {
 constexpr TapAction handsWaiting() {
     return {TapAction::Kind::HandsWaiting};
 }
+constexpr TapAction handsGone() {
+    return {TapAction::Kind::HandsGone};
+}
+constexpr TapAction holdingHandGone() {
+    return {TapAction::Kind::HoldingGone};
+}
+constexpr TapAction waitingHandBack() {
+    return {TapAction::Kind::WaitingBack};
+}
 constexpr TapAction slideBack() {
     return {TapAction::Kind::SlideBack};
 }
@@ -241,6 +257,9 @@ constexpr TapAction showTwinIn(const char* parent) {
 constexpr TapAction loopItsHint() {
     return {TapAction::Kind::LoopItsHint};
 }
+constexpr TapAction misused(const char* what) {
+    return {TapAction::Kind::Misused, what};
+}
 
 // The step most stations are made of: a touch on `node` plays the selection sound, disarms the
 // step and plays the work animation `work` (then `withWork`); `seconds` later (after
@@ -258,10 +277,55 @@ TapStep workStep(const Work& step);
 // the completion step half a second after it. `nextHint` is not used.
 TapStep lastWorkStep(const Work& step);
 
-// The lists of a drag scene with hint hands: a pick-up that shows the holding hand in place of
-// the waiting one, and a let-go that stops every sound, slides the item home and shows the
-// waiting hand again once it is there.
+// A switch that sets the machine running (the wheels and machine switches): pressed, the step is
+// disarmed, `sounds` are heard, the switch's `off` node gives way to its `on` node for the rest
+// of the scene, the hint hand `hand` goes and the machine shakes (`run`, looping); `seconds`
+// later every effect stops and the next step is armed, its hint `nextHint` looping.
+struct MachineSwitch {
+    const char* off; // the node touched
+    const char* on;
+    const char* hand;
+    const char* run;
+    double seconds;
+    const char* nextHint;
+    std::vector<TapAction> sounds;
+};
+TapStep switchOn(const MachineSwitch& machine);
+
+// A switch pressed twice (the packing machines): the first press starts the machine's first
+// stage; a while later (see pressEachTwice) `praise` is heard and the bobbing hand `hand` shows the
+// second press, which hides the hand (it bobs on out of sight) and runs the second stage; a while
+// after that, `praise` again and the next step armed, its hint `nextHint` looping, or, for a switch
+// that has it, `afterSecondPress` in their place.
+struct TwoStageSwitch {
+    const char* node;
+    const char* firstStage;
+    const char* secondStage;
+    const char* hand;
+    const char* praise;
+    const char* nextHint = nullptr;
+    bool clicksFirst = false; // the click comes before the stage starts (heard the same)
+    std::vector<TapAction> beforeFirstPraise = {};
+    std::vector<TapAction> afterSecondPress = {};
+};
+// The two press rows of each switch of `switches` in turn: every press clicks (`click`), and
+// each follow-up waits `seconds` first. No switch makes one row, which the table check reports.
+std::vector<TapStep> pressEachTwice(std::span<const TwoStageSwitch> switches, const char* click,
+                                    double seconds);
+
+// A step table made of runs of rows in order: rows written out, and the rows a word makes.
+std::vector<TapStep> stepTable(std::initializer_list<std::vector<TapStep>> runs);
+
+// The lists of a drag scene with a waiting and a holding hand (the pipes, the jars): a pick-up
+// that shows the holding hand in place of the waiting one; after a drop (whose own list ends in
+// holdingHandGone), the waiting hand back half a second later, with the completion sound and the
+// sparkle; a let-go that stops every sound, slides the item home and shows the waiting hand
+// again once it is there. The drop and the waiting hand's return each leave the other hand as
+// it is: an item picked up within that half second keeps its holding hand beside the waiting
+// hand come back.
 inline constexpr TapAction kPickUpUnderHands[] = {handsHolding()};
+inline constexpr TapAction kAfterFitUnderHands[] = {delay(0.5), waitingHandBack(),
+                                                    sound(kCompletionSound), sparkle()};
 inline constexpr TapAction kLetGoToWaitingHand[] = {stopSounds(), slideBack(), delay(0.5),
                                                     handsWaiting()};
 // The lists of a drag scene whose hint freezes while an item is held: the pick-up sounds,
@@ -271,4 +335,24 @@ inline constexpr TapAction kPickUpFreezingHint[] = {sound(kSelectionSound), paus
                                                     handsHolding()};
 inline constexpr TapAction kLetGoToHint[] = {slideBack(), delay(0.5), loopItsHint(),
                                              handsWaiting()};
+
+// `table` as a scene with a waiting and a holding hand plays it: `hands` are its hint hands, and
+// the lists above stand for every item's pick-up, follow-up and let-go that the table leaves
+// empty.
+constexpr DragTable underHands(HintHands hands, DragTable table) {
+    table.hands = hands;
+    table.eachPickUp = table.eachPickUp.empty() ? kPickUpUnderHands : table.eachPickUp;
+    table.eachFollowUp = table.eachFollowUp.empty() ? kAfterFitUnderHands : table.eachFollowUp;
+    table.eachLetGo = table.eachLetGo.empty() ? kLetGoToWaitingHand : table.eachLetGo;
+    return table;
+}
+// `table` as a scene whose items are hinted one at a time, each by its own hint with the hand
+// `hand` in it, plays it: the hint freezes while the item is held and loops again after a
+// let-go (the lists above), for every item whose own lists are empty.
+constexpr DragTable underFreezingHint(const char* hand, DragTable table) {
+    table.hands = {.waiting = hand};
+    table.eachPickUp = table.eachPickUp.empty() ? kPickUpFreezingHint : table.eachPickUp;
+    table.eachLetGo = table.eachLetGo.empty() ? kLetGoToHint : table.eachLetGo;
+    return table;
+}
 } // namespace tap

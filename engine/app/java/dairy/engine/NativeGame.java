@@ -123,7 +123,9 @@ public final class NativeGame {
     /**
      * Draws the state after the last step into `pixels`, a direct buffer of width * height * 4
      * bytes at least, as premultiplied R, G, B, A bytes from the top row (what an ARGB_8888
-     * Bitmap's copyPixelsFromBuffer takes). False when nothing was drawn.
+     * Bitmap's copyPixelsFromBuffer takes). False when nothing was drawn. The same buffer handed
+     * back as the last draw left it gets only the pixels that changed since; one that was written
+     * into (or another buffer) is drawn whole, so an app that marks the pixels does so on a copy.
      */
     public static native boolean draw(ByteBuffer pixels);
 
