@@ -12,9 +12,17 @@ add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-
                     -fno-sanitize-recover=undefined)
 add_link_options(-fsanitize=address,undefined)
 
+# The host's script reader and what it uses, compiled into fuzz_script alone: the rest of the
+# host library (its commands, runners and playbooks) is most of a fuzzing build's compile time
+# and none of the reader's.
+set(DAIRY_FUZZ_SCRIPT_READER host/script/Script.cpp host/script/ScriptLanguage.cpp
+                             host/script/ScriptParser.cpp host/commands/NearestWord.cpp
+                             host/fingers/Target.cpp)
+list(TRANSFORM DAIRY_FUZZ_SCRIPT_READER PREPEND ${CMAKE_SOURCE_DIR}/)
+
 # One executable per fuzz/fuzz_*.cpp. Targets of the engine's readers link the static engine;
-# fuzz_bridge_* and fuzz_game_* link the game library, which carries the engine; fuzz_script links
-# the host's library for its script reader.
+# fuzz_bridge_* and fuzz_game_* link the game library, which carries the engine; fuzz_script
+# compiles the host's script reader and links the engine.
 function(dairy_add_fuzz_targets)
     file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/fuzz_*.cpp)
     foreach(src IN LISTS srcs)
@@ -22,7 +30,10 @@ function(dairy_add_fuzz_targets)
         add_executable(${name} ${src})
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
         if(name STREQUAL "fuzz_script")
-            target_link_libraries(${name} PRIVATE dairy_host)
+            target_sources(${name} PRIVATE ${DAIRY_FUZZ_SCRIPT_READER})
+            # The host's include root, as host/CMakeLists.txt lays it out.
+            target_include_directories(${name} PRIVATE ${CMAKE_BINARY_DIR}/include/host)
+            target_link_libraries(${name} PRIVATE engine)
         elseif(name MATCHES "^fuzz_bridge_")
             target_link_libraries(${name} PRIVATE game PkgConfig::JANSSON)
         elseif(name MATCHES "^fuzz_game_")

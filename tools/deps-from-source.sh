@@ -8,6 +8,9 @@
 # Usage: tools/deps-from-source.sh TOOLCHAIN_FILE|native PREFIX [-DVAR=VALUE ...]
 #   PREFIX gets lib/ and include/, and keeps its sources (src/) and build trees (build/): a
 #   library already built with the same toolchain, options and recipe is not built again.
+#   DAIRY_DEPS_SOURCES=DIR keeps the sources in DIR instead, for every prefix that names it: the
+#   builds for several processors fetch the packages, and generate SQLite's single file, once
+#   (one run at a time holds DIR).
 # The sources are fetched with apt-get through a source list of this script's own (deb-src
 # lines made from the machine's deb lines, its package lists under PREFIX/src/apt); the
 # machine's apt sources are left as they are. apt checks each file against the archive's signed
@@ -43,7 +46,11 @@ if [ "$toolchain" != native ]; then
 fi
 mkdir -p "$prefix"
 prefix=$(realpath "$prefix")
-src=$prefix/src
+src=${DAIRY_DEPS_SOURCES:-$prefix/src}
+mkdir -p "$src"
+src=$(realpath "$src")
+exec 9>"$src/.lock"
+flock 9
 jobs=${DAIRY_JOBS:-$(nproc)}
 
 # dpkg-source unpacks a source package with its Debian patches; tclsh and the machine's own C

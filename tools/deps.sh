@@ -11,7 +11,7 @@ if [ "${DAIRY_SKIP_DEPS:-0}" = 1 ]; then
 fi
 if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "tools/deps.sh: not a Debian system (no dpkg-query): the build" \
-        "needs CMake 3.24 or newer, a C++20 compiler (GCC 12 or Clang 14), make, pkg-config," \
+        "needs CMake 3.24 or newer, a C++20 compiler (GCC 12 or Clang 14), Ninja, make, pkg-config," \
         "Python 3, a JDK 17 or newer, jansson, SQLite 3, libpng, pixman, libplist 2, CLI11 2," \
         "utfcpp, GoogleTest with GoogleMock and Google Benchmark (SDL2, SDL2_mixer, Xvfb and" \
         "xdotool for the window)${1:+, and $*}; install them, then run again with" \
@@ -19,9 +19,12 @@ if ! command -v dpkg-query >/dev/null 2>&1; then
     exit 1
 fi
 
+# The presets build with Ninja, which starts a target's compiles while the libraries it links
+# are still being linked (a few per cent off the CI builds on two processors, docs/ci.md); make
+# stays for the C libraries that tools/deps-from-source.sh builds (SQLite's own build).
 # SDL2 and SDL2_mixer build the desktop window and its sound (the build leaves them out when they
 # are missing); xvfb gives the window tests a display of their own, xdotool their mouse and keys.
-packages=(cmake g++ make pkg-config python3 libjansson-dev libsqlite3-dev libpng-dev
+packages=(cmake ninja-build g++ make pkg-config python3 libjansson-dev libsqlite3-dev libpng-dev
           libpixman-1-dev libplist-dev libcli11-dev libutfcpp-dev
           libgtest-dev libgmock-dev libbenchmark-dev libsdl2-dev libsdl2-mixer-dev xvfb xdotool "$@")
 
