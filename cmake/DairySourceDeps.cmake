@@ -3,8 +3,8 @@
 # imported as static archives compiled with hidden symbols (cmake/DairyLibraryFlags.cmake). The
 # targets get the names the find modules give the machine's packages, so the rest of the build
 # does not tell the two apart.
-# In: DAIRY_SOURCE_DEPS, the libraries to build, of zlib, libpng, jansson, sqlite and pixman
-# (libpng needs zlib); utfcpp's headers come with them when it is named too.
+# In: DAIRY_SOURCE_DEPS, the libraries to build, of zlib, libpng, jansson, sqlite, pixman and
+# plist (libpng needs zlib); utfcpp's headers come with them when it is named too.
 
 set(DAIRY_DEPS_PREFIX "${CMAKE_BINARY_DIR}/deps" CACHE PATH
     "where tools/deps-from-source.sh builds the C libraries taken from their sources")
@@ -60,6 +60,9 @@ if(sqlite IN_LIST DAIRY_SOURCE_DEPS)
 endif()
 if(pixman IN_LIST DAIRY_SOURCE_DEPS)
     dairy_static_dependency(PkgConfig::PIXMAN libpixman-1.a include/pixman-1 Threads::Threads m)
+endif()
+if(plist IN_LIST DAIRY_SOURCE_DEPS)
+    dairy_static_dependency(PkgConfig::PLIST libplist-2.0.a include Threads::Threads m)
 endif()
 if(utfcpp IN_LIST DAIRY_SOURCE_DEPS)
     set(UTFCPP_INCLUDE_DIR "${DAIRY_DEPS_PREFIX}/include/utf8cpp")

@@ -6,8 +6,8 @@
 # section a function). Any CMake toolchain file will do: ours for Debian's cross compilers, or
 # the Android NDK's, with its -DANDROID_ABI=... options after the prefix.
 # Usage: tools/deps-from-source.sh TOOLCHAIN_FILE|native PREFIX [--only=LIB,...] [-DVAR=VALUE ...]
-#   --only=LIB,... builds only those of zlib, libpng (which needs zlib), jansson, sqlite, pixman
-#   and utfcpp: the desktop's release build takes some of them from here and the rest from the
+#   --only=LIB,... builds only those of zlib, libpng (which needs zlib), jansson, sqlite, pixman,
+#   utfcpp and plist (which only the desktop's build takes; by default it is not built): the desktop's release build takes some of them from here and the rest from the
 #   machine's packages (a header of a library it does not take must not shadow the machine's).
 #   PREFIX gets lib/ and include/, and keeps its sources (src/) and build trees (build/): a
 #   library already built with the same toolchain, options and recipe is not built again.
@@ -30,8 +30,8 @@ fi
 toolchain=$1
 prefix=$2
 shift 2
-all_libraries="zlib libpng jansson sqlite pixman utfcpp"
-libraries=$all_libraries
+all_libraries="zlib libpng jansson sqlite pixman utfcpp plist"
+libraries="zlib libpng jansson sqlite pixman utfcpp"
 if [ $# -gt 0 ] && [ "${1#--only=}" != "$1" ]; then
     libraries=$(tr ',' ' ' <<<"${1#--only=}")
     shift
@@ -278,5 +278,9 @@ if wanted pixman; then
 fi
 if wanted utfcpp; then
     utfcpp_headers
+fi
+if wanted plist; then
+    fetch_source libplist
+    build_library plist "$root/cmake/deps/plist" -DPLIST_SOURCE="$src/libplist"
 fi
 echo "$prefix: ${libraries// /, } built (static archives; utfcpp is headers only)"
