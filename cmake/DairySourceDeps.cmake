@@ -32,7 +32,8 @@ if(NOT dairy_deps_status EQUAL 0)
 endif()
 
 # dairy_static_dependency(TARGET ARCHIVE INCLUDE_DIR [LINKED ...]): an imported static archive
-# of the prefix.
+# of the prefix, added to DAIRY_SOURCE_DEPS_ARCHIVES (every archive imported, by its path).
+set(DAIRY_SOURCE_DEPS_ARCHIVES)
 function(dairy_static_dependency target archive include)
     set(path "${DAIRY_DEPS_PREFIX}/lib/${archive}")
     if(NOT EXISTS "${path}")
@@ -42,6 +43,7 @@ function(dairy_static_dependency target archive include)
     set_target_properties(${target} PROPERTIES IMPORTED_LOCATION "${path}"
         INTERFACE_INCLUDE_DIRECTORIES "${DAIRY_DEPS_PREFIX}/${include}"
         INTERFACE_LINK_LIBRARIES "${ARGN}")
+    set(DAIRY_SOURCE_DEPS_ARCHIVES ${DAIRY_SOURCE_DEPS_ARCHIVES} ${path} PARENT_SCOPE)
 endfunction()
 
 find_package(Threads REQUIRED)
