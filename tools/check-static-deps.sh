@@ -27,9 +27,8 @@ fault() {
 needed=$(readelf -dW "$library" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
 # Defined dynamic symbols that other objects can bind to ("Num: Value Size Type Bind Vis Ndx
 # Name"), without their version.
-exports=$(readelf --dyn-syms -W "$library" |
-    awk '$1 ~ /^[0-9]+:$/ && $5 != "LOCAL" && $7 != "UND" && $8 != "" { sub(/@.*/, "", $8); print $8 }' |
-    sort -u)
+exports=$(readelf --dyn-syms -W "$library" | awk '$1 ~ /^[0-9]+:$/ && $5 != "LOCAL" &&
+    $7 != "UND" && $8 != "" { sub(/@.*/, "", $8); print $8 }' | sort -u)
 for archive in "$@"; do
     if [ ! -f "$archive" ]; then
         echo "tools/check-static-deps.sh: no archive $archive; $usage" >&2
@@ -57,5 +56,6 @@ if [ "$faults" -ne 0 ]; then
     echo "$library: $faults fault(s)" >&2
     exit 1
 fi
+summary_needed=$(tr '\n' ' ' <<<"$needed")
 echo "$library: $# C libraries inside, none needed as a shared library, none of their" \
-    "symbols exported (NEEDED: $(tr '\n' ' ' <<<"$needed"))"
+    "symbols exported (NEEDED: ${summary_needed% })"

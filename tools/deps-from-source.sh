@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Builds the C libraries that the phone's game library links (zlib, libpng, jansson, SQLite,
-# pixman; utfcpp's headers) from Debian's source packages, each as a static,
+# pixman; utfcpp's headers), and those the desktop's release build links inside its game library
+# (the same but jansson, and libplist), from Debian's source packages, each as a static,
 # position-independent archive compiled with the toolchain file and the flags of the game itself
 # (cmake/DairyLibraryFlags.cmake: -ffp-contract=off, _FILE_OFFSET_BITS=64, hidden symbols, a
 # section a function). Any CMake toolchain file will do: ours for Debian's cross compilers, or
 # the Android NDK's, with its -DANDROID_ABI=... options after the prefix.
 # Usage: tools/deps-from-source.sh TOOLCHAIN_FILE|native PREFIX [--only=LIB,...] [-DVAR=VALUE ...]
 #   --only=LIB,... builds only those of zlib, libpng (which needs zlib), jansson, sqlite, pixman,
-#   utfcpp and plist (which only the desktop's build takes; by default it is not built): the desktop's release build takes some of them from here and the rest from the
-#   machine's packages (a header of a library it does not take must not shadow the machine's).
+#   utfcpp and plist; without it, all but plist (which only the desktop's release build takes).
+#   That build takes the rest from the machine's packages, whose headers must not be shadowed by
+#   a copy here of a library it does not take.
 #   PREFIX gets lib/ and include/, and keeps its sources (src/) and build trees (build/): a
 #   library already built with the same toolchain, options and recipe is not built again.
 #   DAIRY_DEPS_SOURCES=DIR keeps the sources in DIR instead, for every prefix that names it: the
@@ -22,7 +24,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-usage="usage: tools/deps-from-source.sh TOOLCHAIN_FILE|native PREFIX [--only=LIB,...] [-DVAR=VALUE ...]"
+usage="usage: tools/deps-from-source.sh TOOLCHAIN_FILE|native PREFIX [--only=LIB,...]"
+usage+=" [-DVAR=VALUE ...]"
 if [ $# -lt 2 ]; then
     echo "$usage" >&2
     exit 2
