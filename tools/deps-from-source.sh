@@ -286,4 +286,8 @@ if wanted plist; then
     fetch_source libplist
     build_library plist "$root/cmake/deps/plist" -DPLIST_SOURCE="$src/libplist"
 fi
-echo "$prefix: ${libraries// /, } built (static archives; utfcpp is headers only)"
+if wanted utfcpp; then
+    echo "$prefix: ${libraries// /, } built (static archives; utfcpp's headers)"
+else
+    echo "$prefix: ${libraries// /, } built (static archives)"
+fi
