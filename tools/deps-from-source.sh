@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Builds the C libraries that the phone's game library links (zlib, libpng, jansson, SQLite,
-# pixman; utfcpp's headers) from Debian's source packages, each as a static,
+# pixman; utfcpp's headers), and those the desktop's release build links inside its game library
+# (the same but jansson, and libplist), from Debian's source packages, each as a static,
 # position-independent archive compiled with the toolchain file and the flags of the game itself
 # (cmake/DairyLibraryFlags.cmake: -ffp-contract=off, _FILE_OFFSET_BITS=64, hidden symbols, a
 # section a function). Any CMake toolchain file will do: ours for Debian's cross compilers, or
 # the Android NDK's, with its -DANDROID_ABI=... options after the prefix.
-# Usage: tools/deps-from-source.sh TOOLCHAIN_FILE|native PREFIX [-DVAR=VALUE ...]
+# Usage: tools/deps-from-source.sh TOOLCHAIN_FILE|native PREFIX [--only=LIB,...] [-DVAR=VALUE ...]
+#   --only=LIB,... builds only those of zlib, libpng (which needs zlib), jansson, sqlite, pixman,
+#   utfcpp and plist; without it, all but plist (which only the desktop's release build takes).
+#   That build takes the rest from the machine's packages, whose headers must not be shadowed by
+#   a copy here of a library it does not take.
 #   PREFIX gets lib/ and include/, and keeps its sources (src/) and build trees (build/): a
 #   library already built with the same toolchain, options and recipe is not built again.
 #   DAIRY_DEPS_SOURCES=DIR keeps the sources in DIR instead, for every prefix that names it: the
@@ -19,7 +24,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 
-usage="usage: tools/deps-from-source.sh TOOLCHAIN_FILE|native PREFIX [-DVAR=VALUE ...]"
+usage="usage: tools/deps-from-source.sh TOOLCHAIN_FILE|native PREFIX [--only=LIB,...]"
+usage+=" [-DVAR=VALUE ...]"
 if [ $# -lt 2 ]; then
     echo "$usage" >&2
     exit 2
@@ -27,6 +33,12 @@ fi
 toolchain=$1
 prefix=$2
 shift 2
+all_libraries="zlib libpng jansson sqlite pixman utfcpp plist"
+libraries="zlib libpng jansson sqlite pixman utfcpp"
+if [ $# -gt 0 ] && [ "${1#--only=}" != "$1" ]; then
+    libraries=$(tr ',' ' ' <<<"${1#--only=}")
+    shift
+fi
 options=("$@")
 for option in "${options[@]}"; do
     case "$option" in
@@ -37,6 +49,25 @@ for option in "${options[@]}"; do
         ;;
     esac
 done
+wanted() {
+    [[ " $libraries " == *" $1 "* ]]
+}
+for library in $libraries; do
+    if [[ " $all_libraries " != *" $library "* ]]; then
+        echo "tools/deps-from-source.sh: no library $library to build (--only takes" \
+            "${all_libraries// /, }); $usage" >&2
+        exit 2
+    fi
+done
+if [ -z "$libraries" ]; then
+    echo "tools/deps-from-source.sh: --only= names no library; $usage" >&2
+    exit 2
+fi
+if wanted libpng && ! wanted zlib; then
+    echo "tools/deps-from-source.sh: --only=${libraries// /,} has libpng without the zlib it" \
+        "links; $usage" >&2
+    exit 2
+fi
 if [ "$toolchain" != native ]; then
     if [ ! -f "$toolchain" ]; then
         echo "tools/deps-from-source.sh: no toolchain file $toolchain; $usage" >&2
@@ -224,18 +255,39 @@ utfcpp_headers() {
     echo "utfcpp: its source package could not be fetched; its headers come from libutfcpp-dev" >&2
 }
 
-fetch_source zlib
-build_library zlib "$root/cmake/deps/zlib" -DZLIB_SOURCE="$src/zlib"
-fetch_source libpng1.6
-build_library libpng "$src/libpng1.6" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF \
-    -DPNG_TESTS=OFF -DZLIB_LIBRARY="$prefix/lib/libz.a" -DZLIB_INCLUDE_DIR="$prefix/include"
-fetch_source jansson
-build_library jansson "$src/jansson" -DJANSSON_BUILD_DOCS=OFF -DJANSSON_EXAMPLES=OFF \
-    -DJANSSON_WITHOUT_TESTS=ON -DJANSSON_BUILD_SHARED_LIBS=OFF
-fetch_source sqlite3
-sqlite_amalgamation
-build_library sqlite "$root/cmake/deps/sqlite" -DSQLITE_AMALGAMATION="$src/sqlite-amalgamation"
-fetch_source pixman
-build_library pixman "$root/cmake/deps/pixman" -DPIXMAN_SOURCE="$src/pixman"
-utfcpp_headers
-echo "$prefix: zlib, libpng, jansson, SQLite and pixman as static archives, utfcpp's headers"
+if wanted zlib; then
+    fetch_source zlib
+    build_library zlib "$root/cmake/deps/zlib" -DZLIB_SOURCE="$src/zlib"
+fi
+if wanted libpng; then
+    fetch_source libpng1.6
+    build_library libpng "$src/libpng1.6" -DPNG_SHARED=OFF -DPNG_STATIC=ON \
+        -DPNG_EXECUTABLES=OFF -DPNG_TESTS=OFF -DZLIB_LIBRARY="$prefix/lib/libz.a" \
+        -DZLIB_INCLUDE_DIR="$prefix/include"
+fi
+if wanted jansson; then
+    fetch_source jansson
+    build_library jansson "$src/jansson" -DJANSSON_BUILD_DOCS=OFF -DJANSSON_EXAMPLES=OFF \
+        -DJANSSON_WITHOUT_TESTS=ON -DJANSSON_BUILD_SHARED_LIBS=OFF
+fi
+if wanted sqlite; then
+    fetch_source sqlite3
+    sqlite_amalgamation
+    build_library sqlite "$root/cmake/deps/sqlite" -DSQLITE_AMALGAMATION="$src/sqlite-amalgamation"
+fi
+if wanted pixman; then
+    fetch_source pixman
+    build_library pixman "$root/cmake/deps/pixman" -DPIXMAN_SOURCE="$src/pixman"
+fi
+if wanted utfcpp; then
+    utfcpp_headers
+fi
+if wanted plist; then
+    fetch_source libplist
+    build_library plist "$root/cmake/deps/plist" -DPLIST_SOURCE="$src/libplist"
+fi
+if wanted utfcpp; then
+    echo "$prefix: ${libraries// /, } built (static archives; utfcpp's headers)"
+else
+    echo "$prefix: ${libraries// /, } built (static archives)"
+fi
