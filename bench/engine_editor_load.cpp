@@ -1,11 +1,13 @@
 // Loading an editor file as a scene does: the node tree and the timeline built from the file,
 // read and parsed afresh, against jansson's bare parse of the same text in the same run.
+#include "engine/actions/ActionManager.h"
 #include "engine/content/CsbCache.h"
 #include "engine/content/EditorFileLoader.h"
 #include "engine/content/FileUtils.h"
 #include "engine/content/Timeline.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/ReleasePool.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/TextureCache.h"
 
@@ -54,6 +56,12 @@ void BM_EditorFileTreeAndTimeline(benchmark::State& state) {
         root.reset();
         timeline.reset();
         engine::ReleasePool::instance().drain();
+        // The stopped timeline's entry (and through it the whole parsed document) is dropped
+        // at the start of the action manager's next step, as the game's next frame does.
+        // Without it every iteration would leave one behind, and the loop would time a heap
+        // grown by some 20 KB an iteration (50 MB by the end) and a list of retired entries
+        // that every stopAllActions() walks.
+        engine::Director::instance().getActionManager().update(0);
     }
     state.SetLabel(file);
 }

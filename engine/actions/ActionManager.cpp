@@ -83,25 +83,29 @@ void ActionManager::update(double dt) {
         m_hasRetired = false;
     }
     m_updating = true;
-    // Entries are only marked during the loop, never erased or moved (new ones wait in
+    // Entries are only marked during the loop, never erased, moved or added (new ones wait in
     // m_added), so each entry's reference keeps its action alive while it is stepped, even if
-    // a call-back removes it.
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        const Node* target = m_entries[i].target;
+    // a call-back removes it, and the list's bounds hold for the whole loop: they are read
+    // once, not again after every call that the compiler cannot see into.
+    Entry* const entries = m_entries.data();
+    const size_t count = m_entries.size();
+    for (size_t i = 0; i < count; ++i) {
+        Entry& entry = entries[i];
+        const Node* target = entry.target;
         if (!target || !target->isRunning()) {
             continue;
         }
         // As Action::advance(dt), with the running interval known: its step changes nothing
         // of the chain above it, which therefore cannot have finished.
-        if (ActionInterval* interval = m_entries[i].interval;
+        if (ActionInterval* interval = entry.interval;
             interval && interval->stepIfNotFinishing(dt)) {
             continue;
         }
-        Action* action = m_entries[i].action.get();
+        Action* action = entry.action.get();
         action->step(dt);
-        m_entries[i].interval = action->runningInterval();
-        if (m_entries[i].target && action->isDone()) {
-            retire(m_entries[i]);
+        entry.interval = action->runningInterval();
+        if (entry.target && action->isDone()) {
+            retire(entry);
         }
     }
     m_updating = false;

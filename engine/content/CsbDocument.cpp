@@ -127,8 +127,13 @@ private:
     bool parseTimeline(json_t* object);
     bool parseAnimation(json_t* object, size_t index);
     bool parseTrack(json_t* object, size_t index);
-    bool parseKeyValue(json_t* value, CsbProperty property, CsbValue& out,
-                       const std::string& where);
+    bool parseTrackTarget(json_t* node, json_t* property, CsbTrack& track, size_t index);
+    bool parseTrackKeys(json_t* keys, CsbTrack& track, size_t index);
+
+    // "timeline: animation 3"; "timeline: track 5", with its node and property once known.
+    // Made only for an error: a file that parses builds no text.
+    [[nodiscard]] static std::string animationWhere(size_t index);
+    [[nodiscard]] static std::string trackWhere(size_t index, const CsbTrack* track);
 
     // "root", or node "a/b" for the node being parsed.
     [[nodiscard]] std::string nodeWhere() const;
@@ -414,6 +419,39 @@ NodeKeyReader nodeKeyReader(const char* key) {
     return nullptr;
 }
 
+// Reads one key's value for a track of `property`; returns null, or what is wrong with it.
+const char* readKeyValue(json_t* value, CsbProperty property, CsbValue& out) {
+    switch (property) {
+    case CsbProperty::Position:
+        return readVec2(value, out.vector) ? nullptr
+                                           : "a position value must be an array of 2 numbers";
+    case CsbProperty::Scale:
+        return readScale(value, out.vector)
+                   ? nullptr
+                   : "a scale value must be a number or an array of 2 numbers";
+    case CsbProperty::Rotation:
+        return readNumber(value, out.number) ? nullptr
+                                             : "a rotation value must be a number (degrees)";
+    case CsbProperty::Opacity:
+        return readNumber(value, out.number) && out.number >= 0 && out.number <= 255
+                   ? nullptr
+                   : "an opacity value must be a number from 0 to 255";
+    case CsbProperty::Visible:
+        if (!json_is_boolean(value)) {
+            return "a visible value must be true or false";
+        }
+        out.flag = json_is_true(value);
+        return nullptr;
+    case CsbProperty::Image:
+        if (!json_is_string(value) || !isPackName(json_string_value(value))) {
+            return "an image value must be a relative file name inside the asset pack";
+        }
+        out.image = json_string_value(value);
+        return nullptr;
+    }
+    return "unknown property";
+}
+
 } // namespace
 
 std::string CsbParser::nodeWhere() const {
@@ -624,149 +662,150 @@ bool CsbParser::parseTimeline(json_t* object) {
     return true;
 }
 
-bool CsbParser::parseAnimation(json_t* object, size_t index) {
-    const std::string where = "timeline: animation " + std::to_string(index);
-    if (!json_is_object(object)) {
-        return fail(where, "must be an object");
+std::string CsbParser::animationWhere(size_t index) {
+    return "timeline: animation " + std::to_string(index);
+}
+
+std::string CsbParser::trackWhere(size_t index, const CsbTrack* track) {
+    std::string where = "timeline: track " + std::to_string(index);
+    if (track) {
+        where += " (" + quoted(track->node) + " " + csbPropertyName(track->property) + ")";
     }
-    CsbAnimation& a = m_doc.m_timeline.animations[index];
+    return where;
+}
+
+bool CsbParser::parseAnimation(json_t* object, size_t index) {
+    if (!json_is_object(object)) {
+        return fail(animationWhere(index), "must be an object");
+    }
+    // One walk over the fields finds the known ones too: no look-up by name after it.
+    json_t* name = nullptr;
+    json_t* start = nullptr;
+    json_t* end = nullptr;
     const char* key = nullptr;
     json_t* value = nullptr;
     json_object_foreach(object, key, value) {
-        if (std::strcmp(key, "name") != 0 && std::strcmp(key, "start") != 0 &&
-            std::strcmp(key, "end") != 0) {
-            return fail(where, "unknown field " + quoted(key));
+        if (std::strcmp(key, "name") == 0) {
+            name = value;
+        } else if (std::strcmp(key, "start") == 0) {
+            start = value;
+        } else if (std::strcmp(key, "end") == 0) {
+            end = value;
+        } else {
+            return fail(animationWhere(index), "unknown field " + quoted(key));
         }
     }
-    json_t* name = json_object_get(object, "name");
     if (!json_is_string(name) || !*json_string_value(name)) {
-        return fail(where, "\"name\" must be a non-empty string");
+        return fail(animationWhere(index), "\"name\" must be a non-empty string");
     }
+    CsbAnimation& a = m_doc.m_timeline.animations[index];
     a.name = json_string_value(name);
-    const std::string named = where + " (" + quoted(a.name) + ")";
-    if (!readInt(json_object_get(object, "start"), a.start) || a.start < 0) {
-        return fail(named, "\"start\" must be an integer frame, >= 0");
+    const auto named = [&] { return animationWhere(index) + " (" + quoted(a.name) + ")"; };
+    if (!readInt(start, a.start) || a.start < 0) {
+        return fail(named(), "\"start\" must be an integer frame, >= 0");
     }
-    if (!readInt(json_object_get(object, "end"), a.end) || a.end < a.start) {
-        return fail(named, "\"end\" must be an integer frame, >= start");
+    if (!readInt(end, a.end) || a.end < a.start) {
+        return fail(named(), "\"end\" must be an integer frame, >= start");
     }
     if (!m_animationNames.insert(a.name).second) {
-        return fail(named, "a second animation of that name");
+        return fail(named(), "a second animation of that name");
     }
     return true;
 }
 
 bool CsbParser::parseTrack(json_t* object, size_t index) {
-    std::string where = "timeline: track " + std::to_string(index);
     if (!json_is_object(object)) {
-        return fail(where, "must be an object");
+        return fail(trackWhere(index, nullptr), "must be an object");
     }
-    CsbTrack& track = m_doc.m_timeline.tracks[index];
+    json_t* node = nullptr;
+    json_t* property = nullptr;
+    json_t* keys = nullptr;
     const char* key = nullptr;
     json_t* value = nullptr;
     json_object_foreach(object, key, value) {
-        if (std::strcmp(key, "node") != 0 && std::strcmp(key, "property") != 0 &&
-            std::strcmp(key, "keys") != 0) {
-            return fail(where, "unknown field " + quoted(key));
+        if (std::strcmp(key, "node") == 0) {
+            node = value;
+        } else if (std::strcmp(key, "property") == 0) {
+            property = value;
+        } else if (std::strcmp(key, "keys") == 0) {
+            keys = value;
+        } else {
+            return fail(trackWhere(index, nullptr), "unknown field " + quoted(key));
         }
     }
-    json_t* node = json_object_get(object, "node");
+    CsbTrack& track = m_doc.m_timeline.tracks[index];
+    return parseTrackTarget(node, property, track, index) && parseTrackKeys(keys, track, index);
+}
+
+bool CsbParser::parseTrackTarget(json_t* node, json_t* property, CsbTrack& track, size_t index) {
     if (!json_is_string(node)) {
-        return fail(where, "\"node\" must be a string (a node path, \"\" for the root)");
+        return fail(trackWhere(index, nullptr),
+                    "\"node\" must be a string (a node path, \"\" for the root)");
     }
     track.node = json_string_value(node);
-    json_t* property = json_object_get(object, "property");
     if (!json_is_string(property)) {
-        return fail(where, "\"property\" must be a string");
+        return fail(trackWhere(index, nullptr), "\"property\" must be a string");
     }
     if (!parseProperty(json_string_value(property), track.property)) {
-        return fail(where, "unknown property " + quoted(json_string_value(property)) +
-                               " (expected position, scale, rotation, opacity, visible or image)");
+        return fail(trackWhere(index, nullptr),
+                    "unknown property " + quoted(json_string_value(property)) +
+                        " (expected position, scale, rotation, opacity, visible or image)");
     }
-    where += " (" + quoted(track.node) + " " + csbPropertyName(track.property) + ")";
     const CsbNodeSpec* target = resolveTrackNode(track.node);
     if (!target) {
-        return fail(where, "no node at that path");
+        return fail(trackWhere(index, &track), "no node at that path");
     }
     if (track.property == CsbProperty::Image && target->type != CsbNodeType::Sprite) {
-        return fail(where, "only a sprite has an image");
+        return fail(trackWhere(index, &track), "only a sprite has an image");
     }
     if (!m_tracks.insert(TrackKey{track.node, track.property}).second) {
-        return fail(where, "a second track for the same node and property");
-    }
-
-    json_t* keys = json_object_get(object, "keys");
-    if (!json_is_array(keys) || json_array_size(keys) == 0) {
-        return fail(where, "\"keys\" must be a non-empty array");
-    }
-    track.keys.resize(json_array_size(keys));
-    for (size_t i = 0; i < track.keys.size(); ++i) {
-        json_t* k = json_array_get(keys, i);
-        const std::string keyWhere = where + ", key " + std::to_string(i);
-        if (!json_is_object(k)) {
-            return fail(keyWhere, "must be an object");
-        }
-        json_object_foreach(k, key, value) {
-            if (std::strcmp(key, "frame") != 0 && std::strcmp(key, "value") != 0) {
-                return fail(keyWhere, "unknown field " + quoted(key));
-            }
-        }
-        CsbKey& out = track.keys[i];
-        if (!readInt(json_object_get(k, "frame"), out.frame) || out.frame < 0) {
-            return fail(keyWhere, "\"frame\" must be an integer, >= 0");
-        }
-        if (i > 0 && out.frame <= track.keys[i - 1].frame) {
-            return fail(keyWhere, "frames must increase: frame " + std::to_string(out.frame) +
-                                      " after frame " + std::to_string(track.keys[i - 1].frame));
-        }
-        json_t* v = json_object_get(k, "value");
-        if (!v) {
-            return fail(keyWhere, "missing \"value\"");
-        }
-        if (!parseKeyValue(v, track.property, out.value, keyWhere)) {
-            return false;
-        }
+        return fail(trackWhere(index, &track), "a second track for the same node and property");
     }
     return true;
 }
 
-bool CsbParser::parseKeyValue(json_t* value, CsbProperty property, CsbValue& out,
-                              const std::string& where) {
-    switch (property) {
-    case CsbProperty::Position:
-        if (!readVec2(value, out.vector)) {
-            return fail(where, "a position value must be an array of 2 numbers");
-        }
-        return true;
-    case CsbProperty::Scale:
-        if (!readScale(value, out.vector)) {
-            return fail(where, "a scale value must be a number or an array of 2 numbers");
-        }
-        return true;
-    case CsbProperty::Rotation:
-        if (!readNumber(value, out.number)) {
-            return fail(where, "a rotation value must be a number (degrees)");
-        }
-        return true;
-    case CsbProperty::Opacity:
-        if (!readNumber(value, out.number) || out.number < 0 || out.number > 255) {
-            return fail(where, "an opacity value must be a number from 0 to 255");
-        }
-        return true;
-    case CsbProperty::Visible:
-        if (!json_is_boolean(value)) {
-            return fail(where, "a visible value must be true or false");
-        }
-        out.flag = json_is_true(value);
-        return true;
-    case CsbProperty::Image:
-        if (!json_is_string(value) || !isPackName(json_string_value(value))) {
-            return fail(where, "an image value must be a relative file name inside the asset pack");
-        }
-        out.image = json_string_value(value);
-        return true;
+bool CsbParser::parseTrackKeys(json_t* keys, CsbTrack& track, size_t index) {
+    if (!json_is_array(keys) || json_array_size(keys) == 0) {
+        return fail(trackWhere(index, &track), "\"keys\" must be a non-empty array");
     }
-    return fail(where, "unknown property");
+    track.keys.resize(json_array_size(keys));
+    for (size_t i = 0; i < track.keys.size(); ++i) {
+        const auto keyWhere = [&] {
+            return trackWhere(index, &track) + ", key " + std::to_string(i);
+        };
+        json_t* k = json_array_get(keys, i);
+        if (!json_is_object(k)) {
+            return fail(keyWhere(), "must be an object");
+        }
+        json_t* frame = nullptr;
+        json_t* v = nullptr;
+        const char* key = nullptr;
+        json_t* value = nullptr;
+        json_object_foreach(k, key, value) {
+            if (std::strcmp(key, "frame") == 0) {
+                frame = value;
+            } else if (std::strcmp(key, "value") == 0) {
+                v = value;
+            } else {
+                return fail(keyWhere(), "unknown field " + quoted(key));
+            }
+        }
+        CsbKey& out = track.keys[i];
+        if (!readInt(frame, out.frame) || out.frame < 0) {
+            return fail(keyWhere(), "\"frame\" must be an integer, >= 0");
+        }
+        if (i > 0 && out.frame <= track.keys[i - 1].frame) {
+            return fail(keyWhere(), "frames must increase: frame " + std::to_string(out.frame) +
+                                        " after frame " + std::to_string(track.keys[i - 1].frame));
+        }
+        if (!v) {
+            return fail(keyWhere(), "missing \"value\"");
+        }
+        if (const char* problem = readKeyValue(v, track.property, out.value)) {
+            return fail(keyWhere(), problem);
+        }
+    }
+    return true;
 }
 
 std::shared_ptr<const CsbDocument> CsbDocument::parse(const std::string& text,

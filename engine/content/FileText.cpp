@@ -2,15 +2,67 @@
 
 #include "engine/content/AssetSource.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <cstdint>
 #include <cstring>
-#include <memory>
+#include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 
 namespace {
+// Closes the file when it goes out of scope.
+struct FileDescriptor {
+    explicit FileDescriptor(int descriptor) : fd(descriptor) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    int fd;
+};
+
+// Reads `fd` to its end straight into `out`: a file of a known size (`expected`) takes one
+// allocation of that size and a byte more (room for the read that finds the end) and no copy.
+// A file that grows while it is read, or a device, is held to `limit` too. False with `error`
+// set on a read error, or with it 0 once more than `limit` bytes came.
+bool readToEnd(int fd, std::optional<size_t> expected, size_t limit, std::string& out, int& error) {
+    constexpr size_t kUnsizedRoom = size_t{64} << 10;
+    const size_t cap = limit < SIZE_MAX ? limit + 1 : limit;
+    out.assign(expected ? *expected + 1 : std::min(kUnsizedRoom, cap), '\0');
+    size_t size = 0;
+    for (;;) {
+        if (size == out.size()) {
+            if (size > limit) {
+                return false;
+            }
+            out.resize(std::min(size * 2, cap));
+        }
+        const ssize_t got = ::read(fd, out.data() + size, out.size() - size);
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            error = errno;
+            return false;
+        }
+        if (got == 0) {
+            break;
+        }
+        size += static_cast<size_t>(got);
+    }
+    if (size > limit) {
+        return false;
+    }
+    out.resize(size);
+    return true;
+}
+
 std::string sizeText(size_t bytes) {
     if (bytes % (size_t{1} << 20) == 0) {
         return std::to_string(bytes >> 20) + " MiB";
@@ -41,29 +93,23 @@ bool readFileText(const std::string& path, std::string& out, std::string* error,
         }
         return true;
     }
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) {
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.fd < 0) {
         return fail(std::strerror(errno));
     }
     struct stat status {};
-    if (fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode) &&
-        static_cast<unsigned long long>(status.st_size) > limit) {
-        return tooLarge(std::to_string(status.st_size) + " bytes");
-    }
-    out.clear();
-    char buffer[64 * 1024];
-    size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) {
-        // A file that grows while it is read, or a device, is held to the limit too.
-        if (got > limit - out.size()) {
-            out.clear();
-            return tooLarge("more than the limit");
+    std::optional<size_t> expected;
+    if (fstat(file.fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        if (static_cast<unsigned long long>(status.st_size) > limit) {
+            return tooLarge(std::to_string(status.st_size) + " bytes");
         }
-        out.append(buffer, got);
+        expected = static_cast<size_t>(status.st_size);
     }
-    if (std::ferror(file.get())) {
+    int readError = 0;
+    if (!readToEnd(file.fd, expected, limit, out, readError)) {
+        out.clear();
         // A directory opens fine on Linux and fails here.
-        return fail(errno ? std::strerror(errno) : "read error");
+        return readError ? fail(std::strerror(readError)) : tooLarge("more than the limit");
     }
     return true;
 }

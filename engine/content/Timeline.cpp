@@ -45,6 +45,7 @@ void Timeline::resolveTracks() {
     if (!m_target) {
         return;
     }
+    m_bindings.reserve(m_document->timeline().tracks.size());
     for (const CsbTrack& track : m_document->timeline().tracks) {
         if (Node* node = m_target->getChildByPath(track.node)) {
             m_bindings.push_back({&track, WeakPtr<Node>(node)});

@@ -244,21 +244,24 @@ Node* findDescendant(const Node* from, const std::vector<std::string_view>& name
 } // namespace
 
 Node* Node::getChildByPath(std::string_view path) const {
-    std::vector<std::string_view> names;
     if (path.empty()) {
         return const_cast<Node*>(this);
     }
-    if (!splitPath(path, names)) {
+    // A path with an empty name finds nothing, whatever the names before it find. Walked in
+    // place, without a list of its names: a timeline looks up every track's node this way
+    // each time it starts.
+    if (path.front() == '/' || path.back() == '/' || path.find("//") != std::string_view::npos) {
         return nullptr;
     }
     const Node* node = this;
-    for (std::string_view name : names) {
-        node = node->getChildByName(name);
-        if (!node) {
-            return nullptr;
+    for (;;) {
+        const size_t slash = path.find('/');
+        node = node->getChildByName(path.substr(0, slash));
+        if (!node || slash == std::string_view::npos) {
+            return const_cast<Node*>(node);
         }
+        path.remove_prefix(slash + 1);
     }
-    return const_cast<Node*>(node);
 }
 
 Node* Node::findDescendantByPath(std::string_view path) const {

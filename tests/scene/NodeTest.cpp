@@ -182,7 +182,9 @@ TEST_F(NodeTest, ChildrenKeepDrawOrderAndNameLookupStaysAmongDirectChildren) {
 
 // root ─ panel ─ yes
 //      ├ panel ─ no      (a second "panel": a path goes through the first only)
-//      └ layer ─ dialogue ─ box ─ home
+//      ├ layer ─ dialogue ─ box ─ home
+//      │       └ ""
+//      └ "" ─ layer
 TEST_F(NodeTest, APathOfChildNamesWalksDirectChildrenAndAnEmptyNameFindsNothing) {
     RefPtr<Node> root(Node::create());
     const auto add = [](Node* parent, const char* name) {
@@ -193,8 +195,12 @@ TEST_F(NodeTest, APathOfChildNamesWalksDirectChildrenAndAnEmptyNameFindsNothing)
     };
     Node* yes = add(add(root.get(), "panel"), "yes");
     add(add(root.get(), "panel"), "no");
-    Node* dialogue = add(add(root.get(), "layer"), "dialogue");
+    Node* layer = add(root.get(), "layer");
+    Node* dialogue = add(layer, "dialogue");
     Node* home = add(add(dialogue, "box"), "home");
+    // Unnamed nodes (a node's name until it is given one) are not found by an empty name.
+    add(add(root.get(), ""), "layer");
+    add(layer, "");
 
     const struct {
         const char* path;
