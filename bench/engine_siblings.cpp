@@ -2,6 +2,7 @@
 // One root with N children, as text (written once per size), parsed into a document and built
 // into a node tree with its timeline, as a scene's load does. The time per child at 100,000
 // siblings against the time per child at 1,000 shows whether the load is linear (a ratio near 1).
+#include "engine/actions/ActionManager.h"
 #include "engine/content/CsbCache.h"
 #include "engine/content/CsbDocument.h"
 #include "engine/content/EditorFileLoader.h"
@@ -9,6 +10,7 @@
 #include "engine/content/Timeline.h"
 #include "engine/core/RefPtr.h"
 #include "engine/core/ReleasePool.h"
+#include "engine/director/Director.h"
 #include "engine/scene/Node.h"
 
 #include <benchmark/benchmark.h>
@@ -84,6 +86,9 @@ void BM_LoadSiblings(benchmark::State& state) {
         root.reset();
         timeline.reset();
         engine::ReleasePool::instance().drain();
+        // The stopped timeline, and the document it holds, is dropped at the action manager's
+        // next step, as in the game's next frame; without it every iteration leaves one behind.
+        engine::Director::instance().getActionManager().update(0);
     }
     state.SetItemsProcessed(state.iterations() * count);
     fs::remove_all(folder);
