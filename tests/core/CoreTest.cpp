@@ -168,5 +168,34 @@ TEST(Trace, RecordsLogLinesWithTheClockAndCostsNothingWithoutASink) {
         R"({"t":2.5000,"f":75,"ev":"log","text":"touchLoactionX 1.000000 \n touchLocationY 2.000000 \n"})");
 }
 
+// A line is formatted into a buffer of a few hundred bytes, and again when it does not fit: every
+// length around that size, and far past it, comes out whole, from log() and logError() alike.
+TEST(Log, LinesOfEveryLengthComeOutWhole) {
+    std::vector<std::string> lines;
+    Log::setSink([&lines](const std::string& line) { lines.push_back(line); });
+    std::vector<std::string> errors;
+    Log::setErrorFilter([&errors](const std::string& line) {
+        errors.push_back(line);
+        return true; // accounted for: nothing on stderr
+    });
+    for (const size_t length : {0, 1, 200, 254, 255, 256, 257, 511, 512, 4096, 100000}) {
+        SCOPED_TRACE(length);
+        lines.clear();
+        errors.clear();
+        // Half of it from a conversion, so that the length is only known once formatted.
+        const std::string text(length / 2, 'a');
+        const int padded = static_cast<int>(length - length / 2);
+        const std::string expected = text + std::string(static_cast<size_t>(padded), ' ');
+        log("%s%*s", text.c_str(), padded, "");
+        logError("%s%*s", text.c_str(), padded, "");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines.front(), expected);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors.front(), expected);
+    }
+    Log::setErrorFilter({});
+    Log::setSink({});
+}
+
 } // namespace
 } // namespace engine
