@@ -165,17 +165,14 @@ std::string InvariantChecker::exitDialogShownWhileTouchesBlocked(bool touchesBlo
         return {};
     }
     const engine::Scene* shown = engine::Director::instance().getRunningScene();
-    if (!inspect::isGamePlay(shown)) {
-        return {};
-    }
-    const inspect::ExitOverlay overlay = inspect::exitOverlayOf(shown);
-    if (overlay == inspect::ExitOverlay::Shown) {
-        return {};
+    const std::optional<inspect::ExitOverlay> overlay = inspect::exitOverlayOfGamePlay(shown);
+    if (!overlay || *overlay == inspect::ExitOverlay::Shown) {
+        return {}; // not a gameplay scene, or its dialog is there
     }
     return "exit dialog shown while touches are blocked: \"touchStateParentScene\" is set in " +
            shown->traceName() + ", but " +
-           (overlay == inspect::ExitOverlay::Away ? "its exit dialog is away"
-                                                  : "it has no exit overlay") +
+           (*overlay == inspect::ExitOverlay::Away ? "its exit dialog is away"
+                                                   : "it has no exit overlay") +
            ": the scene ignores every touch with nothing on screen to say why";
 }
 
