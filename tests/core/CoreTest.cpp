@@ -134,6 +134,12 @@ TEST(Value, AFloatIsTheDoubleOfItsShortestDecimal) {
         {1.1754944e-38f, 1.1754944e-38}, // the smallest normal one
         {1e-45f, 1e-45},                 // the smallest below it
         {16777217.0f, 16777216.0},       // a whole number past the float's precision
+        {16777215.0f, 16777215.0},       // the largest whole number below it
+        {1e20f, 1e20},                   // a whole float far past it: not its exact value
+        {480.0f, 480.0},                 // a whole number
+        {-7.0f, -7.0},
+        {0.5f, 0.5},
+        {8388607.5f, 8388607.5}, // a half, as near as a float has them to 2^23
         {0.0f, 0.0},
     };
     for (const FloatCase& c : cases) {
@@ -142,6 +148,7 @@ TEST(Value, AFloatIsTheDoubleOfItsShortestDecimal) {
     EXPECT_EQ(Value(std::numeric_limits<float>::infinity()).asDouble(),
               std::numeric_limits<double>::infinity());
     EXPECT_TRUE(std::isnan(Value(std::nanf("")).asDouble()));
+    EXPECT_TRUE(std::signbit(Value(-0.0f).asDouble())) << "-0 is written \"-0\"";
 }
 
 TEST(Trace, RecordsLogLinesWithTheClockAndCostsNothingWithoutASink) {
