@@ -322,7 +322,7 @@ bool Monkey::afterFrame() {
 }
 
 bool Monkey::checkStored(const char* when) {
-    const std::string lost = m_witness.verifyUnlessUnchanged(engine::SettingsStore::instance());
+    const std::string lost = m_witness.verify(engine::SettingsStore::instance());
     if (lost.empty()) {
         return true;
     }

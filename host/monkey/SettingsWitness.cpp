@@ -42,17 +42,6 @@ void SettingsWitness::observe(const engine::TraceEvent& event) {
     }
     m_written[event.field("key").asString()] =
         Written{event.field("type").asString(), event.field("value")};
-    m_heldAtChange.reset();
-}
-
-std::string SettingsWitness::verifyUnlessUnchanged(const engine::SettingsStore& store) {
-    const uint64_t changes = store.changeCount();
-    if (m_heldAtChange == changes) {
-        return {};
-    }
-    std::string lost = verify(store);
-    m_heldAtChange = lost.empty() ? std::optional<uint64_t>(changes) : std::nullopt;
-    return lost;
 }
 
 std::string SettingsWitness::verify(const engine::SettingsStore& store) const {

@@ -3,9 +3,7 @@
 #include "engine/core/Value.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 
 namespace engine {
@@ -26,10 +24,6 @@ public:
     // "" when the store answers every noted key with its last written value and type; else one
     // line naming the first key that differs and both values.
     [[nodiscard]] std::string verify(const engine::SettingsStore& store) const;
-    // verify(), for the one store this witness watches: left out while neither that store (its
-    // changeCount()) nor what the trace said was written has moved since a verify that found
-    // nothing lost, since the answer would be the same.
-    [[nodiscard]] std::string verifyUnlessUnchanged(const engine::SettingsStore& store);
     [[nodiscard]] size_t keyCount() const { return m_written.size(); }
 
 private:
@@ -38,8 +32,6 @@ private:
         engine::Value value;
     };
     std::map<std::string, Written> m_written;
-    // The store's change count at the last verify that held, until a write is noted.
-    std::optional<uint64_t> m_heldAtChange;
 };
 
 } // namespace host

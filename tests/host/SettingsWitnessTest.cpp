@@ -72,57 +72,5 @@ TEST_F(SettingsWitnessTest, AnOlderValueOrAnotherTypeIsNamed) {
     EXPECT_THAT(m_witness.verify(m_store), HasSubstr("\"adImagePath\" is missing"));
 }
 
-// verifyUnlessUnchanged() leaves the reads out after a verify that held until the store or the
-// witness moves: a loss that comes after it, either way, must still be named.
-struct LossAfterAHeldVerify {
-    const char* name;
-    void (*lose)(engine::SettingsStore& store, SettingsWitness& witness, const std::string& data);
-    const char* named;
-};
-
-class SettingsWitnessAfterAHeldVerify : public SettingsWitnessTest,
-                                        public ::testing::WithParamInterface<LossAfterAHeldVerify> {
-};
-
-TEST_P(SettingsWitnessAfterAHeldVerify, TheNextVerifyNamesTheLoss) {
-    write([](engine::SettingsStore& store) {
-        store.setBool("isOnMain", true);
-        store.setInteger("adData", 100);
-    });
-    ASSERT_EQ(m_witness.verifyUnlessUnchanged(m_store), "");
-    ASSERT_EQ(m_witness.verifyUnlessUnchanged(m_store), "") << "asked again, nothing moved";
-    GetParam().lose(m_store, m_witness, m_data.path());
-    EXPECT_THAT(m_witness.verifyUnlessUnchanged(m_store), HasSubstr(GetParam().named));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Losses, SettingsWitnessAfterAHeldVerify,
-    ::testing::Values(
-        // The store moves, unseen by the witness.
-        LossAfterAHeldVerify{"AnUnseenSet",
-                             [](engine::SettingsStore& store, SettingsWitness&,
-                                const std::string&) { store.setBool("isOnMain", false); },
-                             "\"isOnMain\" holds false, but was last written as true"},
-        LossAfterAHeldVerify{
-            "AFileWithoutTheValues",
-            [](engine::SettingsStore& store, SettingsWitness&, const std::string& data) {
-                store.close();
-                store.open(data + "/elsewhere"); // a store that never saw the writes
-            },
-            "\"adData\" is missing (last written as int 100)"},
-        // The witness moves: the trace says a value was written that the store never took.
-        LossAfterAHeldVerify{
-            "AWriteTheStoreNeverTook",
-            [](engine::SettingsStore&, SettingsWitness& witness, const std::string&) {
-                engine::TraceEvent event;
-                event.kind = "store";
-                event.fields = {{"key", "adData"}, {"type", "int"}, {"value", 7}};
-                witness.observe(event);
-            },
-            "\"adData\" holds 100, but was last written as 7"}),
-    [](const ::testing::TestParamInfo<LossAfterAHeldVerify>& param) {
-        return std::string(param.param.name);
-    });
-
 } // namespace
 } // namespace host::test
