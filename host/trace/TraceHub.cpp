@@ -50,9 +50,13 @@ std::optional<size_t> TraceHub::find(size_t position, const Match& match) const 
 
 std::optional<size_t> TraceHub::findOnward(size_t& from, const Match& match) const {
     std::lock_guard lock(m_mutex);
-    for (size_t i = from > m_first ? from - m_first : 0; i < m_events.size(); ++i) {
-        if (match(m_events[i])) {
-            from = m_first + i;
+    const size_t skipped = std::min(from > m_first ? from - m_first : 0, m_events.size());
+    // Walked by iterator: the autoplay's waits look at every event since their step began, at
+    // every frame, and indexing a deque costs more than stepping through it.
+    for (auto it = m_events.begin() + static_cast<std::ptrdiff_t>(skipped); it != m_events.end();
+         ++it) {
+        if (match(*it)) {
+            from = m_first + static_cast<size_t>(it - m_events.begin());
             return from;
         }
     }
