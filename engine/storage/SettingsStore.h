@@ -76,7 +76,8 @@ public:
     void setFloat(std::string_view key, float value);
     void setString(std::string_view key, const std::string& value);
 
-    // Moves at every open(), close() and set: while it stands still, every get and
+    // Moves at every open(), close() and set that changes a value (a set to what a key already
+    // holds changes nothing a reader sees): while it stands still, every get and
     // isPersistent() answer as they did when it was last read. For a watcher that reads the
     // same values over and over (the monkey's invariants, after every frame) to read them again
     // only once something may have changed. Never goes back.
