@@ -5,7 +5,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
-#include <vector>
 
 namespace engine {
 
@@ -50,17 +49,24 @@ void Log::setErrorFilter(ErrorFilter filter) {
 }
 
 namespace {
+// Most lines fit; a longer one is formatted a second time, into a string of its exact length.
+constexpr size_t kShortLine = 256;
+
 std::string formatLine(const char* format, va_list args) {
+    char shortLine[kShortLine];
     va_list copy;
     va_copy(copy, args);
-    const int length = std::vsnprintf(nullptr, 0, format, copy);
+    const int length = std::vsnprintf(shortLine, sizeof shortLine, format, copy);
     va_end(copy);
-    std::string line;
-    if (length > 0) {
-        std::vector<char> buffer(static_cast<size_t>(length) + 1);
-        std::vsnprintf(buffer.data(), buffer.size(), format, args);
-        line.assign(buffer.data(), static_cast<size_t>(length));
+    if (length <= 0) {
+        return {};
     }
+    const auto size = static_cast<size_t>(length);
+    if (size < sizeof shortLine) {
+        return {shortLine, size};
+    }
+    std::string line(size, '\0');
+    std::vsnprintf(line.data(), size + 1, format, args); // its last byte, the string's own NUL
     return line;
 }
 } // namespace

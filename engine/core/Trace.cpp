@@ -50,7 +50,7 @@ void Trace::emit(std::string_view kind, Fields fields) {
     std::lock_guard lock(g_emitMutex);
     event.time = g_time;
     event.frame = g_frame;
-    target->record(event);
+    target->take(std::move(event));
 }
 
 void Trace::setClock(double time, uint64_t frame) {
@@ -61,6 +61,10 @@ void Trace::setClock(double time, uint64_t frame) {
 
 void MemoryTraceSink::record(const TraceEvent& event) {
     m_events.push_back(event);
+}
+
+void MemoryTraceSink::take(TraceEvent&& event) {
+    m_events.push_back(std::move(event));
 }
 
 std::vector<TraceEvent> MemoryTraceSink::ofKind(std::string_view kind) const {

@@ -30,6 +30,9 @@ public:
     virtual ~TraceSink() = default;
     // Called in the order the effects happen, from the thread that caused them.
     virtual void record(const TraceEvent& event) = 0;
+    // The event Trace::emit made, handed over: a sink that keeps its events moves it in rather
+    // than copying it. Called as record() is; by default it is record().
+    virtual void take(TraceEvent&& event) { record(event); }
 };
 
 // The process-wide trace. Emitting costs one atomic load while no sink is set.
@@ -54,6 +57,7 @@ private:
 class MemoryTraceSink : public TraceSink {
 public:
     void record(const TraceEvent& event) override;
+    void take(TraceEvent&& event) override;
 
     [[nodiscard]] const std::vector<TraceEvent>& events() const { return m_events; }
     [[nodiscard]] std::vector<TraceEvent> ofKind(std::string_view kind) const;

@@ -92,11 +92,17 @@ std::string dump(const json_t* json, int digits) {
 
 } // namespace
 
+// Below it every whole number is a float of its own, so a whole float is its own shortest
+// decimal, which the double holds exactly (checked for all of them against the long way).
+constexpr float kWholeFloatsBelow = 16777216.0f; // 2^24
+
 Value::Value(float v) {
     // The double nearest the float's shortest decimal; from_chars rounds as strtod does, without
-    // its locale (a touch's two coordinates are traced this way at every touch).
+    // its locale (a touch's two coordinates are traced this way at every touch, and a touch on a
+    // node's centre often lands on whole design points).
     double nearest = v;
-    if (std::isfinite(v)) {
+    const bool wholeAndShort = std::fabs(v) < kWholeFloatsBelow && std::trunc(v) == v;
+    if (std::isfinite(v) && !wholeAndShort) {
         char buffer[32];
         const auto written = std::to_chars(buffer, buffer + sizeof buffer, v);
         std::from_chars(buffer, written.ptr, nearest);

@@ -238,6 +238,7 @@ bool SettingsStore::open(const std::string& dataFolder) {
         refuseOversizedWritesWithoutASignal();
         error = openLocked(dataFolder, std::move(pending));
         persistent = m_db != nullptr;
+        m_changes.fetch_add(1, std::memory_order_release);
     }
     if (!error.empty()) {
         logError("%s", error.c_str());
@@ -586,6 +587,7 @@ void SettingsStore::close() {
     closeFile();
     m_cache.clear();
     m_open = false;
+    m_changes.fetch_add(1, std::memory_order_release);
 }
 
 void SettingsStore::closeFile() {
@@ -670,7 +672,9 @@ void SettingsStore::set(std::string_view key, Stored value) {
             it->second = std::move(value);
         }
         if (!unchanged) {
+            // The value, and the file when write() opened one that refused writes before.
             error = write(it->first, it->second);
+            m_changes.fetch_add(1, std::memory_order_release);
         }
         if (Trace::enabled()) {
             const Value traced = std::visit([](const auto& v) { return Value(v); }, it->second);

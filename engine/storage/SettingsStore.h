@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <set>
@@ -74,6 +76,13 @@ public:
     void setFloat(std::string_view key, float value);
     void setString(std::string_view key, const std::string& value);
 
+    // Moves at every open(), close() and set that changes a value (a set to what a key already
+    // holds changes nothing a reader sees): while it stands still, every get and
+    // isPersistent() answer as they did when it was last read. For a watcher that reads the
+    // same values over and over (the monkey's invariants, after every frame) to read them again
+    // only once something may have changed. Never goes back.
+    [[nodiscard]] uint64_t changeCount() const { return m_changes.load(std::memory_order_acquire); }
+
 private:
     using Stored = std::variant<bool, int, float, std::string>;
     struct KeyHash {
@@ -136,6 +145,8 @@ private:
     std::string m_readOnlyPath;
     // Keys set while the file refused writes; they are in m_cache and saved with the next write.
     std::set<std::string, std::less<>> m_unsaved;
+    // Moved, with m_mutex held, after whatever a public change did to m_cache or m_db.
+    std::atomic<uint64_t> m_changes{0};
 };
 
 } // namespace engine

@@ -22,9 +22,13 @@ template <class T> const T* screenOf(const engine::Scene* scene) {
 
 namespace inspect {
 
-bool isMainMenu(const engine::Scene* scene) { return screenOf<MainMenu>(scene) != nullptr; }
+bool isMainMenu(const engine::Scene* scene) {
+    return screenOf<MainMenu>(scene) != nullptr;
+}
 
-bool isGamePlay(const engine::Scene* scene) { return screenOf<GamePlayScene>(scene) != nullptr; }
+bool isGamePlay(const engine::Scene* scene) {
+    return screenOf<GamePlayScene>(scene) != nullptr;
+}
 
 bool isHandingOver(const engine::Scene* scene) {
     const auto* layer = screenOf<GamePlayScene>(scene);
@@ -39,15 +43,24 @@ bool isHandingOver(const engine::Scene* scene) {
     return false;
 }
 
-bool exitDialogUp() { return exitMenu::isDialogUp(); }
+bool exitDialogUp() {
+    return exitMenu::isDialogUp();
+}
 
 bool touchesHeldByExitOverlay() {
     return engine::SettingsStore::instance().getBool(keys::kTouchStateParentScene, false);
 }
 
 ExitOverlay exitOverlayOf(const engine::Scene* scene) {
+    return exitOverlayOfGamePlay(scene).value_or(ExitOverlay::Missing);
+}
+
+std::optional<ExitOverlay> exitOverlayOfGamePlay(const engine::Scene* scene) {
     const auto* layer = screenOf<GamePlayScene>(scene);
-    const exitMenu* overlay = layer ? layer->getExitOverlay() : nullptr;
+    if (!layer) {
+        return std::nullopt;
+    }
+    const exitMenu* overlay = layer->getExitOverlay();
     if (!overlay) {
         return ExitOverlay::Missing;
     }

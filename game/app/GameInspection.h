@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 namespace engine {
 class Scene;
 } // namespace engine
@@ -30,5 +32,8 @@ enum class ExitOverlay {
     Shown,   // the dialog is coming in, in, or going out
 };
 [[nodiscard]] ExitOverlay exitOverlayOf(const engine::Scene* scene);
+// The same for a gameplay scene, and none for any other screen: what isGamePlay() and
+// exitOverlayOf() answer together, with one look at the scene's layer.
+[[nodiscard]] std::optional<ExitOverlay> exitOverlayOfGamePlay(const engine::Scene* scene);
 
 } // namespace inspect

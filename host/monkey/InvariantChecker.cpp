@@ -121,8 +121,11 @@ std::string InvariantChecker::listenersOnLiveScenes() {
 }
 
 std::string InvariantChecker::storeOpen() {
-    const engine::SettingsStore& store = engine::SettingsStore::instance();
-    if (!store.isPersistent()) {
+    return storeOpen(engine::SettingsStore::instance().isPersistent());
+}
+
+std::string InvariantChecker::storeOpen(bool persistent) {
+    if (!persistent) {
         return "stored settings open: the store has no file (it was closed, or could not be "
                "opened and runs in memory)";
     }
@@ -154,21 +157,22 @@ std::string InvariantChecker::noStuckFinger() {
 }
 
 std::string InvariantChecker::exitDialogShownWhileTouchesBlocked() {
-    if (!inspect::touchesHeldByExitOverlay()) {
+    return exitDialogShownWhileTouchesBlocked(inspect::touchesHeldByExitOverlay());
+}
+
+std::string InvariantChecker::exitDialogShownWhileTouchesBlocked(bool touchesBlocked) {
+    if (!touchesBlocked) {
         return {};
     }
     const engine::Scene* shown = engine::Director::instance().getRunningScene();
-    if (!inspect::isGamePlay(shown)) {
-        return {};
-    }
-    const inspect::ExitOverlay overlay = inspect::exitOverlayOf(shown);
-    if (overlay == inspect::ExitOverlay::Shown) {
-        return {};
+    const std::optional<inspect::ExitOverlay> overlay = inspect::exitOverlayOfGamePlay(shown);
+    if (!overlay || *overlay == inspect::ExitOverlay::Shown) {
+        return {}; // not a gameplay scene, or its dialog is there
     }
     return "exit dialog shown while touches are blocked: \"touchStateParentScene\" is set in " +
            shown->traceName() + ", but " +
-           (overlay == inspect::ExitOverlay::Away ? "its exit dialog is away"
-                                                  : "it has no exit overlay") +
+           (*overlay == inspect::ExitOverlay::Away ? "its exit dialog is away"
+                                                   : "it has no exit overlay") +
            ": the scene ignores every touch with nothing on screen to say why";
 }
 
@@ -234,17 +238,28 @@ std::string InvariantChecker::noStuckFingerUnlessUnchanged(const Stamp& now) {
     return broken;
 }
 
+const InvariantChecker::StoreReading& InvariantChecker::storeNow() {
+    const engine::SettingsStore& store = engine::SettingsStore::instance();
+    // Counted before the reads: a change made meanwhile moves the count past the one kept.
+    const uint64_t changes = store.changeCount();
+    if (!m_store || m_store->changes != changes) {
+        m_store = StoreReading{changes, store.isPersistent(), inspect::touchesHeldByExitOverlay()};
+    }
+    return *m_store;
+}
+
 std::string InvariantChecker::checkAll(bool fingersUp) {
     const Stamp now = stampNow();
     std::string broken = listenersOnLiveScenesUnlessUnchanged(now);
+    const StoreReading& store = storeNow();
     if (broken.empty()) {
-        broken = storeOpen();
+        broken = storeOpen(store.persistent);
     }
     if (broken.empty() && fingersUp) {
         broken = noStuckFingerUnlessUnchanged(now);
     }
     if (broken.empty()) {
-        broken = exitDialogShownWhileTouchesBlocked();
+        broken = exitDialogShownWhileTouchesBlocked(store.touchesBlocked);
     }
     if (broken.empty()) {
         broken = homeEndsOnTheMainMenu();

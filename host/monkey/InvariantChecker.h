@@ -31,6 +31,8 @@ public:
     // The stored settings are open on their file (not the in-memory store a failed open or a
     // close leaves). What they answer is the SettingsWitness's to check.
     [[nodiscard]] static std::string storeOpen();
+    // The same, for what isPersistent() answered beforehand.
+    [[nodiscard]] static std::string storeOpen(bool persistent);
     // Once every finger is off the screen, the director tracks no touch and no registered touch
     // listener still holds a claim on one.
     [[nodiscard]] static std::string noStuckFinger();
@@ -40,6 +42,8 @@ public:
     // without its dialog leaves a scene that ignores every touch, home included, and shows
     // nothing to say why.
     [[nodiscard]] static std::string exitDialogShownWhileTouchesBlocked();
+    // The same, for a block read beforehand.
+    [[nodiscard]] static std::string exitDialogShownWhileTouchesBlocked(bool touchesBlocked);
 
     // Once a gameplay scene has asked for the main menu (its home button, or the last scene's
     // way home), the next screen is that main menu, and no other scene is asked for until the
@@ -53,7 +57,8 @@ public:
 
     // The checks above, the first that fails; the finger check only when `fingersUp`. The walks
     // of every listener are left out while nothing they read has changed since they last held
-    // (see Stamp): the answer is the same, without the walk after every frame.
+    // (see Stamp): the answer is the same, without the walk after every frame. What the checks
+    // read of the stored settings is read again only once the store has changed.
     [[nodiscard]] std::string checkAll(bool fingersUp);
 
 private:
@@ -70,9 +75,18 @@ private:
     std::string listenersOnLiveScenesUnlessUnchanged(const Stamp& now);
     std::string noStuckFingerUnlessUnchanged(const Stamp& now);
 
+    // What the checks read of the store, as of one SettingsStore::changeCount().
+    struct StoreReading {
+        uint64_t changes = 0;
+        bool persistent = false;
+        bool touchesBlocked = false;
+    };
+    const StoreReading& storeNow();
+
     // The stamps at which each walk last found nothing, if it did.
     std::optional<Stamp> m_listenersHeldAt;
     std::optional<Stamp> m_claimsHeldAt;
+    std::optional<StoreReading> m_store;
     // The main menu a gameplay scene asked for, until the player acts on it; null otherwise.
     engine::WeakPtr<engine::Scene> m_mainMenuAfterHome;
 };

@@ -12,7 +12,6 @@
 #include "host/run/GameRunner.h"
 #include "host/run/JavaSide.h"
 
-#include <deque>
 #include <vector>
 
 namespace host {
@@ -44,51 +43,6 @@ constexpr int kLastKey = static_cast<int>(engine::KeyCode::KEY_9);
 engine::Rect visibleRect() {
     const engine::Director& director = engine::Director::instance();
     return {director.getVisibleOrigin(), director.getVisibleSize()};
-}
-
-// The shown, running nodes of the running scene whose centre lies on the screen, in breadth-first
-// order (a stable order, so the same seed picks the same node).
-std::vector<engine::Vec2> nodeCentresOnScreen() {
-    std::vector<engine::Vec2> centres;
-    engine::Scene* scene = engine::Director::instance().getRunningScene();
-    if (!scene) {
-        return centres;
-    }
-    const engine::Rect screen = visibleRect();
-    // Each node with the transform of its parent to the world, made once for all its children
-    // (NodeFinder::centreOf makes it again for every node): the same centres, the same floats.
-    struct Queued {
-        const engine::Node* node;
-        const engine::AffineTransform* parentToWorld; // null: the scene's own children
-    };
-    std::deque<engine::AffineTransform> transforms; // stable addresses as it grows
-    std::deque<Queued> queue;
-    const engine::AffineTransform& sceneToWorld =
-        transforms.emplace_back(scene->getNodeToWorldTransform());
-    for (const auto& child : scene->getChildren()) {
-        queue.push_back({child.get(), &sceneToWorld});
-    }
-    while (!queue.empty()) {
-        const Queued entry = queue.front();
-        queue.pop_front();
-        const engine::Node* node = entry.node;
-        if (!node->isVisible()) {
-            continue; // and nothing under it is shown
-        }
-        const engine::Vec2 centre =
-            entry.parentToWorld->applyToRect(node->getBoundingBox()).center();
-        if (node->isRunning() && screen.containsPoint(centre)) {
-            centres.push_back(centre);
-        }
-        if (!node->getChildren().empty()) {
-            const engine::AffineTransform& toWorld =
-                transforms.emplace_back(node->getNodeToWorldTransform());
-            for (const auto& child : node->getChildren()) {
-                queue.push_back({child.get(), &toWorld});
-            }
-        }
-    }
-    return centres;
 }
 
 std::string reply(const std::string& name, const std::string& bundleId) {
@@ -220,8 +174,46 @@ engine::Vec2 RandomInput::randomPoint() {
             screen.origin.y + m_random.real(0, screen.size.height)};
 }
 
+const std::vector<engine::Vec2>& RandomInput::nodeCentresOnScreen() {
+    NodeWalk& walk = m_walk;
+    walk.centres.clear();
+    walk.transforms.clear();
+    walk.queue.clear();
+    engine::Scene* scene = engine::Director::instance().getRunningScene();
+    if (!scene) {
+        return walk.centres;
+    }
+    const engine::Rect screen = visibleRect();
+    // Each node's transform to the world is made once for all its children (NodeFinder::centreOf
+    // makes it again for every node): the same centres, the same floats.
+    walk.transforms.push_back(scene->getNodeToWorldTransform());
+    for (const auto& child : scene->getChildren()) {
+        walk.queue.push_back({child.get(), 0});
+    }
+    for (size_t next = 0; next < walk.queue.size(); ++next) {
+        const NodeWalk::Queued entry = walk.queue[next]; // a copy: the queue grows below
+        const engine::Node* node = entry.node;
+        if (!node->isVisible()) {
+            continue; // and nothing under it is shown
+        }
+        const engine::Vec2 centre =
+            walk.transforms[entry.parentToWorld].applyToRect(node->getBoundingBox()).center();
+        if (node->isRunning() && screen.containsPoint(centre)) {
+            walk.centres.push_back(centre);
+        }
+        if (!node->getChildren().empty()) {
+            const size_t toWorld = walk.transforms.size();
+            walk.transforms.push_back(node->getNodeToWorldTransform());
+            for (const auto& child : node->getChildren()) {
+                walk.queue.push_back({child.get(), toWorld});
+            }
+        }
+    }
+    return walk.centres;
+}
+
 engine::Vec2 RandomInput::randomNodeCentre() {
-    const std::vector<engine::Vec2> centres = nodeCentresOnScreen();
+    const std::vector<engine::Vec2>& centres = nodeCentresOnScreen();
     if (centres.empty()) {
         return randomPoint();
     }

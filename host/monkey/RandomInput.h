@@ -6,6 +6,11 @@
 #include <array>
 #include <cstddef>
 #include <string>
+#include <vector>
+
+namespace engine {
+class Node;
+}
 
 namespace host {
 
@@ -66,11 +71,27 @@ private:
     // A reply of the Java side's: a well-formed one, or (`garbled`) one the game should refuse.
     [[nodiscard]] std::string javaMessage(bool& garbled);
 
+    // The breadth-first walk of the running scene that randomNodeCentre() makes, in buffers
+    // kept from one input to the next: once they have grown, a walk allocates nothing.
+    struct NodeWalk {
+        struct Queued {
+            const engine::Node* node;
+            size_t parentToWorld; // its parent's transform to the world, in `transforms`
+        };
+        std::vector<engine::AffineTransform> transforms;
+        std::vector<Queued> queue; // taken from the front onwards, never popped
+        std::vector<engine::Vec2> centres;
+    };
+    // The shown, running nodes of the running scene whose centre lies on the screen, in
+    // breadth-first order (a stable order, so the same seed picks the same node).
+    const std::vector<engine::Vec2>& nodeCentresOnScreen();
+
     GameRunner& m_runner;
     SeededRandom& m_random;
     MonkeyGarbledReplies& m_garbled;
     size_t m_backgrounds = 0;
     bool m_javaSilenced = false;
+    NodeWalk m_walk;
 };
 
 } // namespace host

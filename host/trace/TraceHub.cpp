@@ -3,10 +3,16 @@
 #include "engine/core/TraceWriter.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 
 namespace host {
 
 void TraceHub::record(const engine::TraceEvent& event) {
+    take(engine::TraceEvent(event));
+}
+
+void TraceHub::take(engine::TraceEvent&& event) {
     std::lock_guard lock(m_mutex);
     if (m_writer) {
         m_writer->record(event);
@@ -15,7 +21,7 @@ void TraceHub::record(const engine::TraceEvent& event) {
     if (m_observer) {
         m_observer(event);
     }
-    m_events.push_back(event);
+    m_events.push_back(std::move(event)); // last: the others see it whole
 }
 
 void TraceHub::setObserver(Observer observer) {
@@ -44,9 +50,13 @@ std::optional<size_t> TraceHub::find(size_t position, const Match& match) const 
 
 std::optional<size_t> TraceHub::findOnward(size_t& from, const Match& match) const {
     std::lock_guard lock(m_mutex);
-    for (size_t i = from > m_first ? from - m_first : 0; i < m_events.size(); ++i) {
-        if (match(m_events[i])) {
-            from = m_first + i;
+    const size_t skipped = std::min(from > m_first ? from - m_first : 0, m_events.size());
+    // Walked by iterator: the autoplay's waits look at every event since their step began, at
+    // every frame, and indexing a deque costs more than stepping through it.
+    for (auto it = m_events.begin() + static_cast<std::ptrdiff_t>(skipped); it != m_events.end();
+         ++it) {
+        if (match(*it)) {
+            from = m_first + static_cast<size_t>(it - m_events.begin());
             return from;
         }
     }
@@ -56,15 +66,17 @@ std::optional<size_t> TraceHub::findOnward(size_t& from, const Match& match) con
 
 void TraceHub::discardBefore(size_t position) {
     std::lock_guard lock(m_mutex);
-    while (m_first < position && !m_events.empty()) {
-        // The last ones stay for recentLines(), moved rather than copied at every event.
-        m_recent.push_back(std::move(m_events.front()));
-        if (m_recent.size() > kRecentKept) {
-            m_recent.pop_front();
-        }
-        m_events.pop_front();
-        ++m_first;
+    const size_t count = std::min(position > m_first ? position - m_first : 0, m_events.size());
+    // Only the last of them can be among recentLines()'s: those are moved, the rest let go of
+    // at once.
+    const auto end = m_events.begin() + static_cast<std::ptrdiff_t>(count);
+    const auto kept = end - static_cast<std::ptrdiff_t>(std::min(count, kRecentKept));
+    std::move(kept, end, std::back_inserter(m_recent));
+    while (m_recent.size() > kRecentKept) {
+        m_recent.pop_front();
     }
+    m_events.erase(m_events.begin(), end);
+    m_first += count;
 }
 
 size_t TraceHub::count(const std::string& kind) const {

@@ -32,6 +32,8 @@ public:
 
     void setWriter(TraceWriter* writer) { m_writer = writer; }
     void record(const engine::TraceEvent& event) override;
+    // As record(), keeping the event itself in the window.
+    void take(engine::TraceEvent&& event) override;
     using Observer = std::function<void(const engine::TraceEvent&)>;
     // Is first shown the events the window holds, then every event as it is recorded, whatever
     // the window keeps (empty: none). It runs with the hub locked (on the recording thread), so

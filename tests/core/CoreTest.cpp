@@ -134,6 +134,12 @@ TEST(Value, AFloatIsTheDoubleOfItsShortestDecimal) {
         {1.1754944e-38f, 1.1754944e-38}, // the smallest normal one
         {1e-45f, 1e-45},                 // the smallest below it
         {16777217.0f, 16777216.0},       // a whole number past the float's precision
+        {16777215.0f, 16777215.0},       // the largest whole number below it
+        {1e20f, 1e20},                   // a whole float far past it: not its exact value
+        {480.0f, 480.0},                 // a whole number
+        {-7.0f, -7.0},
+        {0.5f, 0.5},
+        {8388607.5f, 8388607.5}, // a half, as near as a float has them to 2^23
         {0.0f, 0.0},
     };
     for (const FloatCase& c : cases) {
@@ -142,6 +148,7 @@ TEST(Value, AFloatIsTheDoubleOfItsShortestDecimal) {
     EXPECT_EQ(Value(std::numeric_limits<float>::infinity()).asDouble(),
               std::numeric_limits<double>::infinity());
     EXPECT_TRUE(std::isnan(Value(std::nanf("")).asDouble()));
+    EXPECT_TRUE(std::signbit(Value(-0.0f).asDouble())) << "-0 is written \"-0\"";
 }
 
 TEST(Trace, RecordsLogLinesWithTheClockAndCostsNothingWithoutASink) {
@@ -166,6 +173,35 @@ TEST(Trace, RecordsLogLinesWithTheClockAndCostsNothingWithoutASink) {
     EXPECT_EQ(
         event.toJsonLine(),
         R"({"t":2.5000,"f":75,"ev":"log","text":"touchLoactionX 1.000000 \n touchLocationY 2.000000 \n"})");
+}
+
+// A line is formatted into a buffer of a few hundred bytes, and again when it does not fit: every
+// length around that size, and far past it, comes out whole, from log() and logError() alike.
+TEST(Log, LinesOfEveryLengthComeOutWhole) {
+    std::vector<std::string> lines;
+    Log::setSink([&lines](const std::string& line) { lines.push_back(line); });
+    std::vector<std::string> errors;
+    Log::setErrorFilter([&errors](const std::string& line) {
+        errors.push_back(line);
+        return true; // accounted for: nothing on stderr
+    });
+    for (const size_t length : {0, 1, 200, 254, 255, 256, 257, 511, 512, 4096, 100000}) {
+        SCOPED_TRACE(length);
+        lines.clear();
+        errors.clear();
+        // Half of it from a conversion, so that the length is only known once formatted.
+        const std::string text(length / 2, 'a');
+        const int padded = static_cast<int>(length - length / 2);
+        const std::string expected = text + std::string(static_cast<size_t>(padded), ' ');
+        log("%s%*s", text.c_str(), padded, "");
+        logError("%s%*s", text.c_str(), padded, "");
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines.front(), expected);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors.front(), expected);
+    }
+    Log::setErrorFilter({});
+    Log::setSink({});
 }
 
 } // namespace

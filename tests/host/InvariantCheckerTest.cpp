@@ -109,6 +109,16 @@ TEST_F(InvariantCheckerTest, TheStoreMustBeOpenOnItsFile) {
     EXPECT_THAT(InvariantChecker::storeOpen(), HasSubstr("stored settings open: the store has no"));
 }
 
+// checkAll reads the store again only once it has changed: a close and an open are changes too.
+TEST_F(InvariantCheckerTest, AStoreClosedAndOpenedAgainIsSeenByTheNextCheck) {
+    InvariantChecker checker;
+    ASSERT_EQ(checker.checkAll(true), "");
+    engine::SettingsStore::instance().close();
+    EXPECT_THAT(checker.checkAll(true), HasSubstr("stored settings open: the store has no file"));
+    ASSERT_TRUE(engine::SettingsStore::instance().open(m_data.path()));
+    EXPECT_EQ(checker.checkAll(true), "");
+}
+
 TEST_F(InvariantCheckerTest, ATouchThatNeverEndedIsAStuckFinger) {
     listenOn(button(m_scene));
     director().handleTouchBegan(3, {10, 10});

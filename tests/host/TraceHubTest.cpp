@@ -2,6 +2,8 @@
 // events recorded for a stuck report, whatever the window has let go of.
 
 #include "host/trace/TraceHub.h"
+#include "engine/core/TraceWriter.h"
+#include "support/engine/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -60,14 +62,19 @@ TEST(TraceHub, TheRecentLinesAreTheLastRecordedWhateverTheWindowKept) {
     struct Case {
         int recorded;
         int discardedBefore;
+        bool atOnce = false; // false: the window moved on as the events came
     };
-    for (const Case c : {Case{5, 0}, Case{5, 3}, Case{5, 5}, Case{30, 0}, Case{30, 10},
-                         Case{30, 25}, Case{30, 30}, Case{30, 100}}) {
+    for (const Case c :
+         {Case{5, 0}, Case{5, 3}, Case{5, 5}, Case{30, 0}, Case{30, 10}, Case{30, 25}, Case{30, 30},
+          Case{30, 100}, Case{5, 3, true}, Case{30, 10, true}, Case{30, 20, true},
+          Case{30, 25, true}, Case{30, 30, true}, Case{30, 100, true}}) {
         TraceHub hub;
         std::vector<std::string> expected;
         for (int i = 0; i < c.recorded; ++i) {
             hub.record(event("touch", i));
-            hub.discardBefore(static_cast<size_t>(std::min(i, c.discardedBefore)));
+            if (!c.atOnce) {
+                hub.discardBefore(static_cast<size_t>(std::min(i, c.discardedBefore)));
+            }
         }
         hub.discardBefore(static_cast<size_t>(c.discardedBefore));
         for (int i = std::max(0, c.recorded - static_cast<int>(TraceHub::kRecentKept));
@@ -75,9 +82,44 @@ TEST(TraceHub, TheRecentLinesAreTheLastRecordedWhateverTheWindowKept) {
             expected.push_back(event("touch", i).toJsonLine());
         }
         EXPECT_EQ(hub.recentLines(), expected)
-            << c.recorded << " recorded, discarded before " << c.discardedBefore;
+            << c.recorded << " recorded, discarded before " << c.discardedBefore
+            << (c.atOnce ? " at once" : " as they came");
         EXPECT_EQ(hub.count("touch"), static_cast<size_t>(c.recorded));
+        EXPECT_EQ(hub.end(), static_cast<size_t>(c.recorded));
+        if (c.discardedBefore < c.recorded) {
+            EXPECT_EQ(hub.at(static_cast<size_t>(c.discardedBefore)).frame,
+                      static_cast<uint64_t>(c.discardedBefore));
+        }
     }
+}
+
+// Trace::emit hands its event over to the hub: the file, the observer and the window each get
+// it whole, fields and all.
+TEST(TraceHub, AnEmittedEventReachesTheFileTheObserverAndTheWindowWhole) {
+    const testing_support::TempDir folder;
+    const std::string path = folder / "trace.jsonl";
+    engine::TraceWriter writer;
+    std::string error;
+    ASSERT_TRUE(writer.open(path, error)) << error;
+    TraceHub hub;
+    hub.setWriter(&writer);
+    std::vector<std::string> observed;
+    hub.setObserver(
+        [&observed](const engine::TraceEvent& e) { observed.push_back(e.toJsonLine()); });
+    {
+        const engine::ScopedTraceSink guard(&hub);
+        engine::Trace::setClock(1.5, 45);
+        engine::Trace::emit("log", {{"text", std::string(40, 'x')}, {"n", 3}});
+        engine::Trace::setClock(0, 0);
+    }
+    hub.setObserver({});
+    ASSERT_TRUE(writer.close(error)) << error;
+    const std::string line =
+        R"({"t":1.5000,"f":45,"ev":"log","text":")" + std::string(40, 'x') + R"(","n":3})";
+    EXPECT_EQ(testing_support::readFile(path), line + "\n");
+    EXPECT_EQ(observed, std::vector<std::string>{line});
+    EXPECT_EQ(hub.at(0).toJsonLine(), line);
+    EXPECT_EQ(hub.count("log"), 1u);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
@@ -159,6 +160,39 @@ TEST_F(SettingsStoreTest, AMissingKeyOrAnotherTypeReadsAsTheDefault) {
             EXPECT_EQ(store().getString(row.key, "default"), row.asString);
         }
         restart();
+    }
+}
+
+// A watcher that reads the store again only once changeCount() has moved must see every change
+// of what it answers: each of these steps moves the count.
+TEST_F(SettingsStoreTest, EveryChangeOfWhatTheStoreAnswersMovesItsChangeCount) {
+    struct Step {
+        const char* name;
+        std::function<void()> change;
+        std::function<bool()> seen; // the change as the store now answers it
+    };
+    const std::string folder = m_dir.path();
+    const Step steps[] = {
+        {"open", [&] { store().open(folder); }, [] { return store().isPersistent(); }},
+        {"a new key", [] { store().setBool("blocked", true); },
+         [] { return store().getBool("blocked"); }},
+        {"a changed value", [] { store().setBool("blocked", false); },
+         [] { return !store().getBool("blocked", true); }},
+        {"another type", [] { store().setInteger("blocked", 3); },
+         [] { return store().getInteger("blocked") == 3; }},
+        {"close", [] { store().close(); },
+         [] { return !store().isPersistent() && store().getInteger("blocked") == 0; }},
+        {"a set while closed", [] { store().setInteger("blocked", 4); },
+         [] { return store().getInteger("blocked") == 4; }},
+        {"open again", [&] { store().open(folder); },
+         [] { return store().isPersistent() && store().getInteger("blocked") == 4; }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const uint64_t before = store().changeCount();
+        step.change();
+        EXPECT_TRUE(step.seen());
+        EXPECT_GT(store().changeCount(), before);
     }
 }
 
