@@ -144,6 +144,17 @@ bool TextureStore::roomForCopy(size_t bytes, bool turned) {
     return copyFits(bytes);
 }
 
+uint32_t* TextureStore::scratch(size_t count) {
+    if (m_scratch.size() < count) {
+        try {
+            m_scratch.resize(count);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+    return m_scratch.data();
+}
+
 void TextureStore::startFrame() {
     ++m_frame;
     dropExpired();

@@ -114,6 +114,19 @@ public:
     [[nodiscard]] size_t copyBytesHeld() const { return m_copyBytes; }
     void dropExpired();
 
+    // Whether the frame being drawn is drawn whole: a screen's first frame (the game empties the
+    // texture cache as each screen starts, so its pictures are new) or one whose pixels were
+    // lost. Every placement on it is new, and those that stand still are drawn again the next
+    // frame, so their copies are made from the resampling this frame needs anyway, rather than
+    // resampled a second time the frame after (a background filling the screen costs 3 ms to
+    // resample at 1920 x 1280).
+    void setDrawnWhole(bool whole) { m_drawnWhole = whole; }
+    [[nodiscard]] bool drawnWhole() const { return m_drawnWhole; }
+
+    // Pixels of at least `count` kept for a picture resampled once and composited at once (its
+    // contents are undefined until written); null when there is no memory for them.
+    uint32_t* scratch(size_t count);
+
     [[nodiscard]] size_t count() const { return m_entries.size(); }
     // The decoded pictures' bytes now held, within budget().
     [[nodiscard]] size_t bytesHeld() const { return m_held; }
@@ -130,6 +143,8 @@ private:
     size_t m_copyBytes = 0;
     uint64_t m_frame = 0;
     uint64_t m_serial = 0;
+    bool m_drawnWhole = false;
+    std::vector<uint32_t> m_scratch;
 };
 
 } // namespace engine::render

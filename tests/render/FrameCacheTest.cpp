@@ -185,6 +185,8 @@ TEST_F(FrameCacheTest, APictureComingRoundAgainThroughItsAnglesAndScalesEqualsIt
         cow->setPosition(480.3f, 320.6f);
         m_scene->addChild(cow);
         Image frame = renderer.render(m_scene, {1440, 960});
+        // A frame drawn whole keeps its pictures' copies at once.
+        const size_t firstFrameCopies = renderer.resampledBytes();
         for (int round = 0; round < 3; ++round) {
             const float offset = round == 0 ? 0.0f : static_cast<float>(round);
             for (int i = 0; i < 8; ++i) {
@@ -197,7 +199,7 @@ TEST_F(FrameCacheTest, APictureComingRoundAgainThroughItsAnglesAndScalesEqualsIt
                 EXPECT_EQ(differing(frame, fresh.render(m_scene, {1440, 960})), 0u);
             }
         }
-        EXPECT_EQ(renderer.resampledBytes() > 0, c.drawnFromCopies);
+        EXPECT_EQ(renderer.resampledBytes() > firstFrameCopies, c.drawnFromCopies);
         EXPECT_LE(renderer.resampledBytes(), renderer.resampledBudget());
     }
 }
