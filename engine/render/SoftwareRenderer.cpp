@@ -593,9 +593,11 @@ bool SoftwareRenderer::drawFrame(Node* root, Image& target, uint32_t veil, bool 
         pixman_region32_init_rect(&damage, 0, 0, static_cast<unsigned>(target.width),
                                   static_cast<unsigned>(target.height));
     }
+    // A picture of its own (render(): a screenshot) keeps to resampling each picture once, as it
+    // is drawn; a frame of the window's or the app's drawn whole keeps its copies at once.
     pixman_box32_t whole{0, 0, target.width, target.height};
-    parts.textures.setDrawnWhole(pixman_region32_contains_rectangle(&damage, &whole) ==
-                                 PIXMAN_REGION_IN);
+    parts.textures.setDrawnWhole(!fresh && pixman_region32_contains_rectangle(&damage, &whole) ==
+                                               PIXMAN_REGION_IN);
     const auto draw = [&](pixman_image_t* into, const DrawItem& item) {
         drawItem(into, target.width, target.height, item, parts.textures, parts.dots);
     };

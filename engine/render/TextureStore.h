@@ -114,12 +114,12 @@ public:
     [[nodiscard]] size_t copyBytesHeld() const { return m_copyBytes; }
     void dropExpired();
 
-    // Whether the frame being drawn is drawn whole: a screen's first frame (the game empties the
-    // texture cache as each screen starts, so its pictures are new) or one whose pixels were
-    // lost. Every placement on it is new, and those that stand still are drawn again the next
-    // frame, so their copies are made from the resampling this frame needs anyway, rather than
-    // resampled a second time the frame after (a background filling the screen costs 3 ms to
-    // resample at 1920 x 1280).
+    // Whether the frame being drawn into the frame before is drawn whole: a screen's first frame
+    // (the game empties the texture cache as each screen starts, so its pictures are new) or one
+    // whose pixels were lost. Every placement on it is new, and those that stand still are drawn
+    // again the next frame, so their copies are made from the resampling this frame needs anyway,
+    // rather than resampled a second time the frame after (a background filling the screen costs 3
+    // ms to resample at 1920 x 1280).
     void setDrawnWhole(bool whole) { m_drawnWhole = whole; }
     [[nodiscard]] bool drawnWhole() const { return m_drawnWhole; }
 

@@ -185,8 +185,6 @@ TEST_F(FrameCacheTest, APictureComingRoundAgainThroughItsAnglesAndScalesEqualsIt
         cow->setPosition(480.3f, 320.6f);
         m_scene->addChild(cow);
         Image frame = renderer.render(m_scene, {1440, 960});
-        // A frame drawn whole keeps its pictures' copies at once.
-        const size_t firstFrameCopies = renderer.resampledBytes();
         for (int round = 0; round < 3; ++round) {
             const float offset = round == 0 ? 0.0f : static_cast<float>(round);
             for (int i = 0; i < 8; ++i) {
@@ -199,9 +197,41 @@ TEST_F(FrameCacheTest, APictureComingRoundAgainThroughItsAnglesAndScalesEqualsIt
                 EXPECT_EQ(differing(frame, fresh.render(m_scene, {1440, 960})), 0u);
             }
         }
-        EXPECT_EQ(renderer.resampledBytes() > firstFrameCopies, c.drawnFromCopies);
+        EXPECT_EQ(renderer.resampledBytes() > 0, c.drawnFromCopies);
         EXPECT_LE(renderer.resampledBytes(), renderer.resampledBudget());
     }
+}
+
+// A screen's first frame, drawn whole into the pixels of the one before, keeps the copies of its
+// stretched and turned pictures at once, from the one resampling it does anyway (not the frame
+// after, again), and both look as drawn without any copy.
+TEST_F(FrameCacheTest, AFrameDrawnWholeIntoTheFrameBeforeKeepsItsCopiesAtOnce) {
+    const Size output{1440, 960};
+    Sprite* ground = Sprite::create("mainPage/bg.png");
+    ground->setPosition(480, 320);
+    Sprite* cow = Sprite::create("mainPage/cow.png");
+    cow->setPosition(400.3f, 300.6f);
+    cow->setRotation(25);
+    Sprite* otherCow = Sprite::create("mainPage/cow.png"); // a second placement of one picture
+    otherCow->setPosition(700.2f, 350.1f);
+    otherCow->setRotation(-40);
+    m_scene->addChild(ground);
+    m_scene->addChild(cow);
+    m_scene->addChild(otherCow);
+    Image frame;
+    frame.width = static_cast<int>(output.width);
+    frame.height = static_cast<int>(output.height);
+    expectSameAsDrawnWhole(frame, output);
+    const size_t kept = m_renderer.resampledBytes();
+    EXPECT_GT(kept, 0u);
+    // Drawn whole again, from those copies alone.
+    m_renderer.forgetLastFrame();
+    expectSameAsDrawnWhole(frame, output);
+    EXPECT_EQ(m_renderer.resampledBytes(), kept);
+    // A screenshot of its own resamples as it draws and keeps nothing.
+    SoftwareRenderer shot;
+    (void)shot.render(m_scene, output);
+    EXPECT_EQ(shot.resampledBytes(), 0u);
 }
 
 // Copies of a large picture at more placements than their budget holds: those past it are
