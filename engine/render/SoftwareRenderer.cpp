@@ -194,10 +194,13 @@ pixman_image_t* placedCopy(TextureStore& store, TextureStore::Entry& entry,
         }
         found = std::prev(placements.end());
     }
+    if (found->lastFrame != store.frame()) {
+        found->interval = store.frame() - found->lastFrame;
+    }
     found->lastFrame = store.frame();
     if (!found->copy) {
         const size_t bytes = static_cast<size_t>(found->width) * found->height * 4;
-        if (!store.roomForCopy(bytes, edgeless)) {
+        if (!store.roomForCopy(bytes, found->worth())) {
             return nullptr;
         }
         PixmanImage copy =

@@ -252,7 +252,7 @@ TEST_F(FrameCacheTest, ResampledCopiesStayWithinTheirBudget) {
     EXPECT_LE(m_renderer.resampledBytes(), m_renderer.resampledBudget());
 }
 
-// A turned copy spares about five times the work a byte of a scaled one does: once scaled
+// A turned copy spares about three times the work a byte of a scaled one does: once scaled
 // copies fill the budget, a turned picture drawn again takes the room of as many of them as it
 // needs, and the pictures whose copies went are drawn resampled, as they look without a copy.
 TEST_F(FrameCacheTest, ATurnedPictureTakesTheRoomOfScaledCopies) {
@@ -303,6 +303,53 @@ TEST_F(FrameCacheTest, ATurnedPictureTakesTheRoomOfScaledCopies) {
               (budget - turnedBytes) / scaledBytes * scaledBytes + turnedBytes);
     // The placements whose copies went are drawn resampled again.
     turned->setVisible(false);
+    ground->setVisible(true);
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE("place " + std::to_string(i));
+        ground->setPosition(480.0f + 0.07f * static_cast<float>(i), 320);
+        expectSameAsDrawnWhole(frame, output);
+    }
+    EXPECT_LE(m_renderer.resampledBytes(), budget);
+}
+
+// What a copy spares is weighed by how often its placement comes round: once scaled copies
+// drawn once in eight frames fill the budget, a picture drawn at two placements in turn (every
+// other frame each) takes the room of as many of them as it needs.
+TEST_F(FrameCacheTest, ACopyThatComesRoundOftenTakesTheRoomOfOnesThatComeRoundSeldom) {
+    const Size output{1920, 1280};
+    Sprite* ground = Sprite::create("mainPage/bg.png");
+    ground->setScale(0.75f);
+    m_scene->addChild(ground);
+    Image frame = m_renderer.render(m_scene, output);
+    size_t groundBytes = 0; // one placement's copy
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 8; ++i) {
+            ground->setPosition(480.0f + 0.07f * static_cast<float>(i), 320);
+            expectSameAsDrawnWhole(frame, output);
+            if (groundBytes == 0) {
+                groundBytes = m_renderer.resampledBytes();
+            }
+        }
+    }
+    const size_t budget = m_renderer.resampledBudget();
+    ASSERT_GT(groundBytes, 0u);
+    ASSERT_EQ(m_renderer.resampledBytes(), budget / groundBytes * groundBytes);
+
+    // The screen-filling picture, stretched: a copy of the whole output each.
+    const size_t pulseBytes = static_cast<size_t>(output.width * output.height) * 4;
+    ASSERT_GT(pulseBytes, budget - m_renderer.resampledBytes()); // no room left for one
+    ground->setVisible(false);
+    Sprite* pulse = Sprite::create("mainPage/bg.png");
+    m_scene->addChild(pulse);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        pulse->setPosition(i % 2 == 0 ? 480.0f : 480.2f, 320);
+        expectSameAsDrawnWhole(frame, output);
+    }
+    EXPECT_EQ(m_renderer.resampledBytes(),
+              2 * pulseBytes + (budget - 2 * pulseBytes) / groundBytes * groundBytes);
+    // The placements whose copies went are drawn resampled again.
+    pulse->setVisible(false);
     ground->setVisible(true);
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE("place " + std::to_string(i));
