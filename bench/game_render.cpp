@@ -5,7 +5,9 @@
 //                                 one tick of game time and the frame drawn (the menu's fan
 //                                 turns, hint hands loop, as the player sees them);
 //   RenderScreen/<screen>/playing/W/H  the same with a finger down and moving every frame and
-//                                 every particle system of the screen kept emitting.
+//                                 every particle system of the screen kept emitting;
+//   FirstFrames/<screen>/W/H      the screen's first two frames as the game enters it, its
+//                                 pictures decoded and resampled again.
 // The design area (960 x 640) is stretched over W x H: one texel a pixel at 960x640, bilinear
 // sampling above it.
 #include "bench/support/GameBench.h"
@@ -155,6 +157,32 @@ void BM_RenderScreen(benchmark::State& state, const Screen& screen, bool playing
     GameBench::tearDown();
 }
 
+// The first two frames of a screen as the game enters it: the texture cache emptied (each
+// screen does so as it starts), so its pictures are decoded, and resampled where they are
+// stretched, again; drawn into the frame of the screen before. The first is drawn whole, the
+// second where it changed.
+void BM_FirstFrames(benchmark::State& state, const Screen& screen) {
+    const engine::Size output{static_cast<float>(state.range(0)),
+                              static_cast<float>(state.range(1))};
+    engine::Director& director = engine::Director::instance();
+    enter(screen, false, {});
+    engine::SoftwareRenderer renderer;
+    engine::Image frame = renderer.renderFrame(output);
+    for (auto _ : state) {
+        state.PauseTiming();
+        GameBench::prepare();
+        director.runWithScene(screen.create());
+        state.ResumeTiming();
+        for (int i = 0; i < 2; ++i) {
+            director.tick(kFrame);
+            renderer.renderFrameInto(frame);
+        }
+        benchmark::DoNotOptimize(frame.rgba.data());
+        benchmark::ClobberMemory();
+    }
+    GameBench::tearDown();
+}
+
 void registerAll() {
     for (const auto& [width, height] : kSizes) {
         benchmark::RegisterBenchmark("BM_FillFrame", BM_FillFrame)
@@ -172,6 +200,14 @@ void registerAll() {
             }
             bench->Unit(benchmark::kMicrosecond);
         }
+    }
+    for (const Screen& screen : kScreens) {
+        const std::string name = std::string("BM_FirstFrames/") + screen.name;
+        auto* bench = benchmark::RegisterBenchmark(name.c_str(), BM_FirstFrames, screen);
+        for (const auto& [width, height] : kSizes) {
+            bench->Args({width, height});
+        }
+        bench->Unit(benchmark::kMicrosecond);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/render/PixmanSupport.h"
 #include "engine/render/StillLayer.h"
 #include "engine/render/TextureStore.h"
+#include "engine/render/TurnedSampler.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/ProgressTimer.h"
 #include "engine/scene/Scene.h"
@@ -139,9 +140,40 @@ PixmanImage coverageMask(const Polygon& polygon, const PixelBox& box, uint32_t o
     return mask;
 }
 
+// The entry's picture resampled through `pixelToTexel` into a new image of `width` x `height`
+// (edgeless: with nothing past its edges, by TurnedSampler where it can; else pixman's bilinear
+// with the edge texels carried on). Null when there is no memory for it.
+PixmanImage resampled(TextureStore::Entry& entry, const pixman_transform_t& pixelToTexel, int width,
+                      int height, bool edgeless) {
+    PixmanImage copy(pixman_image_create_bits(kPixelFormat, width, height, nullptr, 0));
+    if (!copy) {
+        return copy;
+    }
+    if (edgeless) {
+        const render::TurnedSampler sampler(reinterpret_cast<const uint32_t*>(entry.pixels.data()),
+                                            entry.width, entry.height);
+        if (sampler.sample(pixelToTexel, pixman_image_get_data(copy.get()), width, height)) {
+            return copy;
+        }
+    }
+    pixman_image_t* picture = entry.image.get();
+    if (!pixman_image_set_transform(picture, &pixelToTexel)) {
+        return nullptr;
+    }
+    pixman_image_set_filter(picture, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+    if (edgeless) {
+        pixman_image_set_repeat(picture, PIXMAN_REPEAT_NONE);
+    }
+    pixman_image_composite32(PIXMAN_OP_SRC, picture, nullptr, copy.get(), 0, 0, 0, 0, 0, 0, width,
+                             height);
+    pixman_image_set_repeat(picture, PIXMAN_REPEAT_PAD);
+    return copy;
+}
+
 // The copy of the entry's picture resampled through `pixelToTexel` over `box` (edgeless: with
-// nothing past its edges), when the same placement was drawn before and is still kept; null the
-// first time, which only marks the placement, and when the copies' budget is spent.
+// nothing past its edges), when the same placement was drawn before and is still kept, or the
+// frame is drawn whole; null otherwise (the first time, which only marks the placement) and
+// when the copies' budget is spent.
 pixman_image_t* placedCopy(TextureStore& store, TextureStore::Entry& entry,
                            const Affine& pixelToTexel, const PixelBox& box, bool edgeless) {
     Placement wanted;
@@ -153,31 +185,29 @@ pixman_image_t* placedCopy(TextureStore& store, TextureStore::Entry& entry,
     wanted.edgeless = edgeless;
     wanted.lastFrame = store.frame();
     std::vector<Placement>& placements = entry.placements;
-    const auto found = std::find_if(placements.begin(), placements.end(),
-                                    [&wanted](const Placement& p) { return p.near(wanted); });
+    auto found = std::find_if(placements.begin(), placements.end(),
+                              [&wanted](const Placement& p) { return p.near(wanted); });
     if (found == placements.end()) {
         placements.push_back(std::move(wanted));
-        return nullptr;
+        if (!store.drawnWhole()) {
+            return nullptr;
+        }
+        found = std::prev(placements.end());
+    }
+    if (found->lastFrame != store.frame()) {
+        found->interval = store.frame() - found->lastFrame;
     }
     found->lastFrame = store.frame();
     if (!found->copy) {
         const size_t bytes = static_cast<size_t>(found->width) * found->height * 4;
-        if (!store.roomForCopy(bytes, edgeless)) {
+        if (!store.roomForCopy(bytes, found->worth())) {
             return nullptr;
         }
-        PixmanImage copy(
-            pixman_image_create_bits(kPixelFormat, found->width, found->height, nullptr, 0));
-        pixman_image_t* picture = entry.image.get();
-        if (!copy || !pixman_image_set_transform(picture, &found->pixelToTexel)) {
+        PixmanImage copy =
+            resampled(entry, found->pixelToTexel, found->width, found->height, edgeless);
+        if (!copy) {
             return nullptr;
         }
-        pixman_image_set_filter(picture, PIXMAN_FILTER_BILINEAR, nullptr, 0);
-        if (edgeless) {
-            pixman_image_set_repeat(picture, PIXMAN_REPEAT_NONE);
-        }
-        pixman_image_composite32(PIXMAN_OP_SRC, picture, nullptr, copy.get(), 0, 0, 0, 0, 0, 0,
-                                 found->width, found->height);
-        pixman_image_set_repeat(picture, PIXMAN_REPEAT_PAD);
         found->copy = std::move(copy);
         store.addCopy(bytes);
     }
@@ -273,6 +303,34 @@ std::optional<PicturePlan> planPicture(const DrawItem& item, const TextureStore:
     return plan;
 }
 
+// A turned picture with no copy kept: resampled by TurnedSampler into the store's scratch
+// pixels of the box's size, then composited as a copy is. False when the sampler cannot take
+// its map (pixman's own path then draws it).
+bool drawTurnedOnce(pixman_image_t* target, const TextureStore::Entry& entry,
+                    const Affine& pixelToTexel, const PixelBox& box, pixman_image_t* mask,
+                    TextureStore& store) {
+    pixman_transform_t fixed;
+    if (!pixelToTexel.fixedFrom(box.x0, box.y0, fixed)) {
+        return false;
+    }
+    const int width = box.x1 - box.x0;
+    const int height = box.y1 - box.y0;
+    uint32_t* pixels = store.scratch(static_cast<size_t>(width) * static_cast<size_t>(height));
+    const render::TurnedSampler sampler(reinterpret_cast<const uint32_t*>(entry.pixels.data()),
+                                        entry.width, entry.height);
+    if (!pixels || !sampler.sample(fixed, pixels, width, height)) {
+        return false;
+    }
+    const PixmanImage once(
+        pixman_image_create_bits(kPixelFormat, width, height, pixels, width * 4));
+    if (!once) {
+        return false;
+    }
+    pixman_image_composite32(PIXMAN_OP_OVER, once.get(), mask, target, 0, 0, 0, 0, box.x0, box.y0,
+                             width, height);
+    return true;
+}
+
 void drawPicture(pixman_image_t* target, int width, int height, const DrawItem& item,
                  TextureStore& store, TextureStore::Entry& entry) {
     const std::optional<PicturePlan> planned = planPicture(item, entry, width, height);
@@ -297,6 +355,9 @@ void drawPicture(pixman_image_t* target, int width, int height, const DrawItem& 
         if (pixman_image_t* copy = placedCopy(store, entry, pixelToTexel, box, true)) {
             pixman_image_composite32(PIXMAN_OP_OVER, copy, mask.get(), target, 0, 0, 0, 0, box.x0,
                                      box.y0, box.x1 - box.x0, box.y1 - box.y0);
+            return;
+        }
+        if (drawTurnedOnce(target, entry, pixelToTexel, box, mask.get(), store)) {
             return;
         }
         if (!pixelToTexel.setOn(picture, box.x0, box.y0)) {
@@ -535,6 +596,11 @@ bool SoftwareRenderer::drawFrame(Node* root, Image& target, uint32_t veil, bool 
         pixman_region32_init_rect(&damage, 0, 0, static_cast<unsigned>(target.width),
                                   static_cast<unsigned>(target.height));
     }
+    // A picture of its own (render(): a screenshot) keeps to resampling each picture once, as it
+    // is drawn; a frame of the window's or the app's drawn whole keeps its copies at once.
+    pixman_box32_t whole{0, 0, target.width, target.height};
+    parts.textures.setDrawnWhole(!fresh && pixman_region32_contains_rectangle(&damage, &whole) ==
+                                               PIXMAN_REGION_IN);
     const auto draw = [&](pixman_image_t* into, const DrawItem& item) {
         drawItem(into, target.width, target.height, item, parts.textures, parts.dots);
     };

@@ -120,21 +120,28 @@ void TextureStore::dropExpired() {
     }
 }
 
-bool TextureStore::roomForCopy(size_t bytes, bool turned) {
-    if (copyFits(bytes) || !turned || bytes > kCopyBudgetBytes) {
+bool TextureStore::roomForCopy(size_t bytes, double worth) {
+    if (copyFits(bytes) || bytes > kCopyBudgetBytes) {
         return copyFits(bytes);
     }
-    std::vector<Placement*> scaled;
+    std::vector<Placement*> cheaper;
+    size_t theirs = 0;
     for (auto& [texture, entry] : m_entries) {
         for (Placement& placement : entry.placements) {
-            if (placement.copy && !placement.edgeless) {
-                scaled.push_back(&placement);
+            if (placement.copy && placement.worth() * kWorthMore < worth) {
+                cheaper.push_back(&placement);
+                theirs += placement.copyBytes();
             }
         }
     }
-    std::sort(scaled.begin(), scaled.end(),
-              [](const Placement* a, const Placement* b) { return a->lastFrame < b->lastFrame; });
-    for (Placement* placement : scaled) {
+    const size_t free = kCopyBudgetBytes - std::min(m_copyBytes, kCopyBudgetBytes);
+    if (free + theirs < bytes) {
+        return false; // nothing is given up for a copy that would not fit even then
+    }
+    std::sort(cheaper.begin(), cheaper.end(), [](const Placement* a, const Placement* b) {
+        return a->worth() != b->worth() ? a->worth() < b->worth() : a->lastFrame < b->lastFrame;
+    });
+    for (Placement* placement : cheaper) {
         if (copyFits(bytes)) {
             break;
         }
@@ -142,6 +149,17 @@ bool TextureStore::roomForCopy(size_t bytes, bool turned) {
         placement->copy.reset();
     }
     return copyFits(bytes);
+}
+
+uint32_t* TextureStore::scratch(size_t count) {
+    if (m_scratch.size() < count) {
+        try {
+            m_scratch.resize(count);
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+    return m_scratch.data();
 }
 
 void TextureStore::startFrame() {

@@ -27,7 +27,21 @@ struct Placement {
     int width = 0, height = 0;
     bool edgeless = false;
     uint64_t lastFrame = 0;
-    PixmanImage copy; // null until the placement has been seen a second time
+    uint64_t interval = 0; // frames between its last two draws; 0 until it is drawn again
+    PixmanImage copy;      // null until the placement has been seen a second time
+
+    // What its copy spares a frame, per byte: what resampling it costs more than compositing a
+    // copy (a turned picture about three times what a scaled one does: TurnedSampler against
+    // pixman's scale, both beside the plain composite), divided by how often it comes round (a
+    // fan's angle once in a 7 s turn, a title's scale several times as often). 0 for a
+    // placement not yet drawn again, whose coming round is not known.
+    [[nodiscard]] double worth() const {
+        if (interval == 0) {
+            return 0;
+        }
+        return (edgeless ? kTurnedSpares : 1.0) / static_cast<double>(interval);
+    }
+    static constexpr double kTurnedSpares = 3.0;
 
     // Whether a copy made for `o` draws this placement: the same size and edges, and no pixel's
     // sample lies more than kNear from where `o` would take it. pixman weighs a bilinear sample
@@ -105,14 +119,32 @@ public:
     [[nodiscard]] bool copyFits(size_t bytes) const {
         return bytes <= kCopyBudgetBytes - std::min(m_copyBytes, kCopyBudgetBytes);
     }
-    // Whether a copy of `bytes` fits once room is made for it: a turned copy spares about five
-    // times the work a byte of a scaled one does (pixman's turned bilinear is its slow generic
-    // path), so one that does not fit takes the room of scaled copies, the least lately drawn
-    // first (their placements stay, drawn resampled until the room is there again).
-    bool roomForCopy(size_t bytes, bool turned);
+    // Whether a copy of `bytes` worth `worth` (Placement::worth) fits once room is made for it:
+    // one that does not fit takes the room of copies worth kWorthMore times less, the least worth
+    // first (among
+    // equals the least lately drawn), when theirs and what is free are enough; their placements
+    // stay, drawn resampled until the room is there again.
+    bool roomForCopy(size_t bytes, double worth);
+    // How many times more a copy must be worth to take another's room: copies of about the same
+    // worth (a title's scales and a button's, coming round every so many frames) would
+    // otherwise take each other's room in turn, each made again at the cost of a resampling.
+    static constexpr double kWorthMore = 2.0;
     void addCopy(size_t bytes) { m_copyBytes += bytes; }
     [[nodiscard]] size_t copyBytesHeld() const { return m_copyBytes; }
     void dropExpired();
+
+    // Whether the frame being drawn into the frame before is drawn whole: a screen's first frame
+    // (the game empties the texture cache as each screen starts, so its pictures are new) or one
+    // whose pixels were lost. Every placement on it is new, and those that stand still are drawn
+    // again the next frame, so their copies are made from the resampling this frame needs anyway,
+    // rather than resampled a second time the frame after (a background filling the screen costs 3
+    // ms to resample at 1920 x 1280).
+    void setDrawnWhole(bool whole) { m_drawnWhole = whole; }
+    [[nodiscard]] bool drawnWhole() const { return m_drawnWhole; }
+
+    // Pixels of at least `count` kept for a picture resampled once and composited at once (its
+    // contents are undefined until written); null when there is no memory for them.
+    uint32_t* scratch(size_t count);
 
     [[nodiscard]] size_t count() const { return m_entries.size(); }
     // The decoded pictures' bytes now held, within budget().
@@ -130,6 +162,8 @@ private:
     size_t m_copyBytes = 0;
     uint64_t m_frame = 0;
     uint64_t m_serial = 0;
+    bool m_drawnWhole = false;
+    std::vector<uint32_t> m_scratch;
 };
 
 } // namespace engine::render

@@ -202,6 +202,38 @@ TEST_F(FrameCacheTest, APictureComingRoundAgainThroughItsAnglesAndScalesEqualsIt
     }
 }
 
+// A screen's first frame, drawn whole into the pixels of the one before, keeps the copies of its
+// stretched and turned pictures at once, from the one resampling it does anyway (not the frame
+// after, again), and both look as drawn without any copy.
+TEST_F(FrameCacheTest, AFrameDrawnWholeIntoTheFrameBeforeKeepsItsCopiesAtOnce) {
+    const Size output{1440, 960};
+    Sprite* ground = Sprite::create("mainPage/bg.png");
+    ground->setPosition(480, 320);
+    Sprite* cow = Sprite::create("mainPage/cow.png");
+    cow->setPosition(400.3f, 300.6f);
+    cow->setRotation(25);
+    Sprite* otherCow = Sprite::create("mainPage/cow.png"); // a second placement of one picture
+    otherCow->setPosition(700.2f, 350.1f);
+    otherCow->setRotation(-40);
+    m_scene->addChild(ground);
+    m_scene->addChild(cow);
+    m_scene->addChild(otherCow);
+    Image frame;
+    frame.width = static_cast<int>(output.width);
+    frame.height = static_cast<int>(output.height);
+    expectSameAsDrawnWhole(frame, output);
+    const size_t kept = m_renderer.resampledBytes();
+    EXPECT_GT(kept, 0u);
+    // Drawn whole again, from those copies alone.
+    m_renderer.forgetLastFrame();
+    expectSameAsDrawnWhole(frame, output);
+    EXPECT_EQ(m_renderer.resampledBytes(), kept);
+    // A screenshot of its own resamples as it draws and keeps nothing.
+    SoftwareRenderer shot;
+    (void)shot.render(m_scene, output);
+    EXPECT_EQ(shot.resampledBytes(), 0u);
+}
+
 // Copies of a large picture at more placements than their budget holds: those past it are
 // drawn resampled, as they would be without any copy.
 TEST_F(FrameCacheTest, ResampledCopiesStayWithinTheirBudget) {
@@ -220,7 +252,7 @@ TEST_F(FrameCacheTest, ResampledCopiesStayWithinTheirBudget) {
     EXPECT_LE(m_renderer.resampledBytes(), m_renderer.resampledBudget());
 }
 
-// A turned copy spares about five times the work a byte of a scaled one does: once scaled
+// A turned copy spares about three times the work a byte of a scaled one does: once scaled
 // copies fill the budget, a turned picture drawn again takes the room of as many of them as it
 // needs, and the pictures whose copies went are drawn resampled, as they look without a copy.
 TEST_F(FrameCacheTest, ATurnedPictureTakesTheRoomOfScaledCopies) {
@@ -271,6 +303,53 @@ TEST_F(FrameCacheTest, ATurnedPictureTakesTheRoomOfScaledCopies) {
               (budget - turnedBytes) / scaledBytes * scaledBytes + turnedBytes);
     // The placements whose copies went are drawn resampled again.
     turned->setVisible(false);
+    ground->setVisible(true);
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE("place " + std::to_string(i));
+        ground->setPosition(480.0f + 0.07f * static_cast<float>(i), 320);
+        expectSameAsDrawnWhole(frame, output);
+    }
+    EXPECT_LE(m_renderer.resampledBytes(), budget);
+}
+
+// What a copy spares is weighed by how often its placement comes round: once scaled copies
+// drawn once in eight frames fill the budget, a picture drawn at two placements in turn (every
+// other frame each) takes the room of as many of them as it needs.
+TEST_F(FrameCacheTest, ACopyThatComesRoundOftenTakesTheRoomOfOnesThatComeRoundSeldom) {
+    const Size output{1920, 1280};
+    Sprite* ground = Sprite::create("mainPage/bg.png");
+    ground->setScale(0.75f);
+    m_scene->addChild(ground);
+    Image frame = m_renderer.render(m_scene, output);
+    size_t groundBytes = 0; // one placement's copy
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 8; ++i) {
+            ground->setPosition(480.0f + 0.07f * static_cast<float>(i), 320);
+            expectSameAsDrawnWhole(frame, output);
+            if (groundBytes == 0) {
+                groundBytes = m_renderer.resampledBytes();
+            }
+        }
+    }
+    const size_t budget = m_renderer.resampledBudget();
+    ASSERT_GT(groundBytes, 0u);
+    ASSERT_EQ(m_renderer.resampledBytes(), budget / groundBytes * groundBytes);
+
+    // The screen-filling picture, stretched: a copy of the whole output each.
+    const size_t pulseBytes = static_cast<size_t>(output.width * output.height) * 4;
+    ASSERT_GT(pulseBytes, budget - m_renderer.resampledBytes()); // no room left for one
+    ground->setVisible(false);
+    Sprite* pulse = Sprite::create("mainPage/bg.png");
+    m_scene->addChild(pulse);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        pulse->setPosition(i % 2 == 0 ? 480.0f : 480.2f, 320);
+        expectSameAsDrawnWhole(frame, output);
+    }
+    EXPECT_EQ(m_renderer.resampledBytes(),
+              2 * pulseBytes + (budget - 2 * pulseBytes) / groundBytes * groundBytes);
+    // The placements whose copies went are drawn resampled again.
+    pulse->setVisible(false);
     ground->setVisible(true);
     for (int i = 0; i < 8; ++i) {
         SCOPED_TRACE("place " + std::to_string(i));
