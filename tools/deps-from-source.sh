@@ -224,6 +224,14 @@ utfcpp_headers() {
     echo "utfcpp: its source package could not be fetched; its headers come from libutfcpp-dev" >&2
 }
 
+# SQLite is one large file that one compiler process takes most of the time on: it is built
+# beside the other libraries, not before or after them. The script waits for it whatever
+# happens, so no compile is left running after it stops.
+fetch_source sqlite3
+sqlite_amalgamation
+build_library sqlite "$root/cmake/deps/sqlite" -DSQLITE_AMALGAMATION="$src/sqlite-amalgamation" &
+sqlite_build=$!
+trap 'wait' EXIT
 fetch_source zlib
 build_library zlib "$root/cmake/deps/zlib" -DZLIB_SOURCE="$src/zlib"
 fetch_source libpng1.6
@@ -232,10 +240,9 @@ build_library libpng "$src/libpng1.6" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXE
 fetch_source jansson
 build_library jansson "$src/jansson" -DJANSSON_BUILD_DOCS=OFF -DJANSSON_EXAMPLES=OFF \
     -DJANSSON_WITHOUT_TESTS=ON -DJANSSON_BUILD_SHARED_LIBS=OFF
-fetch_source sqlite3
-sqlite_amalgamation
-build_library sqlite "$root/cmake/deps/sqlite" -DSQLITE_AMALGAMATION="$src/sqlite-amalgamation"
 fetch_source pixman
 build_library pixman "$root/cmake/deps/pixman" -DPIXMAN_SOURCE="$src/pixman"
 utfcpp_headers
+# build_library has said what failed.
+wait "$sqlite_build" || exit 1
 echo "$prefix: zlib, libpng, jansson, SQLite and pixman as static archives, utfcpp's headers"
