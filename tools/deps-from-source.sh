@@ -201,27 +201,41 @@ sqlite_amalgamation() {
 }
 
 # utfcpp is headers only: copied, nothing compiled. Its source package where it can be had,
-# else the headers of its -dev package (the same files).
+# else the headers of its -dev package (the same files). They are the same for every target, so
+# they are fetched once into the sources' folder, and each prefix copies them from there.
 utfcpp_headers() {
     local out=$prefix/include/utf8cpp
     [ -f "$out/utf8.h" ] && return 0
+    local headers=$src/utfcpp-headers
+    [ -f "$headers/utf8.h" ] || fetch_utfcpp_headers "$headers"
     mkdir -p "$out"
+    cp -r "$headers/." "$out/"
+}
+
+# fetch_utfcpp_headers DIR: utfcpp's headers into DIR, whole or not at all.
+fetch_utfcpp_headers() {
+    local headers=$1
+    rm -rf "$headers.tmp"
+    mkdir -p "$headers.tmp"
     if (fetch_source utfcpp) 2>/dev/null; then
-        cp -r "$src/utfcpp/source/." "$out/"
-        return 0
+        cp -r "$src/utfcpp/source/." "$headers.tmp/"
+    else
+        local work=$src/download-libutfcpp-dev
+        rm -rf "$work"
+        mkdir -p "$work"
+        (cd "$work" && apt-get download -q libutfcpp-dev >fetch.log 2>&1) || {
+            echo "tools/deps-from-source.sh: cannot fetch utfcpp (neither its source package" \
+                "nor libutfcpp-dev)" >&2
+            exit 1
+        }
+        dpkg-deb -x "$work"/libutfcpp-dev_*.deb "$work/root"
+        cp -r "$work/root/usr/include/utf8cpp/." "$headers.tmp/"
+        rm -rf "$work" "$src/download-utfcpp"
+        echo "utfcpp: its source package could not be fetched; its headers come from" \
+            "libutfcpp-dev" >&2
     fi
-    local work=$src/download-libutfcpp-dev
-    rm -rf "$work"
-    mkdir -p "$work"
-    (cd "$work" && apt-get download -q libutfcpp-dev >fetch.log 2>&1) || {
-        echo "tools/deps-from-source.sh: cannot fetch utfcpp (neither its source package nor" \
-            "libutfcpp-dev)" >&2
-        exit 1
-    }
-    dpkg-deb -x "$work"/libutfcpp-dev_*.deb "$work/root"
-    cp -r "$work/root/usr/include/utf8cpp/." "$out/"
-    rm -rf "$work"
-    echo "utfcpp: its source package could not be fetched; its headers come from libutfcpp-dev" >&2
+    rm -rf "$headers"
+    mv "$headers.tmp" "$headers"
 }
 
 # SQLite is one large file that one compiler process takes most of the time on: it is built
