@@ -45,7 +45,7 @@ jvm=$jdk/lib/server/libjvm.so
 # libraries are built from their sources. Either way the architecture is added, since the
 # target's JDK is fetched as packages of it.
 install_target_packages() {
-    local packages=(g++-$triplet qemu-user)
+    local packages=("g++-$triplet" qemu-user)
     local lib
     if [ "$mode" = --library ]; then
         for lib in libc6 libstdc++6 libgcc-s1 zlib1g; do
