@@ -45,7 +45,7 @@ jvm=$jdk/lib/server/libjvm.so
 # libraries are built from their sources. Either way the architecture is added, since the
 # target's JDK is fetched as packages of it.
 install_target_packages() {
-    local packages=(g++-$triplet qemu-user)
+    local packages=("g++-$triplet" qemu-user)
     local lib
     if [ "$mode" = --library ]; then
         for lib in libc6 libstdc++6 libgcc-s1 zlib1g; do
@@ -169,12 +169,22 @@ install_target_packages
 unpack_target_jdk
 export DAIRY_DEBIAN_ARCH=$arch
 
+# The flags of each kind of build, given on every configure: the trace build and the full one
+# share build-<arch>/, whose cache would otherwise keep the last one's.
+optimised_with_debug=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG"
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g -DNDEBUG")
+optimised_without_debug=(-DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG"
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG")
+
 if [ "$mode" = --trace ]; then
     if [ ! -x build/dairy ]; then
         echo "tools/cross.sh: build/dairy is missing; run tools/test.sh first" >&2
         exit 1
     fi
-    cmake --preset "$arch" -DDAIRY_TESTS=OFF -DDAIRY_BENCH=OFF >/dev/null
+    # Without debug information: the same -O2 code (GCC's -g changes no instruction), about a
+    # seventh less to compile, and nothing of the traces' comparison reads it.
+    cmake --preset "$arch" -DDAIRY_TESTS=OFF -DDAIRY_BENCH=OFF "${optimised_without_debug[@]}" \
+        >/dev/null
     cmake --build --preset "$arch" -j"$jobs" --target dairy
     compare_traces play play
     compare_traces monkey monkey --events 3000 --seed 20240
@@ -187,7 +197,7 @@ if [ "$mode" = --library ]; then
     exit 0
 fi
 
-cmake --preset "$arch" >/dev/null
+cmake --preset "$arch" "${optimised_with_debug[@]}" >/dev/null
 cmake --build --preset "$arch" -j"$jobs"
 # The host and the tests' own JVMs take the target's JVM (the build machine's is the wrong ELF).
 export DAIRY_JVM=$PWD/$jvm

@@ -232,29 +232,55 @@ sqlite_amalgamation() {
 }
 
 # utfcpp is headers only: copied, nothing compiled. Its source package where it can be had,
-# else the headers of its -dev package (the same files).
+# else the headers of its -dev package (the same files). They are the same for every target, so
+# they are fetched once into the sources' folder, and each prefix copies them from there.
 utfcpp_headers() {
     local out=$prefix/include/utf8cpp
     [ -f "$out/utf8.h" ] && return 0
+    local headers=$src/utfcpp-headers
+    [ -f "$headers/utf8.h" ] || fetch_utfcpp_headers "$headers"
     mkdir -p "$out"
-    if (fetch_source utfcpp) 2>/dev/null; then
-        cp -r "$src/utfcpp/source/." "$out/"
-        return 0
-    fi
-    local work=$src/download-libutfcpp-dev
-    rm -rf "$work"
-    mkdir -p "$work"
-    (cd "$work" && apt-get download -q libutfcpp-dev >fetch.log 2>&1) || {
-        echo "tools/deps-from-source.sh: cannot fetch utfcpp (neither its source package nor" \
-            "libutfcpp-dev)" >&2
-        exit 1
-    }
-    dpkg-deb -x "$work"/libutfcpp-dev_*.deb "$work/root"
-    cp -r "$work/root/usr/include/utf8cpp/." "$out/"
-    rm -rf "$work"
-    echo "utfcpp: its source package could not be fetched; its headers come from libutfcpp-dev" >&2
+    cp -r "$headers/." "$out/"
 }
 
+# fetch_utfcpp_headers DIR: utfcpp's headers into DIR, whole or not at all.
+fetch_utfcpp_headers() {
+    local headers=$1
+    rm -rf "$headers.tmp"
+    mkdir -p "$headers.tmp"
+    if (fetch_source utfcpp) 2>/dev/null; then
+        cp -r "$src/utfcpp/source/." "$headers.tmp/"
+    else
+        local work=$src/download-libutfcpp-dev
+        rm -rf "$work"
+        mkdir -p "$work"
+        (cd "$work" && apt-get download -q libutfcpp-dev >fetch.log 2>&1) || {
+            echo "tools/deps-from-source.sh: cannot fetch utfcpp (neither its source package" \
+                "nor libutfcpp-dev)" >&2
+            exit 1
+        }
+        dpkg-deb -x "$work"/libutfcpp-dev_*.deb "$work/root"
+        cp -r "$work/root/usr/include/utf8cpp/." "$headers.tmp/"
+        rm -rf "$work" "$src/download-utfcpp"
+        echo "utfcpp: its source package could not be fetched; its headers come from" \
+            "libutfcpp-dev" >&2
+    fi
+    rm -rf "$headers"
+    mv "$headers.tmp" "$headers"
+}
+
+# SQLite is one large file that one compiler process takes most of the time on: it is built
+# beside the other libraries, not before or after them. The script waits for it whatever
+# happens, so no compile is left running after it stops.
+sqlite_build=
+if wanted sqlite; then
+    fetch_source sqlite3
+    sqlite_amalgamation
+    build_library sqlite "$root/cmake/deps/sqlite" \
+        -DSQLITE_AMALGAMATION="$src/sqlite-amalgamation" &
+    sqlite_build=$!
+    trap 'wait' EXIT
+fi
 if wanted zlib; then
     fetch_source zlib
     build_library zlib "$root/cmake/deps/zlib" -DZLIB_SOURCE="$src/zlib"
@@ -270,11 +296,6 @@ if wanted jansson; then
     build_library jansson "$src/jansson" -DJANSSON_BUILD_DOCS=OFF -DJANSSON_EXAMPLES=OFF \
         -DJANSSON_WITHOUT_TESTS=ON -DJANSSON_BUILD_SHARED_LIBS=OFF
 fi
-if wanted sqlite; then
-    fetch_source sqlite3
-    sqlite_amalgamation
-    build_library sqlite "$root/cmake/deps/sqlite" -DSQLITE_AMALGAMATION="$src/sqlite-amalgamation"
-fi
 if wanted pixman; then
     fetch_source pixman
     build_library pixman "$root/cmake/deps/pixman" -DPIXMAN_SOURCE="$src/pixman"
@@ -285,6 +306,10 @@ fi
 if wanted plist; then
     fetch_source libplist
     build_library plist "$root/cmake/deps/plist" -DPLIST_SOURCE="$src/libplist"
+fi
+# build_library has said what failed.
+if [ -n "$sqlite_build" ]; then
+    wait "$sqlite_build" || exit 1
 fi
 if wanted utfcpp; then
     echo "$prefix: ${libraries// /, } built (static archives; utfcpp's headers)"
