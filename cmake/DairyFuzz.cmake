@@ -4,8 +4,12 @@
 # targets in fuzz/ link libFuzzer's main (-fsanitize=fuzzer). Only clang has libFuzzer, so the
 # option refuses any other compiler.
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR NOT CMAKE_C_COMPILER_ID STREQUAL "Clang")
-    message(FATAL_ERROR "DAIRY_FUZZ needs clang: configure a fresh folder with CC=clang "
-                        "CXX=clang++ (the asan preset does)")
+    # A folder first configured with GCC (build-asan/ was GCC's before) and now given clang by
+    # the preset: CMake clears its cache but runs this one pass with the old compiler.
+    message(FATAL_ERROR "DAIRY_FUZZ needs clang, and ${CMAKE_BINARY_DIR} is configured with "
+                        "${CMAKE_CXX_COMPILER_ID}: configure a fresh folder with CC=clang "
+                        "CXX=clang++, as the asan preset does (a folder that another compiler "
+                        "configured takes the preset's clang when configured once more)")
 endif()
 # Fuzzing finds faults through the sanitizers; without them most inputs that corrupt memory
 # would pass unseen.
