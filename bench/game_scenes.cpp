@@ -59,8 +59,9 @@ std::vector<SceneCase> chainScenes() {
             {scene.name, scene.factory, dragged == kDragged.end() ? nullptr : dragged->second});
     }
     for (const auto& [name, item] : kDragged) {
-        if (std::none_of(out.begin(), out.end(),
-                         [&](const SceneCase& scene) { return scene.name == name; })) {
+        if (std::none_of(out.begin(), out.end(), [&wanted = name](const SceneCase& scene) {
+                return scene.name == wanted;
+            })) {
             std::fprintf(stderr, "game_scenes: no scene %s in the chain, for its item %s\n",
                          name.c_str(), item);
             std::exit(2);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds the build folder of one preset of CMakePresets.json (dev: build/,
-# asan: build-asan/, release: build-release/, fuzz: build-fuzz/, arm64, armhf, library, ...).
+# asan: build-asan/, release: build-release/, arm64, armhf, library, ...).
 # Usage: tools/build.sh PRESET [cmake options ...]   (options override the preset's)
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang in build-fuzz and runs each for a bounded time over its
-# committed seed corpus (fuzz/corpus/<target>/), failing on the first crash, leak or hang.
-# New inputs found go to build-fuzz/corpus/<target>/, never into the committed seeds; a crash
-# leaves its input as build-fuzz/artifacts/<target>/crash-* .
+# Builds the libFuzzer targets in the sanitizer build (build-asan/, clang; targets already built
+# there, as tools/test.sh --sanitize leaves them, are not built again) and runs each for a
+# bounded time over its committed seed corpus (fuzz/corpus/<target>/), failing on the first
+# crash, leak or hang.
+# New inputs found go to build-asan/corpus/<target>/, never into the committed seeds; a crash
+# leaves its input as build-asan/artifacts/<target>/crash-* .
 # Usage: tools/fuzz.sh [SECONDS_PER_TARGET] [TARGET ...]   (default: 60 seconds, every target)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh clang libclang-rt-14-dev
 seconds=${1:-60}
 shift || true
-dir=build-fuzz
-cmake --preset fuzz >/dev/null
+dir=build-asan
+cmake --preset asan >/dev/null
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
     for seeds in fuzz/corpus/*/; do

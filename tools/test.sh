@@ -2,12 +2,18 @@
 # Installs what is missing, builds everything with warnings as errors, checks the asset pack
 # and runs every test suite.
 # Usage: tools/test.sh [--sanitize | --tsan]
-#   --sanitize: every suite under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/)
+#   --sanitize: every suite under AddressSanitizer + UndefinedBehaviorSanitizer, built with clang
+#               (build-asan/, which also builds the fuzz targets that tools/fuzz.sh runs)
 #   --tsan: the suites whose work crosses threads under ThreadSanitizer (build-tsan/): the
 #           bridge's queue of messages from Java threads and the director's main-thread queue
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/deps.sh
+if [ "${1:-}" = "--sanitize" ]; then
+    # The sanitizer build is clang's, with libFuzzer for its fuzz targets (tools/fuzz.sh).
+    tools/deps.sh clang libclang-rt-14-dev
+else
+    tools/deps.sh
+fi
 if [ "${1:-}" = "--tsan" ]; then
     dir=build-tsan
     cmake --preset tsan >/dev/null

@@ -68,8 +68,12 @@ void ParticleSystem::emitOne() {
     const double speed = c.speed + c.speedVariance * random();
     p.velocity = {static_cast<float>(std::cos(angle) * speed),
                   static_cast<float>(std::sin(angle) * speed)};
-    p.position = getPosition() +
-                 Vec2(c.sourcePositionVariance.x * random(), c.sourcePositionVariance.y * random());
+    // Two draws as two arguments of one call would come in the order the compiler picks (GCC
+    // and clang differ), and so would every particle's place: y first, then x, the order the
+    // golden pictures were drawn in.
+    const float offsetY = c.sourcePositionVariance.y * random();
+    const float offsetX = c.sourcePositionVariance.x * random();
+    p.position = getPosition() + Vec2(offsetX, offsetY);
     p.size = static_cast<float>(c.startParticleSize);
     const float life = p.life > 0 ? p.life : 1;
     p.sizeDelta = static_cast<float>(c.finishParticleSize - c.startParticleSize) / life;

@@ -292,7 +292,7 @@ TEST_F(TouchDispatch, EveryChangeOfTheTreeOrTheListenersShowsInTheNextTouch) {
          [](const Layers& l) { l.low->removeFromParentAndCleanup(false); },
          {"overlay:began", "high:began"}},
         {"a listener removed",
-         [this](const Layers& l) {
+         [](const Layers& l) {
              director().getEventDispatcher().removeEventListenersForTarget(l.high);
          },
          {"overlay:began", "low:began"}},

@@ -197,7 +197,7 @@ TEST_F(Pipes, APipeLetGoOutsideTheInletSlidesBackAndStaysArmed) {
             bool hand1;
         };
         walk<State>({{0.5, {false, false}, {true, true}}},
-                    [this](const State& s, const std::string& when) {
+                    [](const State& s, const std::string& when) {
                         EXPECT_EQ(standsAt("leftPipe", kPipes[0].rest), s.home) << when;
                         EXPECT_EQ(visible("hand1"), s.hand1) << when;
                         EXPECT_EQ(visible("hand2"), !s.hand1) << when;

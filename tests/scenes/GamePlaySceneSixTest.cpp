@@ -220,10 +220,10 @@ TEST_F(TruckLoading, AJarLetGoOutsideItsAreaOrOnAnotherJarsAreaSlidesBackAndStay
             bool handP1;
         };
         walk<State>({{0.5, {false, false}, {true, true}}},
-                    [this, where](const State& s, const std::string& when) {
-                        EXPECT_EQ(standsAt("jar1", jar(1).rest), s.home) << where << ", " << when;
-                        EXPECT_EQ(visible("handP1"), s.handP1) << where << ", " << when;
-                        EXPECT_EQ(visible("handP2"), !s.handP1) << where << ", " << when;
+                    [dropped = where](const State& s, const std::string& when) {
+                        EXPECT_EQ(standsAt("jar1", jar(1).rest), s.home) << dropped << ", " << when;
+                        EXPECT_EQ(visible("handP1"), s.handP1) << dropped << ", " << when;
+                        EXPECT_EQ(visible("handP2"), !s.handP1) << dropped << ", " << when;
                     });
     }
     EXPECT_EQ(count(jar(1).dropSound), 0u);

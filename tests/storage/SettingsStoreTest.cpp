@@ -329,7 +329,8 @@ using Reference = std::map<std::string, std::variant<bool, int, float, std::stri
 // and no other row in the file.
 bool holdsExactly(const SettingsStore& s, const std::string& file, const Reference& reference,
                   std::string& why) {
-    for (const auto& [key, value] : reference) {
+    for (const auto& entry : reference) {
+        const std::string& key = entry.first;
         const bool same = std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
@@ -343,7 +344,7 @@ bool holdsExactly(const SettingsStore& s, const std::string& file, const Referen
                     return s.getString(key, v + "?") == v;
                 }
             },
-            value);
+            entry.second);
         if (!same) {
             why = "\"" + key + "\" differs";
             return false;
