@@ -187,8 +187,11 @@ TEST(ParticleConfig, SharedParticleFilesLoad) {
     };
     for (const Case& c : cases) {
         std::string error;
-        const std::optional<ParticleConfig> config =
-            ParticleConfig::load(std::string(DAIRY_ASSETS) + "/" + c.file, &error);
+        // Appended, not `std::string(DAIRY_ASSETS) + "/" + c.file`: GCC 12 warns falsely
+        // (-Warray-bounds) on that chain of temporaries in some builds of this file.
+        std::string path = DAIRY_ASSETS "/";
+        path += c.file;
+        const std::optional<ParticleConfig> config = ParticleConfig::load(path, &error);
         ASSERT_TRUE(config) << c.file << ": " << error;
         EXPECT_DOUBLE_EQ(config->duration, c.duration) << c.file;
         EXPECT_EQ(config->emitsForever(), c.duration < 0) << c.file;
