@@ -4,6 +4,7 @@
 #include "engine/core/Trace.h"
 #include "engine/core/Utf8.h"
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <cstdint>
@@ -164,7 +165,21 @@ std::optional<std::string> takeException(JNIEnv* env) {
     return text;
 }
 
+// Whether every byte is an ASCII character other than NUL: such text reads the same as modified
+// UTF-8, which NewStringUTF takes without a UTF-16 copy. (Modified UTF-8 writes NUL in two bytes,
+// so text holding one takes the long way.) Every message the bridge writes is such text: its
+// JSON escapes all else.
+bool isAsciiWithoutNul(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x01 && byte <= 0x7F;
+    });
+}
+
 jstring newJavaStringQuiet(JNIEnv* env, const std::string& utf8) {
+    if (isAsciiWithoutNul(utf8)) {
+        return env->NewStringUTF(utf8.c_str());
+    }
     const std::vector<jchar> units = utf8ToUtf16(utf8);
     if (units.size() > static_cast<size_t>(INT32_MAX)) {
         return nullptr;

@@ -95,6 +95,8 @@ TEST_F(JniHelperTest, TextReachesJavaAndComesBackUnchanged) {
     const std::string texts[] = {
         "",
         "plain ascii",
+        "the ASCII edges: \x01, \x1F and \x7F",
+        "ASCII up to the last character \xC3\xA9",
         "gr\xC3\xBC\xC3\x9F"
         "e \xC3\xB1 \xE4\xB8\xAD\xE6\x96\x87",
         "cow \xF0\x9F\x90\x84 and the last code point \xF4\x8F\xBF\xBF",
