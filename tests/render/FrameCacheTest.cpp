@@ -47,6 +47,32 @@ protected:
         const Image whole = fresh.render(m_scene, output);
         EXPECT_EQ(differing(frame, whole), 0u);
     }
+
+    // `ground` drawn at its eight placements, a fraction of a texel apart, each frame checked
+    // against the same moment drawn whole.
+    void drawGroundPlacements(Sprite* ground, Image& frame, Size output) {
+        for (int i = 0; i < 8; ++i) {
+            SCOPED_TRACE("place " + std::to_string(i));
+            ground->setPosition(480.0f + 0.07f * static_cast<float>(i), 320);
+            expectSameAsDrawnWhole(frame, output);
+        }
+    }
+
+    // The copies' budget filled by `ground`'s placements, each coming round once in eight
+    // frames; returns the bytes of the first copy made, one placement's.
+    size_t fillBudgetWithGroundCopies(Sprite* ground, Image& frame, Size output) {
+        size_t oneCopy = 0;
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < 8; ++i) {
+                ground->setPosition(480.0f + 0.07f * static_cast<float>(i), 320);
+                expectSameAsDrawnWhole(frame, output);
+                if (oneCopy == 0) {
+                    oneCopy = m_renderer.resampledBytes();
+                }
+            }
+        }
+        return oneCopy;
+    }
 };
 
 // The main page as the menu plays it: its animations, the fan turning, the click and trail
@@ -281,16 +307,7 @@ TEST_F(FrameCacheTest, ATurnedPictureTakesTheRoomOfScaledCopies) {
     Sprite* ground = Sprite::create("mainPage/bg.png");
     ground->setScale(0.75f);
     m_scene->addChild(ground);
-    size_t scaledBytes = 0; // one placement's copy
-    for (int round = 0; round < 2; ++round) {
-        for (int i = 0; i < 8; ++i) {
-            ground->setPosition(480.0f + 0.07f * static_cast<float>(i), 320);
-            expectSameAsDrawnWhole(frame, output);
-            if (scaledBytes == 0) {
-                scaledBytes = m_renderer.resampledBytes();
-            }
-        }
-    }
+    const size_t scaledBytes = fillBudgetWithGroundCopies(ground, frame, output);
     const size_t budget = m_renderer.resampledBudget();
     ASSERT_GT(scaledBytes, 0u);
     ASSERT_EQ(m_renderer.resampledBytes(), budget / scaledBytes * scaledBytes);
@@ -304,11 +321,7 @@ TEST_F(FrameCacheTest, ATurnedPictureTakesTheRoomOfScaledCopies) {
     // The placements whose copies went are drawn resampled again.
     turned->setVisible(false);
     ground->setVisible(true);
-    for (int i = 0; i < 8; ++i) {
-        SCOPED_TRACE("place " + std::to_string(i));
-        ground->setPosition(480.0f + 0.07f * static_cast<float>(i), 320);
-        expectSameAsDrawnWhole(frame, output);
-    }
+    drawGroundPlacements(ground, frame, output);
     EXPECT_LE(m_renderer.resampledBytes(), budget);
 }
 
@@ -321,16 +334,7 @@ TEST_F(FrameCacheTest, ACopyThatComesRoundOftenTakesTheRoomOfOnesThatComeRoundSe
     ground->setScale(0.75f);
     m_scene->addChild(ground);
     Image frame = m_renderer.render(m_scene, output);
-    size_t groundBytes = 0; // one placement's copy
-    for (int round = 0; round < 2; ++round) {
-        for (int i = 0; i < 8; ++i) {
-            ground->setPosition(480.0f + 0.07f * static_cast<float>(i), 320);
-            expectSameAsDrawnWhole(frame, output);
-            if (groundBytes == 0) {
-                groundBytes = m_renderer.resampledBytes();
-            }
-        }
-    }
+    const size_t groundBytes = fillBudgetWithGroundCopies(ground, frame, output);
     const size_t budget = m_renderer.resampledBudget();
     ASSERT_GT(groundBytes, 0u);
     ASSERT_EQ(m_renderer.resampledBytes(), budget / groundBytes * groundBytes);
@@ -351,11 +355,7 @@ TEST_F(FrameCacheTest, ACopyThatComesRoundOftenTakesTheRoomOfOnesThatComeRoundSe
     // The placements whose copies went are drawn resampled again.
     pulse->setVisible(false);
     ground->setVisible(true);
-    for (int i = 0; i < 8; ++i) {
-        SCOPED_TRACE("place " + std::to_string(i));
-        ground->setPosition(480.0f + 0.07f * static_cast<float>(i), 320);
-        expectSameAsDrawnWhole(frame, output);
-    }
+    drawGroundPlacements(ground, frame, output);
     EXPECT_LE(m_renderer.resampledBytes(), budget);
 }
 
