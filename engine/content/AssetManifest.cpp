@@ -13,8 +13,15 @@ void AssetManifest::declare(std::string owner, std::vector<AssetRequirement> req
     m_declared.push_back({std::move(owner), std::move(requirements)});
 }
 
+void AssetManifest::declare(std::string owner, Requirements make) {
+    m_declared.push_back({std::move(owner), {}, make});
+}
+
 const std::vector<AssetManifest::Entry>& AssetManifest::entries() const {
     for (Declaration& declaration : m_declared) {
+        if (declaration.make) {
+            declaration.requirements = declaration.make();
+        }
         for (AssetRequirement& requirement : declaration.requirements) {
             m_entries.push_back({declaration.owner, std::move(requirement)});
         }

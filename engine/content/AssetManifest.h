@@ -21,7 +21,12 @@ public:
 
     static AssetManifest& instance();
 
+    using Requirements = std::vector<AssetRequirement> (*)();
+
     void declare(std::string owner, std::vector<AssetRequirement> requirements);
+    // Requirements that `make` works out (from a scene's tables, say) when the entries are
+    // first read, not while the program starts.
+    void declare(std::string owner, Requirements make);
     // Every requirement declared, in the order of the declarations, each beside its owner.
     [[nodiscard]] const std::vector<Entry>& entries() const;
     [[nodiscard]] std::vector<AssetRequirement> requirements() const;
@@ -30,6 +35,7 @@ private:
     struct Declaration {
         std::string owner;
         std::vector<AssetRequirement> requirements;
+        Requirements make = nullptr; // when set, what `requirements` holds is made by it
     };
 
     // A declaration is kept as it is made, while the program starts (where a copy of each
@@ -43,10 +49,16 @@ private:
 // of the code that uses the assets:
 //   const engine::AssetDeclaration kAssets("MainMenu", {
 //       engine::AssetRequirement::nodeExists("mainPage.csb", "play"), ...});
+// Requirements worked out from tables are given as a function, which runs when they are first
+// read, so that a start that reads none (`dairy --version`) does not pay for them:
+//   const engine::AssetDeclaration kAssets("GamePlaySceneNine", [] { return assetsOf(...); });
 class AssetDeclaration {
 public:
     AssetDeclaration(std::string owner, std::vector<AssetRequirement> requirements) {
         AssetManifest::instance().declare(std::move(owner), std::move(requirements));
+    }
+    AssetDeclaration(std::string owner, AssetManifest::Requirements make) {
+        AssetManifest::instance().declare(std::move(owner), make);
     }
 };
 

@@ -30,12 +30,21 @@ TEST(AssetManifest, ListsEveryDeclarationInItsOrderAlsoWhenMadeAfterAFirstRead) 
     const engine::AssetDeclaration menu("MenuOfAManifestTest",
                                         {AssetRequirement::nodeExists("menu.csb", "play"),
                                          AssetRequirement::nodeHidden("menu.csb", "play/glow")});
+    // Requirements worked out by a function (as a scene does from its tables) take the place of
+    // their declaration, made when they are first read.
+    static int made = 0;
+    const engine::AssetDeclaration tables("TablesOfAManifestTest", [] {
+        ++made;
+        return std::vector<AssetRequirement>{AssetRequirement::nodeExists("tables.csb", "row")};
+    });
     const engine::AssetDeclaration dialog("DialogOfAManifestTest",
                                           {AssetRequirement::nodeExists("dialog.csb", "yes")});
-    const std::vector<std::string> first = {"MenuOfAManifestTest: menu.csb play",
-                                            "MenuOfAManifestTest: menu.csb play/glow",
-                                            "DialogOfAManifestTest: dialog.csb yes"};
+    EXPECT_EQ(made, 0);
+    const std::vector<std::string> first = {
+        "MenuOfAManifestTest: menu.csb play", "MenuOfAManifestTest: menu.csb play/glow",
+        "TablesOfAManifestTest: tables.csb row", "DialogOfAManifestTest: dialog.csb yes"};
     EXPECT_EQ(listed(manifest, before), first);
+    EXPECT_EQ(made, 1);
 
     // A declaration made once the entries have been read (a library opened later) joins them.
     const engine::AssetDeclaration later("LaterOfAManifestTest",
@@ -43,6 +52,7 @@ TEST(AssetManifest, ListsEveryDeclarationInItsOrderAlsoWhenMadeAfterAFirstRead) 
     std::vector<std::string> all = first;
     all.emplace_back("LaterOfAManifestTest: later.png ");
     EXPECT_EQ(listed(manifest, before), all);
+    EXPECT_EQ(made, 1); // made once, not at every read
 
     const std::vector<AssetRequirement> requirements = manifest.requirements();
     ASSERT_EQ(requirements.size(), before + all.size());

@@ -50,12 +50,12 @@ const TapStep kSteps[] = {
         {.node = "wheel3", .work = "wheel3W", .seconds = 2, .withWork = {fadeTo("tank2", 180, 2)}}),
 };
 
-const engine::AssetDeclaration
-    kAssets("GamePlaySceneEight",
-            ActionTableScene::assetsOf(
-                kSetup, kIntro, kSteps,
-                {AssetRequirement::nodeExists(kEditorFile, "tank1", engine::CsbNodeType::Sprite),
-                 AssetRequirement::nodeExists(kEditorFile, "tank2", engine::CsbNodeType::Sprite)}));
+const engine::AssetDeclaration kAssets("GamePlaySceneEight", [] {
+    return ActionTableScene::assetsOf(
+        kSetup, kIntro, kSteps,
+        {AssetRequirement::nodeExists(kEditorFile, "tank1", engine::CsbNodeType::Sprite),
+         AssetRequirement::nodeExists(kEditorFile, "tank2", engine::CsbNodeType::Sprite)});
+});
 } // namespace
 
 GamePlaySceneEight::GamePlaySceneEight() : ActionTableScene(kSetup, kIntro, kSteps) {}

@@ -49,8 +49,9 @@ const TapStep kSteps[] = {
     lastWorkStep({.node = "wheel4", .work = "wheelW5", .seconds = 2}),
 };
 
-const engine::AssetDeclaration kAssets("GamePlaySceneEleven",
-                                       ActionTableScene::assetsOf(kSetup, kIntro, kSteps, {}));
+const engine::AssetDeclaration kAssets("GamePlaySceneEleven", [] {
+    return ActionTableScene::assetsOf(kSetup, kIntro, kSteps, {});
+});
 } // namespace
 
 GamePlaySceneEleven::GamePlaySceneEleven() : ActionTableScene(kSetup, kIntro, kSteps) {}

@@ -77,14 +77,14 @@ const DragItem kBoxes[] = {
 
 const DragTable kTable = underFreezingHint(kHintHand, {.intro = kIntro, .items = kBoxes});
 
-const engine::AssetDeclaration
-    kAssets("GamePlaySceneFifteen",
-            DragItemScene::assetsOf(kSetup, kTable,
-                                    {
-                                        AssetRequirement::nodeHidden(kEditorFile, kPacked[0]),
-                                        AssetRequirement::nodeHidden(kEditorFile, kPacked[1]),
-                                        AssetRequirement::nodeHidden(kEditorFile, kPacked[2]),
-                                    }));
+const engine::AssetDeclaration kAssets("GamePlaySceneFifteen", [] {
+    return DragItemScene::assetsOf(kSetup, kTable,
+                                   {
+                                       AssetRequirement::nodeHidden(kEditorFile, kPacked[0]),
+                                       AssetRequirement::nodeHidden(kEditorFile, kPacked[1]),
+                                       AssetRequirement::nodeHidden(kEditorFile, kPacked[2]),
+                                   });
+});
 } // namespace
 
 GamePlaySceneFifteen::GamePlaySceneFifteen() : DragItemScene(kSetup, kTable) {}

@@ -72,11 +72,11 @@ const DragTable kTable = underHands(
     {.waiting = kWaitingHand, .holding = kHoldingHand},
     {.intro = kIntroSteps, .items = kPipes, .allDropped = kMachine, .eachPickUp = kPickUp});
 
-const engine::AssetDeclaration
-    kAssets("GamePlaySceneFive",
-            DragItemScene::assetsOf(kSetup, kTable,
-                                    {AssetRequirement::nodeHidden(kEditorFile, kWaitingHand),
-                                     AssetRequirement::nodeHidden(kEditorFile, kHoldingHand)}));
+const engine::AssetDeclaration kAssets("GamePlaySceneFive", [] {
+    return DragItemScene::assetsOf(kSetup, kTable,
+                                   {AssetRequirement::nodeHidden(kEditorFile, kWaitingHand),
+                                    AssetRequirement::nodeHidden(kEditorFile, kHoldingHand)});
+});
 } // namespace
 
 GamePlaySceneFive::GamePlaySceneFive() : DragItemScene(kSetup, kTable) {}

@@ -101,7 +101,7 @@ const DragItem kRubbed[] = {
 const DragTable kTable{.intro = kIntro, .taps = kShowerStep, .items = kRubbed};
 
 const engine::AssetDeclaration kAssets("GamePlaySceneFour",
-                                       DragItemScene::assetsOf(kSetup, kTable, {}));
+                                       [] { return DragItemScene::assetsOf(kSetup, kTable, {}); });
 } // namespace
 
 GamePlaySceneFour::GamePlaySceneFour() : DragItemScene(kSetup, kTable) {}

@@ -58,7 +58,7 @@ const DragItem kButters[] = {
 const DragTable kTable = underFreezingHint(kHintHand, {.intro = kIntro, .items = kButters});
 
 const engine::AssetDeclaration kAssets("GamePlaySceneFourteen",
-                                       DragItemScene::assetsOf(kSetup, kTable, {}));
+                                       [] { return DragItemScene::assetsOf(kSetup, kTable, {}); });
 } // namespace
 
 GamePlaySceneFourteen::GamePlaySceneFourteen() : DragItemScene(kSetup, kTable) {}

@@ -36,8 +36,9 @@ const TapStep kSteps[] = {
     lastWorkStep({.node = "wheel3", .work = "wheelW5", .seconds = 2, .withWork = {stopSounds()}}),
 };
 
-const engine::AssetDeclaration kAssets("GamePlaySceneNine",
-                                       ActionTableScene::assetsOf(kSetup, kIntro, kSteps, {}));
+const engine::AssetDeclaration kAssets("GamePlaySceneNine", [] {
+    return ActionTableScene::assetsOf(kSetup, kIntro, kSteps, {});
+});
 } // namespace
 
 GamePlaySceneNine::GamePlaySceneNine() : ActionTableScene(kSetup, kIntro, kSteps) {}

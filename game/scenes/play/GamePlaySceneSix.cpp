@@ -89,13 +89,13 @@ const DragTable kTable =
     underHands({.waiting = kWaitingHand, .holding = kHoldingHand},
                {.intro = kIntroSteps, .taps = kTaps, .items = kJars, .allDropped = kTruckFull});
 
-const engine::AssetDeclaration
-    kAssets("GamePlaySceneSix",
-            DragItemScene::assetsOf(kSetup, kTable,
-                                    {
-                                        AssetRequirement::nodeHidden(kEditorFile, kWaitingHand),
-                                        AssetRequirement::nodeHidden(kEditorFile, kHoldingHand),
-                                    }));
+const engine::AssetDeclaration kAssets("GamePlaySceneSix", [] {
+    return DragItemScene::assetsOf(kSetup, kTable,
+                                   {
+                                       AssetRequirement::nodeHidden(kEditorFile, kWaitingHand),
+                                       AssetRequirement::nodeHidden(kEditorFile, kHoldingHand),
+                                   });
+});
 } // namespace
 
 GamePlaySceneSix::GamePlaySceneSix() : DragItemScene(kSetup, kTable) {}

@@ -52,7 +52,7 @@ std::vector<AssetRequirement> assets() {
     }
     return out;
 }
-const engine::AssetDeclaration kAssets("GamePlaySceneSixteen", assets());
+const engine::AssetDeclaration kAssets("GamePlaySceneSixteen", assets);
 
 // The last station: its end dialogue takes the place of the next indicator and the hand-over.
 const GamePlaySetup kSetup{

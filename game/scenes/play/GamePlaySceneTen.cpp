@@ -52,11 +52,11 @@ const TapStep kSteps[] = {
     lastWorkStep({.node = "wheel5", .work = "wheelW5", .seconds = 2, .withWork = {stopSounds()}}),
 };
 
-const engine::AssetDeclaration
-    kAssets("GamePlaySceneTen",
-            ActionTableScene::assetsOf(kSetup, kIntro, kSteps,
-                                       {AssetRequirement::nodeHidden(kEditorFile, "on1"),
-                                        AssetRequirement::nodeHidden(kEditorFile, "on2")}));
+const engine::AssetDeclaration kAssets("GamePlaySceneTen", [] {
+    return ActionTableScene::assetsOf(kSetup, kIntro, kSteps,
+                                      {AssetRequirement::nodeHidden(kEditorFile, "on1"),
+                                       AssetRequirement::nodeHidden(kEditorFile, "on2")});
+});
 } // namespace
 
 GamePlaySceneTen::GamePlaySceneTen() : ActionTableScene(kSetup, kIntro, kSteps) {}

@@ -59,12 +59,12 @@ const std::vector<TapStep> kSteps = stepTable({
     pressEachTwice(kSwitches, kSwitch, 2),
 });
 
-const engine::AssetDeclaration
-    kAssets("GamePlaySceneThirteen",
-            ActionTableScene::assetsOf(kSetup, kIntro, kSteps,
-                                       {AssetRequirement::nodeHidden(kEditorFile, "handPa1"),
-                                        AssetRequirement::nodeHidden(kEditorFile, "handPa2"),
-                                        AssetRequirement::nodeHidden(kEditorFile, "handPa3")}));
+const engine::AssetDeclaration kAssets("GamePlaySceneThirteen", [] {
+    return ActionTableScene::assetsOf(kSetup, kIntro, kSteps,
+                                      {AssetRequirement::nodeHidden(kEditorFile, "handPa1"),
+                                       AssetRequirement::nodeHidden(kEditorFile, "handPa2"),
+                                       AssetRequirement::nodeHidden(kEditorFile, "handPa3")});
+});
 } // namespace
 
 GamePlaySceneThirteen::GamePlaySceneThirteen() : ActionTableScene(kSetup, kIntro, kSteps) {}

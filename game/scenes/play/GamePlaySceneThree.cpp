@@ -51,7 +51,7 @@ std::vector<AssetRequirement> assets() {
     }
     return ActionTableScene::assetsOf(kSetup, kIntroSteps, kSteps, std::move(out));
 }
-const engine::AssetDeclaration kAssets("GamePlaySceneThree", assets());
+const engine::AssetDeclaration kAssets("GamePlaySceneThree", assets);
 } // namespace
 
 GamePlaySceneThree::GamePlaySceneThree() : ActionTableScene(kSetup, kIntroSteps, kSteps) {}

@@ -49,8 +49,9 @@ const TapStep kSteps[] = {
     lastWorkStep(grinder("grinder_pipe3", "machine3", nullptr)),
 };
 
-const engine::AssetDeclaration kAssets("GamePlaySceneTwelve",
-                                       ActionTableScene::assetsOf(kSetup, kIntro, kSteps, {}));
+const engine::AssetDeclaration kAssets("GamePlaySceneTwelve", [] {
+    return ActionTableScene::assetsOf(kSetup, kIntro, kSteps, {});
+});
 } // namespace
 
 GamePlaySceneTwelve::GamePlaySceneTwelve() : ActionTableScene(kSetup, kIntro, kSteps) {}
